@@ -1,0 +1,28 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kestrova::test {
+
+// A new empty folder under the system's temporary folder.
+std::filesystem::path MakeTempDir(const std::string& prefix);
+
+// A folder that is removed with everything in it when the object goes.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "kestrova-test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Path of a file under tests/data.
+std::filesystem::path DataFile(const std::string& name);
+
+}  // namespace kestrova::test
