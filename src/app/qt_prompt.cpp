@@ -1,0 +1,73 @@
+#include "app/qt_prompt.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kestrova {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// "excel file(*.xls)" is already in Qt's filter form; several filters may be
+// separated by '|' in the old style.
+QString Filter(const std::string& filter) {
+  QString f = Q(filter);
+  f.replace(QLatin1Char('|'), QStringLiteral(";;"));
+  return f;
+}
+
+}  // namespace
+
+int CQtPrompt::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  QMessageBox box(parent_);
+  box.setText(Q(text));
+  box.setWindowTitle(Q(caption.empty() ? std::string(kAppCaption) : caption));
+  switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  switch (type & 0xF) {
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MB_YESNOCANCEL:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+  }
+}
+
+std::string CQtPrompt::GetOpenFileName(const std::string& folder, const std::string& filter) {
+  return S(QFileDialog::getOpenFileName(parent_, QString(), Q(folder), Filter(filter)));
+}
+
+std::string CQtPrompt::GetSaveFileName(const std::string& folder, const std::string& fileName,
+                                       const std::string& filter) {
+  QString start = Q(folder);
+  if (!fileName.empty()) start += QLatin1Char('/') + Q(fileName);
+  return S(QFileDialog::getSaveFileName(parent_, QString(), start, Filter(filter)));
+}
+
+std::string CQtPrompt::BrowseForFolder(const std::string& title) {
+  return S(QFileDialog::getExistingDirectory(parent_, Q(title)));
+}
+
+bool CQtPrompt::ChooseColor(COLORREF& colour) {
+  QColor initial(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  QColor c = QColorDialog::getColor(initial, parent_);
+  if (!c.isValid()) return false;
+  colour = RGB(c.red(), c.green(), c.blue());
+  return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,27 @@
+// IPrompt on Qt's modal dialogs, for the running program.
+#pragma once
+
+#include "platform/prompt.h"
+
+class QWidget;
+
+namespace kestrova {
+
+class CQtPrompt : public IPrompt {
+ public:
+  explicit CQtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+  std::string GetOpenFileName(const std::string& folder, const std::string& filter) override;
+  std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
+                              const std::string& filter) override;
+  std::string BrowseForFolder(const std::string& title) override;
+  bool ChooseColor(COLORREF& colour) override;
+
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace kestrova
