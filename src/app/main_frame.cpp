@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace kestrova {
@@ -17,7 +18,14 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), tabs_(new QTabWid
 }
 
 void CMainFrame::EnablePages(bool enable) {
-  for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabEnabled(i, enable);
+  for (int i = 0; i < tabs_->count(); ++i) {
+    tabs_->setTabEnabled(i, enable);
+    tabs_->widget(i)->setEnabled(enable);
+  }
+  // With every tab disabled Qt leaves the last one drawn as current; show the
+  // strip greyed from the first page instead.
+  tabs_->tabBar()->setEnabled(enable);
+  if (!enable) tabs_->setCurrentIndex(0);
 }
 
 }  // namespace kestrova
