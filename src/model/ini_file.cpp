@@ -1,0 +1,296 @@
+#include "model/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/number_text.h"
+#include "platform/text_codec.h"
+
+namespace kestrova {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// What the private-profile reader makes of a stored value.
+std::string_view Unquote(std::string_view raw) {
+  std::string_view v = Trim(raw);
+  if (v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back()) {
+    v.remove_prefix(1);
+    v.remove_suffix(1);
+  }
+  return v;
+}
+
+// A value that the reader would trim or unquote is wrapped in one pair of
+// double quotes, which the reader removes again.
+std::string Quote(std::string_view value) {
+  if (value.empty()) return std::string();
+  if (IsBlank(value.front()) || IsBlank(value.back()) || IsQuote(value.front()) ||
+      IsQuote(value.back())) {
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '"';
+    quoted += value;
+    quoted += '"';
+    return quoted;
+  }
+  return std::string(value);
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool IsValidSectionName(std::string_view s) {
+  return !s.empty() && !HasLineBreak(s) && s.find(']') == std::string_view::npos &&
+         !IsBlank(s.front()) && !IsBlank(s.back());
+}
+
+bool IsValidKeyName(std::string_view s) {
+  return !s.empty() && !HasLineBreak(s) && s.find('=') == std::string_view::npos &&
+         s.front() != '[' && !IsBlank(s.front()) && !IsBlank(s.back());
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+CIniFile::~CIniFile() = default;
+
+std::string CIniFile::Fold(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return folded;
+}
+
+CIniFile CIniFile::FromText(std::string_view text) {
+  CIniFile ini;
+  Section current;
+  current.hasHeader = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    std::string_view trimmed = Trim(line);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      if (current.hasHeader || !current.lines.empty()) ini.AddSection(std::move(current));
+      current = Section();
+      std::string_view name = trimmed.substr(1);
+      std::size_t close = name.find(']');
+      if (close != std::string_view::npos) name = name.substr(0, close);
+      current.name = std::string(Trim(name));
+      continue;
+    }
+    Line entry;
+    std::size_t eq = line.find('=');
+    if (eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty()) {
+      entry.key = std::string(Trim(line.substr(0, eq)));
+      entry.value = std::string(line.substr(eq + 1));
+    } else {
+      entry.raw = std::string(line);
+    }
+    current.lines.push_back(std::move(entry));
+  }
+  if (current.hasHeader || !current.lines.empty()) ini.AddSection(std::move(current));
+  return ini;
+}
+
+void CIniFile::AddSection(Section section) {
+  if (section.hasHeader) m_firstSection.try_emplace(Fold(section.name), m_sections.size());
+  m_sections.push_back(std::move(section));
+}
+
+bool CIniFile::Open(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  std::string text;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    if (!ReadWholeFile(path, text)) return false;
+  } else {
+    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+  }
+  *this = FromText(text);
+  m_path = path;
+  return true;
+}
+
+int CIniFile::GetSectionCount() const {
+  int count = 0;
+  for (const Section& s : m_sections) count += s.hasHeader ? 1 : 0;
+  return count;
+}
+
+std::string CIniFile::GetText() const {
+  std::string out;
+  for (const Section& s : m_sections) {
+    if (s.hasHeader) {
+      out += '[';
+      out += s.name;
+      out += "]\r\n";
+    }
+    for (const Line& line : s.lines) {
+      if (line.key.empty()) {
+        out += line.raw;
+      } else {
+        out += line.key;
+        out += '=';
+        out += line.value;
+      }
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+const CIniFile::Section* CIniFile::FindSection(std::string_view name) const {
+  auto it = m_firstSection.find(Fold(Trim(name)));
+  return it == m_firstSection.end() ? nullptr : &m_sections[it->second];
+}
+
+const std::string* CIniFile::FindRaw(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (s == nullptr) return nullptr;
+  std::string folded = Fold(Trim(key));
+  for (const Line& line : s->lines) {
+    if (!line.key.empty() && Fold(line.key) == folded) return &line.value;
+  }
+  return nullptr;
+}
+
+int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+  const std::string* raw = FindRaw(section, key);
+  if (raw == nullptr) return defaultValue;
+  long long v = AtoI(Unquote(*raw));
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+std::string CIniFile::GetString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+  const std::string* raw = FindRaw(section, key);
+  std::string_view value = raw == nullptr ? std::string_view() : Unquote(*raw);
+  if (value.empty()) return std::string(defaultValue);
+  if (value.size() <= kMaxValueBytes) {
+    // Every UTF-8 text this short fits 259 GBK bytes (GBK never takes more bytes
+    // than UTF-8 for the same text), so only long values need the count.
+    return std::string(value);
+  }
+  return CutToGbkBytes(value, kMaxValueBytes);
+}
+
+float CIniFile::GetFloat(std::string_view section, std::string_view key, float defaultValue) const {
+  std::string text = GetString(section, key, FormatFloat2(defaultValue));
+  return static_cast<float>(AtoF(text));
+}
+
+void CIniFile::SetValue(std::string_view section, std::string_view key, std::string value) {
+  auto it = m_firstSection.find(Fold(section));
+  if (it == m_firstSection.end()) {
+    Section s;
+    s.name = std::string(section);
+    s.lines.push_back(Line{std::string(key), std::move(value), {}});
+    AddSection(std::move(s));
+    return;
+  }
+  Section& s = m_sections[it->second];
+  std::string folded = Fold(key);
+  std::size_t lastKey = 0;
+  bool anyKey = false;
+  for (std::size_t i = 0; i < s.lines.size(); ++i) {
+    if (s.lines[i].key.empty()) continue;
+    if (Fold(s.lines[i].key) == folded) {
+      s.lines[i].value = std::move(value);
+      return;
+    }
+    lastKey = i;
+    anyKey = true;
+  }
+  // New keys go after the section's last key, ahead of trailing blank lines.
+  std::size_t at = anyKey ? lastKey + 1 : 0;
+  s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                 Line{std::string(key), std::move(value), {}});
+}
+
+bool CIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!IsValidSectionName(section) || !IsValidKeyName(key) || HasLineBreak(value)) return false;
+  if (m_path.empty()) {
+    SetValue(section, key, Quote(value));
+    return true;
+  }
+  CIniFile before = *this;
+  SetValue(section, key, Quote(value));
+  if (Save()) return true;
+  *this = std::move(before);
+  return false;
+}
+
+bool CIniFile::WriteInt(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, FormatInt(value));
+}
+
+bool CIniFile::WriteFloat(std::string_view section, std::string_view key, float value) {
+  return WriteString(section, key, FormatFloat2(value));
+}
+
+bool CIniFile::Save() const {
+  std::filesystem::path dir = m_path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string pattern = (dir / (m_path.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::stat(m_path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+
+  std::string text = GetText();
+  const char* p = text.data();
+  std::size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(name.data(), m_path.c_str()) == 0;
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+}  // namespace kestrova
