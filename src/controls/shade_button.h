@@ -1,0 +1,52 @@
+// A CHoverButton whose background is a generated shaded picture: every text
+// button of the program's dialogs and pages. Only the vertical shade is made.
+#pragma once
+
+#include "controls/hover_button.h"
+#include "controls/palette_dib.h"
+#include "controls/shade_picture.h"
+
+namespace kestrova {
+
+class CShadeButton : public CHoverButton {
+  Q_OBJECT
+
+ public:
+  enum : int { SHS_VSHADE = 3 };
+  // The shade every text button uses.
+  static constexpr int kStandardType = SHS_VSHADE;
+  static constexpr int kStandardGranularity = 8;
+  static constexpr int kStandardHighlight = 20;
+  static constexpr int kStandardColouring = 5;
+  static constexpr COLORREF kStandardColour = 0xFF3737;  // red 55, green 55, blue 255
+
+  explicit CShadeButton(QWidget* parent = nullptr);
+  explicit CShadeButton(const QString& text, QWidget* parent = nullptr);
+
+  // Makes the pictures for the button's present size; they are made again when
+  // the button is resized (layouts size buttons after the dialog sets them up).
+  void SetShade(int type, int granularity, int highlight, int colouring, COLORREF colour);
+  void SetStandardShade();
+
+  const CPaletteDib& NormalPicture() const { return normal_; }
+  const CPaletteDib& HoverPicture() const { return hover_; }
+
+ protected:
+  void DrawTheBackground(QPainter& p, QRect& rect) override;
+  void OnSystemColoursChanged() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Rebuild(bool repaint = true);
+
+  bool shaded_ = false;
+  int granularity_ = 0;
+  int highlight_ = 0;
+  int colouring_ = 0;
+  COLORREF colour_ = 0;
+  CGrainSource grain_;
+  CPaletteDib normal_;
+  CPaletteDib hover_;
+};
+
+}  // namespace kestrova
