@@ -99,7 +99,7 @@ bool CEventLog::ReadIni(const CIniFile& ini) {
   int count = ini.GetInt(kCountSection, "Title", 0);
   // Every stored entry has a section of its own besides the count's: a larger
   // count is damage, and trusting it would loop and allocate without bound.
-  if (count < 0 || count > ini.GetSectionCount() - 1) return false;
+  if (count < 0 || (count > 0 && count > ini.GetSectionCount() - 1)) return false;
   for (int i = 0; i < count; ++i) {
     std::string section = SectionName(i);
     Add(ini.GetInt(section, "EventType", 0), ini.GetString(section, "Name", ""),

@@ -1,0 +1,45 @@
+// Reads the current row of a statement by column name, applying the NULL rule
+// that the table's schema gives each column: a NULL reads as the column's
+// default, or as nothing for the columns whose readers keep what they hold.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/ini_file.h"
+#include "storage/database_schema.h"
+
+namespace kestrova {
+
+class CStatement;
+
+class CRowReader {
+ public:
+  // table must describe the columns the statement selects.
+  CRowReader(const CStatement& statement, const TableDef& table);
+
+  // Stored value, or the column's NULL default.
+  int GetInt(std::string_view column) const;
+  float GetFloat(std::string_view column) const;
+  std::string GetText(std::string_view column) const;
+
+  // nullopt when NULL, whatever the column's rule.
+  std::optional<int> TryInt(std::string_view column) const;
+  std::optional<float> TryFloat(std::string_view column) const;
+  std::optional<std::string> TryText(std::string_view column) const;
+
+  // A long binary column: nullopt when it holds no bytes (NULL or empty).
+  std::optional<std::string> TryBytes(std::string_view column) const;
+  // An INI column: nullopt when it holds no bytes, unless its NULL rule is
+  // Default, which gives an empty text.
+  std::optional<CIniFile> GetIni(std::string_view column) const;
+
+ private:
+  int Index(std::string_view column, const ColumnDef** def) const;
+
+  const CStatement& m_statement;
+  const TableDef& m_table;
+};
+
+}  // namespace kestrova
