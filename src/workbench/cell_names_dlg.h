@@ -1,0 +1,31 @@
+// The n x n cell-name grid shared by the four subdivision dialogs; names come
+// back row-major (first row left to right, then the next rows).
+#pragma once
+
+#include <vector>
+
+#include "workbench/cell_names_check.h"
+#include "workbench/input_dlg.h"
+
+namespace kestrova {
+
+class CCellNamesDlg : public CInputDlg {
+  Q_OBJECT
+
+ public:
+  CCellNamesDlg(IPrompt& prompt, int n, int iconId, std::vector<std::string> platformZoneNames,
+                QWidget* parent);
+
+  int Size() const { return check_.Size(); }
+  QLineEdit* NameEdit(int row, int col) const;
+  const std::vector<std::string>& GetNames() const { return check_.GetNames(); }
+
+ protected:
+  bool CheckOK() override;
+
+ private:
+  CCellNamesCheck check_;
+  std::vector<QLineEdit*> edits_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,27 @@
+// Asks for the name of a new platform, or of the copy in its save-as form.
+#pragma once
+
+#include "workbench/input_dlg.h"
+#include "workbench/new_platform_check.h"
+
+namespace kestrova {
+
+class CNewPlatformDlg : public CInputDlg {
+  Q_OBJECT
+
+ public:
+  CNewPlatformDlg(IPrompt& prompt, std::vector<std::string> storedNames, bool saveAs = false,
+                  const std::string& name = {}, QWidget* parent = nullptr);
+
+  QLineEdit* NameEdit() const { return name_; }
+  const std::string& GetName() const { return check_.GetName(); }
+
+ protected:
+  bool CheckOK() override;
+
+ private:
+  CNewPlatformCheck check_;
+  QLineEdit* name_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "controls/shade_button.h"
+#include "platform/scripted_prompt.h"
+#include "workbench/add_nine_zone_dlg.h"
+#include "workbench/animal_field_input_dlg.h"
+#include "workbench/cross_zone_input_dlg.h"
+#include "workbench/event_and_option_input_dlg.h"
+#include "workbench/new_platform_dlg.h"
+#include "workbench/open_platform_dlg.h"
+#include "workbench/sixteen_zone_dlg.h"
+#include "workbench/time_segment_input_dlg.h"
+#include "workbench/twenty_five_zone_dlg.h"
+#include "workbench/zone_info_input_dlg.h"
+
+namespace kestrova {
+namespace {
+
+bool Accepted(const QDialog& d) { return d.result() == QDialog::Accepted; }
+
+TEST(InputDialogs, OkAndCancelAreShadedAndCancelSkipsTheChecks) {
+  CScriptedPrompt prompt;
+  CNewPlatformDlg dlg(prompt, {"Maze"});
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新建平台"));
+  EXPECT_FALSE(dlg.OkButton()->NormalPicture().IsEmpty());
+  EXPECT_FALSE(dlg.CancelButton()->NormalPicture().IsEmpty());
+  dlg.CancelButton()->click();
+  EXPECT_FALSE(Accepted(dlg));
+  EXPECT_TRUE(prompt.shown.empty());
+
+  CNewPlatformDlg saveAs(prompt, {"Maze"}, true);
+  EXPECT_EQ(saveAs.windowTitle(), QStringLiteral("平台另存为"));
+  saveAs.NameEdit()->setText(QStringLiteral("mAZE"));
+  saveAs.OkButton()->click();
+  EXPECT_FALSE(Accepted(saveAs));
+  EXPECT_EQ(prompt.LastText(), "平台名不能重复:平台mAZE已经存在!");
+  saveAs.NameEdit()->setText(QStringLiteral("Open Field"));
+  saveAs.OkButton()->click();
+  EXPECT_TRUE(Accepted(saveAs));
+  EXPECT_EQ(saveAs.GetName(), "Open Field");
+}
+
+TEST(InputDialogs, OpenPlatformWithoutPlatformsCanOnlyBeCancelled) {
+  CScriptedPrompt prompt;
+  COpenPlatformDlg empty(prompt, {});
+  EXPECT_EQ(empty.Combo()->count(), 0);
+  empty.OnOK();
+  EXPECT_FALSE(Accepted(empty));
+
+  COpenPlatformDlg dlg(prompt, {"A", "B"});
+  EXPECT_EQ(dlg.Combo()->currentIndex(), -1);
+  dlg.OnOK();
+  EXPECT_FALSE(Accepted(dlg));
+  dlg.Combo()->setCurrentIndex(1);
+  dlg.OnOK();
+  EXPECT_TRUE(Accepted(dlg));
+  EXPECT_EQ(dlg.GetName(), "B");
+}
+
+TEST(InputDialogs, ZoneInfoReadsNameAndRole) {
+  CScriptedPrompt prompt;
+  CZoneInfoInputDlg dlg(prompt);
+  EXPECT_TRUE(dlg.RoleButton(0)->isChecked());
+  EXPECT_EQ(dlg.RoleButton(6)->text(), QStringLiteral("隐藏区域"));
+  dlg.OnOK();
+  EXPECT_EQ(prompt.LastText(), "请为新添加的图元命名");
+  dlg.NameEdit()->setText(QStringLiteral("兴趣1"));
+  dlg.RoleButton(5)->setChecked(true);
+  dlg.OnOK();
+  EXPECT_TRUE(Accepted(dlg));
+  EXPECT_EQ(dlg.GetName(), "兴趣1");
+  EXPECT_EQ(dlg.GetRole(), 5);
+}
+
+TEST(InputDialogs, CellNameDialogsHandNamesBackRowMajor) {
+  CScriptedPrompt prompt;
+  CCrossZoneInputDlg cross(prompt);
+  EXPECT_EQ(cross.windowTitle(), QStringLiteral("十字分割平台轮廓图"));
+  EXPECT_EQ(cross.NameEdit(1, 0)->text(), QStringLiteral("LeftBottom"));
+  CAddNineZoneDlg nine(prompt);
+  EXPECT_EQ(nine.NameEdit(2, 2)->text(), QStringLiteral("Zone9"));
+  CTwentyFiveZoneDlg twentyFive(prompt);
+  EXPECT_EQ(twentyFive.NameEdit(4, 0)->text(), QStringLiteral("21"));
+
+  CSixteenZoneDlg sixteen(prompt, {"轮廓"});
+  EXPECT_EQ(sixteen.windowTitle(), QStringLiteral("十六宫格"));
+  sixteen.NameEdit(1, 2)->setText(QStringLiteral("轮廓"));
+  sixteen.OnOK();
+  EXPECT_FALSE(Accepted(sixteen));
+  EXPECT_EQ(prompt.LastText(), "各区域命名不能重复");
+  sixteen.NameEdit(1, 2)->setText(QStringLiteral("中"));
+  sixteen.OnOK();
+  ASSERT_TRUE(Accepted(sixteen));
+  EXPECT_EQ(sixteen.GetNames()[6], "中");
+  EXPECT_EQ(sixteen.GetNames()[4], "5");
+}
+
+TEST(InputDialogs, TypingAStartProposesTheEndAMinuteLater) {
+  CScriptedPrompt prompt;
+  CTimeSegmentInputDlg dlg(prompt, "segment", 0, 0);
+  EXPECT_EQ(dlg.EndEdit()->text(), QStringLiteral("0"));
+  dlg.StartEdit()->clear();
+  QTest::keyClicks(dlg.StartEdit(), QStringLiteral("30"));
+  EXPECT_EQ(dlg.EndEdit()->text(), QStringLiteral("90"));
+  QTest::keyClicks(dlg.StartEdit(), QStringLiteral("x"));  // digits only
+  EXPECT_EQ(dlg.StartEdit()->text(), QStringLiteral("30"));
+  dlg.OnOK();
+  ASSERT_TRUE(Accepted(dlg));
+  EXPECT_EQ(dlg.GetName(), "segment");
+  EXPECT_EQ(dlg.GetStart(), 30);
+  EXPECT_EQ(dlg.GetEnd(), 90);
+}
+
+TEST(InputDialogs, TriggerWithoutZonesIsRefused) {
+  CScriptedPrompt prompt;
+  CEventAndOptionInputDlg empty(prompt, {});
+  EXPECT_EQ(empty.ZoneCombo()->count(), 0);
+  EXPECT_FALSE(empty.StartButton()->isEnabled());
+  EXPECT_TRUE(empty.StopButton()->isChecked());
+  empty.OnOK();
+  EXPECT_FALSE(Accepted(empty));
+  EXPECT_EQ(prompt.LastText(), "请在下拉列表中选择关联区域");
+
+  CEventAndOptionInputDlg dlg(prompt, {"兴趣1", "轮廓"});
+  EXPECT_EQ(dlg.ZoneCombo()->currentIndex(), 0);
+  EXPECT_EQ(dlg.StayEdit()->text(), QStringLiteral("3"));
+  dlg.OnOK();
+  ASSERT_TRUE(Accepted(dlg));
+  EXPECT_EQ(dlg.GetEventName(), "事件1");
+  EXPECT_EQ(dlg.GetRelatedZone(), "兴趣1");
+  EXPECT_EQ(dlg.GetStayTime(), 3);
+}
+
+TEST(InputDialogs, ATextFieldEmptiesAndDisablesTheUnit) {
+  CScriptedPrompt prompt;
+  CAnimalFieldInputDlg dlg(prompt);
+  dlg.NameEdit()->setText(QStringLiteral("性别"));
+  dlg.UnitEdit()->setText(QStringLiteral("g"));
+  dlg.TextButton()->setChecked(true);
+  EXPECT_FALSE(dlg.UnitEdit()->isEnabled());
+  EXPECT_TRUE(dlg.UnitEdit()->text().isEmpty());
+  dlg.NumericButton()->setChecked(true);
+  EXPECT_TRUE(dlg.UnitEdit()->isEnabled());
+  dlg.TextButton()->setChecked(true);
+  dlg.DescriptionEdit()->setPlainText(QStringLiteral("雌雄"));
+  dlg.OnOK();
+  ASSERT_TRUE(Accepted(dlg));
+  EXPECT_EQ(dlg.GetType(), 1);
+  EXPECT_EQ(dlg.GetDescription(), "雌雄");
+}
+
+}  // namespace
+}  // namespace kestrova
