@@ -1,0 +1,747 @@
+#include "acquisition/quorvex.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <opencv2/core/hal/intrin.hpp>
+
+namespace {
+
+// Fixed-point luma (BT.601), the same in the vector and the scalar path.
+constexpr int kWeightB = 29, kWeightG = 150, kWeightR = 77;
+
+inline unsigned char Grey(const unsigned char* p) {
+  return static_cast<unsigned char>((kWeightB * p[0] + kWeightG * p[1] + kWeightR * p[2] + 128) >>
+                                    8);
+}
+
+inline void SetBits(uint64_t* row, int a, int b) {  // a..b inclusive
+  for (int x = a; x <= b;) {
+    const int k = x >> 6, bit = x & 63;
+    const int n = std::min(64 - bit, b - x + 1);
+    const uint64_t m = (n == 64) ? ~0ULL : (((1ULL << n) - 1) << bit);
+    row[k] |= m;
+    x += n;
+  }
+}
+
+inline void ClearBits(uint64_t* row, int a, int b) {
+  for (int x = a; x <= b;) {
+    const int k = x >> 6, bit = x & 63;
+    const int n = std::min(64 - bit, b - x + 1);
+    const uint64_t m = (n == 64) ? ~0ULL : (((1ULL << n) - 1) << bit);
+    row[k] &= ~m;
+    x += n;
+  }
+}
+
+inline long long SumSquares(long long n) { return n * (n + 1) * (2 * n + 1) / 6; }  // 0..n
+
+}  // namespace
+
+CQuorvex::CQuorvex() { SetVideoSize(640, 480); }
+
+void CQuorvex::ResetTracking() {
+  m_bHasLast = false;
+  m_nLastFoundFrame = -1;
+  m_nHeadState = 0;
+  m_nPrevRuns = 0;
+  m_bExchangePending = false;
+}
+
+void CQuorvex::SetVideoSize(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) width = height = 0;
+  if (width == m_nWidth && height == m_nHeight && !m_search.empty()) return;
+  m_nWidth = width;
+  m_nHeight = height;
+  m_nWords = (width + 63) / 64;
+  m_tailMask = (width % 64 == 0) ? ~0ULL : ((1ULL << (width % 64)) - 1);
+  const std::size_t bits = static_cast<std::size_t>(m_nWords) * static_cast<std::size_t>(height);
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  for (auto* v : {&m_search, &m_fg, &m_tmp, &m_bitA, &m_bitB, &m_bitDA, &m_bitDB})
+    v->assign(bits, 0);
+  m_grey.assign(pixels, 0);
+  m_static.assign(pixels, 0);
+  m_dynamic.assign(pixels, 0.0f);
+  m_dynamic8.assign(pixels, 0);
+  m_bHasStatic = m_bHasDynamic = false;
+  // A row of width w holds at most (w + 1) / 2 runs.
+  const std::size_t maxRuns = static_cast<std::size_t>(height) * ((width + 1) / 2) + 1;
+  m_runs.assign(maxRuns, Run{});
+  m_stats.assign(maxRuns, BlobStats{});
+  m_curBlob.assign(maxRuns, BlobRun{});
+  m_prevBlob.assign(maxRuns, BlobRun{});
+  m_rowFirstRun.assign(static_cast<std::size_t>(height) + 1, 0);
+  ResetTracking();
+  BuildSearchMask();
+}
+
+void CQuorvex::SetDetectMethod(int method) {
+  if (method < 0 || method > 2) return;
+  m_nMethod = method;
+}
+
+bool CQuorvex::ResampleBackground(const char* frame, int length) {
+  const long long expected = 3LL * m_nWidth * m_nHeight;
+  if (!frame || expected == 0 || length != expected) {
+    m_bHasStatic = m_bHasDynamic = false;
+    return false;
+  }
+  GreyOf(reinterpret_cast<const unsigned char*>(frame), m_static.data());
+  for (std::size_t i = 0; i < m_static.size(); ++i) m_dynamic[i] = m_static[i];
+  m_dynamic8 = m_static;
+  m_bHasStatic = m_bHasDynamic = true;
+  return true;
+}
+
+void CQuorvex::SetMouseContrast(int contrast) {
+  if (contrast >= 0 && contrast <= 2) m_nContrast = contrast;
+}
+
+void CQuorvex::SetCurrentImageWeight(float weight) {
+  if (!std::isfinite(weight)) return;
+  m_fWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void CQuorvex::SetBinaryMinThresh(int value) { m_nMinThresh = std::clamp(value, 0, 255); }
+void CQuorvex::SetBinaryMaxThresh(int value) { m_nMaxThresh = std::clamp(value, 0, 255); }
+void CQuorvex::SetDetectPosition(int position) { m_nPosition = position != 0 ? 1 : 0; }
+
+void CQuorvex::SetMouseSize(int widthMin, int widthMax, int heightMin, int heightMax) {
+  m_nWidthMin = widthMin;
+  m_nWidthMax = widthMax;
+  m_nHeightMin = heightMin;
+  m_nHeightMax = heightMax;
+}
+
+void CQuorvex::SetDilateErosionParam(int mode, int dilation, int erosion) {
+  m_nCleanMode = (mode == 1 || mode == 2) ? mode : 0;
+  // Each pixel of size is one pass over the frame; beyond this nothing is left of an animal.
+  m_nDilate = std::clamp(dilation, 0, 16);
+  m_nErode = std::clamp(erosion, 0, 16);
+}
+
+void CQuorvex::SetDetectContour(const ScanLineMap& outline) {
+  m_outline = outline;
+  m_bHasOutline = true;
+  BuildSearchMask();
+}
+
+void CQuorvex::ClearDetectZone() {
+  m_outline.clear();
+  m_bHasOutline = false;
+  BuildSearchMask();
+}
+
+void CQuorvex::SetInterestZone(const ScanLineMap* const* masks, int count) {
+  m_interestZones.clear();
+  for (int i = 0; masks && i < count; ++i)
+    if (masks[i]) m_interestZones.push_back(*masks[i]);
+}
+
+void CQuorvex::ClearInterestZone() { m_interestZones.clear(); }
+
+void CQuorvex::SetHiddenZone(const ScanLineMap* const* masks, int count) {
+  m_hiddenZones.clear();
+  for (int i = 0; masks && i < count; ++i)
+    if (masks[i]) m_hiddenZones.push_back(*masks[i]);
+  BuildSearchMask();
+}
+
+void CQuorvex::ClearHiddenZone() {
+  m_hiddenZones.clear();
+  BuildSearchMask();
+}
+
+void CQuorvex::ExchangeMouseHeadTail() {
+  if (m_nHeadState == 0) {
+    m_bExchangePending = !m_bExchangePending;
+    return;
+  }
+  std::swap(m_headX, m_tailX);
+  std::swap(m_headY, m_tailY);
+  m_nHeadState = 3;  // the user has decided; motion no longer overrides it
+}
+
+void CQuorvex::BuildSearchMask() {
+  std::fill(m_search.begin(), m_search.end(), 0);
+  const int w = m_nWidth, h = m_nHeight;
+  if (w == 0) {
+    m_searchY0 = 0;
+    m_searchY1 = -1;
+    return;
+  }
+  // Segments cover start..end inclusive, clipped to the frame.
+  auto apply = [&](const ScanLineMap& mask, bool set) {
+    for (const auto& [y, line] : mask) {
+      if (y < 0 || y >= h) continue;
+      uint64_t* row = &m_search[static_cast<std::size_t>(y) * m_nWords];
+      for (const ScanSegment& s : line.segments) {
+        const int a = std::max(s.start, 0), b = std::min(s.end, w - 1);
+        if (a > b) continue;
+        if (set)
+          SetBits(row, a, b);
+        else
+          ClearBits(row, a, b);
+      }
+    }
+  };
+  if (m_bHasOutline) {
+    apply(m_outline, true);
+  } else {
+    for (int y = 0; y < h; ++y) SetBits(&m_search[static_cast<std::size_t>(y) * m_nWords], 0, w - 1);
+  }
+  for (const ScanLineMap& hidden : m_hiddenZones) apply(hidden, false);
+
+  m_searchY0 = h;
+  m_searchY1 = -1;
+  m_searchX0 = w;
+  m_searchX1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint64_t* row = &m_search[static_cast<std::size_t>(y) * m_nWords];
+    for (int k = 0; k < m_nWords; ++k) {
+      if (!row[k]) continue;
+      m_searchY0 = std::min(m_searchY0, y);
+      m_searchY1 = y;
+      m_searchX0 = std::min(m_searchX0, k * 64 + std::countr_zero(row[k]));
+      m_searchX1 = std::max(m_searchX1, k * 64 + 63 - std::countl_zero(row[k]));
+    }
+  }
+  if (m_searchY1 < 0) m_searchY0 = 0;
+}
+
+void CQuorvex::GreyOf(const unsigned char* frame, unsigned char* grey) const {
+  const std::size_t n = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
+  for (std::size_t i = 0; i < n; ++i) grey[i] = Grey(frame + 3 * i);
+}
+
+// Foreground bits of the search area: grey level, or difference to the
+// background by contrast, within [min, max].
+void CQuorvex::Foreground(const unsigned char* frame) {
+  const int w = m_nWidth;
+  const int lo = m_nMinThresh, hi = m_nMaxThresh;
+  const int method = m_nMethod, contrast = m_nContrast;
+  const unsigned char* bg = method == 1 ? m_static.data() : m_dynamic8.data();
+  const bool keepGrey = method == 2;
+  m_fgY0 = m_searchY0;
+  m_fgY1 = m_searchY1;
+  for (int y = m_searchY0; y <= m_searchY1; ++y) {
+    const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
+    uint64_t* out = &m_fg[static_cast<std::size_t>(y) * m_nWords];
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const unsigned char* src = frame + rowStart * 3;
+    const unsigned char* bgRow = bg + rowStart;
+    unsigned char* greyRow = m_grey.data() + rowStart;
+    for (int k = 0; k < m_nWords; ++k) {
+      if (!search[k]) {
+        out[k] = 0;
+        continue;
+      }
+      uint64_t word = 0;
+      const int x0 = k * 64;
+      int x = x0;
+#if CV_SIMD128
+      const cv::v_uint8x16 vlo = cv::v_setall_u8(static_cast<unsigned char>(lo));
+      const cv::v_uint8x16 vhi = cv::v_setall_u8(static_cast<unsigned char>(hi));
+      const cv::v_uint16x8 wb = cv::v_setall_u16(kWeightB), wg = cv::v_setall_u16(kWeightG),
+                           wr = cv::v_setall_u16(kWeightR), half = cv::v_setall_u16(128);
+      for (; x + 16 <= std::min(x0 + 64, w); x += 16) {
+        if (((search[k] >> (x - x0)) & 0xFFFF) == 0) continue;
+        cv::v_uint8x16 b, g, r;
+        cv::v_load_deinterleave(src + 3 * x, b, g, r);
+        cv::v_uint16x8 b0, b1, g0, g1, r0, r1;
+        cv::v_expand(b, b0, b1);
+        cv::v_expand(g, g0, g1);
+        cv::v_expand(r, r0, r1);
+        const cv::v_uint16x8 y0 = (b0 * wb + g0 * wg + r0 * wr + half) >> 8;
+        const cv::v_uint16x8 y1 = (b1 * wb + g1 * wg + r1 * wr + half) >> 8;
+        const cv::v_uint8x16 grey = cv::v_pack(y0, y1);
+        cv::v_uint8x16 d = grey;
+        if (method != 0) {
+          const cv::v_uint8x16 back = cv::v_load(bgRow + x);
+          if (contrast == 0)
+            d = grey - back;  // saturating: darker pixels give 0
+          else if (contrast == 1)
+            d = back - grey;
+          else
+            d = cv::v_absdiff(grey, back);
+        }
+        if (keepGrey) cv::v_store(greyRow + x, grey);
+        const cv::v_uint8x16 in = (d >= vlo) & (d <= vhi);
+        word |= static_cast<uint64_t>(static_cast<unsigned>(cv::v_signmask(in)) & 0xFFFFu)
+                << (x - x0);
+      }
+#endif
+      for (; x < std::min(x0 + 64, w); ++x) {
+        const int grey = Grey(src + 3 * x);
+        int d = grey;
+        if (method != 0) {
+          const int back = bgRow[x];
+          d = contrast == 0 ? std::max(grey - back, 0)
+                            : contrast == 1 ? std::max(back - grey, 0) : std::abs(grey - back);
+        }
+        if (keepGrey) greyRow[x] = static_cast<unsigned char>(grey);
+        if (d >= lo && d <= hi) word |= 1ULL << (x - x0);
+      }
+      out[k] = word & search[k];
+    }
+  }
+}
+
+// One pass of a 3 x 3 square per time. Rows outside [y0, y1] are 0 and stay 0
+// for erosion; dilation widens the range by one row per pass.
+void CQuorvex::ErodeRows(std::vector<uint64_t>& bits, int& y0, int& y1, int times) {
+  const int W = m_nWords;
+  for (int t = 0; t < times && y0 <= y1; ++t) {
+    for (int y = y0; y <= y1; ++y) {  // horizontal, into m_tmp
+      const uint64_t* in = &bits[static_cast<std::size_t>(y) * W];
+      uint64_t* out = &m_tmp[static_cast<std::size_t>(y) * W];
+      for (int k = 0; k < W; ++k) {
+        const uint64_t v = in[k];
+        const uint64_t left = (v << 1) | (k > 0 ? in[k - 1] >> 63 : 0);
+        const uint64_t right = (v >> 1) | (k + 1 < W ? in[k + 1] << 63 : 0);
+        out[k] = v & left & right;
+      }
+    }
+    for (int y = y0; y <= y1; ++y) {  // vertical, back into bits
+      uint64_t* out = &bits[static_cast<std::size_t>(y) * W];
+      const uint64_t* mid = &m_tmp[static_cast<std::size_t>(y) * W];
+      if (y == y0 || y == y1) {
+        std::fill(out, out + W, 0);
+        continue;
+      }
+      const uint64_t* up = mid - W;
+      const uint64_t* down = mid + W;
+      for (int k = 0; k < W; ++k) out[k] = up[k] & mid[k] & down[k];
+    }
+    // The edge rows lost everything.
+    ++y0;
+    --y1;
+  }
+  if (y0 > y1) {
+    y0 = 0;
+    y1 = -1;
+  }
+}
+
+void CQuorvex::DilateRows(std::vector<uint64_t>& bits, int& y0, int& y1, int times) {
+  const int W = m_nWords, h = m_nHeight;
+  for (int t = 0; t < times && y0 <= y1; ++t) {
+    const int n0 = std::max(y0 - 1, 0), n1 = std::min(y1 + 1, h - 1);
+    for (int y = n0; y <= n1; ++y) {
+      uint64_t* out = &m_tmp[static_cast<std::size_t>(y) * W];
+      if (y < y0 || y > y1) {
+        std::fill(out, out + W, 0);
+        continue;
+      }
+      const uint64_t* in = &bits[static_cast<std::size_t>(y) * W];
+      for (int k = 0; k < W; ++k) {
+        const uint64_t v = in[k];
+        const uint64_t left = (v << 1) | (k > 0 ? in[k - 1] >> 63 : 0);
+        const uint64_t right = (v >> 1) | (k + 1 < W ? in[k + 1] << 63 : 0);
+        out[k] = v | left | right;
+      }
+      out[W - 1] &= m_tailMask;
+    }
+    for (int y = n0; y <= n1; ++y) {
+      uint64_t* out = &bits[static_cast<std::size_t>(y) * W];
+      const uint64_t* mid = &m_tmp[static_cast<std::size_t>(y) * W];
+      const bool hasUp = y > n0, hasDown = y < n1;
+      for (int k = 0; k < W; ++k) {
+        uint64_t v = mid[k];
+        if (hasUp) v |= mid[k - W];
+        if (hasDown) v |= mid[k + W];
+        out[k] = v;
+      }
+    }
+    y0 = n0;
+    y1 = n1;
+  }
+}
+
+void CQuorvex::CleanUp() {
+  if (m_nCleanMode == 1) {
+    ErodeRows(m_fg, m_fgY0, m_fgY1, m_nErode);
+    DilateRows(m_fg, m_fgY0, m_fgY1, m_nDilate);
+  } else if (m_nCleanMode == 2) {
+    DilateRows(m_fg, m_fgY0, m_fgY1, m_nDilate);
+    ErodeRows(m_fg, m_fgY0, m_fgY1, m_nErode);
+  }
+  // Dilation must not carry the blob into hidden zones or out of the outline.
+  for (int y = m_fgY0; y <= m_fgY1; ++y) {
+    uint64_t* row = &m_fg[static_cast<std::size_t>(y) * m_nWords];
+    const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
+    for (int k = 0; k < m_nWords; ++k) row[k] &= search[k];
+  }
+}
+
+// Runs of set bits, joined into 8-connected blobs (union-find, the root being the
+// first run of the blob). Returns the number of runs.
+int CQuorvex::LabelBlobs() {
+  int count = 0;
+  const int w = m_nWidth;
+  auto find = [&](int i) {
+    while (m_runs[i].parent != i) {
+      m_runs[i].parent = m_runs[m_runs[i].parent].parent;
+      i = m_runs[i].parent;
+    }
+    return i;
+  };
+  int prevBegin = 0, prevEnd = 0, prevRow = -2;
+  for (int y = m_fgY0; y <= m_fgY1; ++y) {
+    const uint64_t* row = &m_fg[static_cast<std::size_t>(y) * m_nWords];
+    const int begin = count;
+    uint64_t carry = 0;
+    bool inRun = false;
+    int start = 0;
+    for (int k = 0; k < m_nWords; ++k) {
+      const uint64_t v = row[k];
+      uint64_t edges = v ^ ((v << 1) | carry);
+      carry = v >> 63;
+      while (edges) {
+        const int x = k * 64 + std::countr_zero(edges);
+        edges &= edges - 1;
+        if (!inRun) {
+          start = x;
+          inRun = true;
+        } else {
+          m_runs[count] = Run{y, start, x - 1, count};
+          ++count;
+          inRun = false;
+        }
+      }
+    }
+    if (inRun) {
+      m_runs[count] = Run{y, start, w - 1, count};
+      ++count;
+    }
+    if (prevRow == y - 1) {
+      int i = prevBegin, j = begin;
+      while (i < prevEnd && j < count) {
+        if (m_runs[i].x1 + 1 < m_runs[j].x0) {
+          ++i;
+        } else if (m_runs[j].x1 + 1 < m_runs[i].x0) {
+          ++j;
+        } else {
+          const int a = find(i), b = find(j);
+          if (a < b)
+            m_runs[b].parent = a;
+          else if (b < a)
+            m_runs[a].parent = b;
+          if (m_runs[i].x1 < m_runs[j].x1)
+            ++i;
+          else
+            ++j;
+        }
+      }
+    }
+    if (count > begin) {
+      prevBegin = begin;
+      prevEnd = count;
+      prevRow = y;
+    }
+  }
+  // Roots come before their members, so one pass in order settles every label.
+  for (int i = 0; i < count; ++i) {
+    const int r = find(i);
+    m_runs[i].parent = r;
+    const Run& run = m_runs[i];
+    const long long n = run.x1 - run.x0 + 1;
+    BlobStats& s = m_stats[r];
+    if (r == i) s = BlobStats{0, 0, 0, run.x0, run.x1, run.y, run.y};
+    s.area += n;
+    s.sumX += (static_cast<long long>(run.x0) + run.x1) * n / 2;
+    s.sumY += n * run.y;
+    s.minX = std::min(s.minX, run.x0);
+    s.maxX = std::max(s.maxX, run.x1);
+    s.maxY = run.y;
+  }
+  return count;
+}
+
+// The largest blob within the size limits; on a near tie, the one nearest the
+// last position. -1 when there is none.
+int CQuorvex::Choose(int runCount) {
+  long long best = 0;
+  for (int i = 0; i < runCount; ++i) {
+    if (m_runs[i].parent != i) continue;
+    const BlobStats& s = m_stats[i];
+    const int bw = s.maxX - s.minX + 1, bh = s.maxY - s.minY + 1;
+    if (bw < m_nWidthMin || bw > m_nWidthMax || bh < m_nHeightMin || bh > m_nHeightMax) {
+      m_runs[i].parent = -1;  // marks a refused root; its members still point at it
+      continue;
+    }
+    best = std::max(best, s.area);
+  }
+  if (best == 0) return -1;
+  int chosen = -1;
+  double chosenDist = 0;
+  for (int i = 0; i < runCount; ++i) {
+    if (m_runs[i].parent != i) continue;
+    const BlobStats& s = m_stats[i];
+    if (s.area * 20 < best * 19) continue;  // not within 5% of the largest
+    double dist = 0;
+    if (m_bHasLast) {
+      const double cx = static_cast<double>(s.sumX) / s.area - m_lastCx;
+      const double cy = static_cast<double>(s.sumY) / s.area - m_lastCy;
+      dist = cx * cx + cy * cy;
+    } else {
+      dist = -static_cast<double>(s.area);  // no last position: simply the largest
+    }
+    if (chosen < 0 || dist < chosenDist) {
+      chosen = i;
+      chosenDist = dist;
+    }
+  }
+  return chosen;
+}
+
+void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
+  const BlobStats& s = m_stats[root];
+  const double cx = static_cast<double>(s.sumX) / s.area;
+  const double cy = static_cast<double>(s.sumY) / s.area;
+  // Second moments about the centroid, and the blob's runs for later use.
+  long long sxx = 0, syy = 0, sxy = 0;
+  m_nCurRuns = 0;
+  for (int i = root; i < runCount; ++i) {
+    const Run& run = m_runs[i];
+    if (run.parent != root) continue;
+    const long long n = run.x1 - run.x0 + 1;
+    const long long sx = (static_cast<long long>(run.x0) + run.x1) * n / 2;
+    sxx += SumSquares(run.x1) - (run.x0 > 0 ? SumSquares(run.x0 - 1) : 0);
+    syy += n * run.y * run.y;
+    sxy += sx * run.y;
+    m_curBlob[m_nCurRuns++] = BlobRun{run.y, run.x0, run.x1};
+  }
+  const double a = static_cast<double>(s.area);
+  const double mu20 = static_cast<double>(sxx) / a - cx * cx;
+  const double mu02 = static_cast<double>(syy) / a - cy * cy;
+  const double mu11 = static_cast<double>(sxy) / a - cx * cy;
+
+  std::memset(target, 0, sizeof(*target));
+  target->nLeft = s.minX;
+  target->nTop = s.minY;
+  target->nRight = s.maxX + 1;
+  target->nBottom = s.maxY + 1;
+  target->nCenterX = static_cast<int32_t>(std::lround(cx));
+  target->nCenterY = static_cast<int32_t>(std::lround(cy));
+  target->nArea = static_cast<int32_t>(s.area);
+  target->nHeadX = target->nTailX = target->nCenterX;
+  target->nHeadY = target->nTailY = target->nCenterY;
+
+  if (m_nPosition == 1) {
+    // Ends of the main axis: a uniform ellipse has variance a^2 / 4 along its axis.
+    const double theta = 0.5 * std::atan2(2.0 * mu11, mu20 - mu02);
+    const double half = 0.5 * (mu20 + mu02);
+    const double lambda = half + std::sqrt(std::max(0.0, 0.25 * (mu20 - mu02) * (mu20 - mu02) +
+                                                             mu11 * mu11));
+    const double len = 2.0 * std::sqrt(std::max(lambda, 0.0));
+    const double ux = std::cos(theta), uy = std::sin(theta);
+    double e1x = cx + len * ux, e1y = cy + len * uy;
+    double e2x = cx - len * ux, e2y = cy - len * uy;
+    if (m_nHeadState == 0) {
+      if (m_bExchangePending) std::swap(e1x, e2x), std::swap(e1y, e2y);
+      m_nHeadState = m_bExchangePending ? 3 : 1;
+      m_bExchangePending = false;
+      m_startX = cx;
+      m_startY = cy;
+      m_headX = e1x, m_headY = e1y, m_tailX = e2x, m_tailY = e2y;
+    } else {
+      // The head is the end nearer the last head.
+      const double d1 = (e1x - m_headX) * (e1x - m_headX) + (e1y - m_headY) * (e1y - m_headY);
+      const double d2 = (e2x - m_headX) * (e2x - m_headX) + (e2y - m_headY) * (e2y - m_headY);
+      if (d2 < d1) std::swap(e1x, e2x), std::swap(e1y, e2y);
+      m_headX = e1x, m_headY = e1y, m_tailX = e2x, m_tailY = e2y;
+      const double hx = m_headX - cx, hy = m_headY - cy;
+      const double hl = std::sqrt(hx * hx + hy * hy);
+      if (m_nHeadState == 1) {
+        // The first guess is settled by the way the animal moves: forwards. A few
+        // pixels are well above the jitter of the centroid.
+        const double mx = cx - m_startX, my = cy - m_startY;
+        if (std::sqrt(mx * mx + my * my) >= 3.0) {
+          if (mx * hx + my * hy < 0) {
+            std::swap(m_headX, m_tailX);
+            std::swap(m_headY, m_tailY);
+          }
+          m_nHeadState = 2;
+          m_fForward = 0;
+        }
+      } else if (m_nHeadState == 2 && hl > 0) {
+        // An animal that keeps going tail first for many frames has had its ends
+        // confused (a sharp turn); swap them. Not after the user's exchange.
+        m_fForward = 0.95 * m_fForward + ((cx - m_lastCx) * hx + (cy - m_lastCy) * hy) / hl;
+        if (m_fForward < -4.0 * len) {
+          std::swap(m_headX, m_tailX);
+          std::swap(m_headY, m_tailY);
+          m_fForward = 0;
+        }
+      }
+    }
+    auto clampX = [&](double v) {
+      return static_cast<int32_t>(std::clamp(std::lround(v), 0L, static_cast<long>(m_nWidth - 1)));
+    };
+    auto clampY = [&](double v) {
+      return static_cast<int32_t>(std::clamp(std::lround(v), 0L, static_cast<long>(m_nHeight - 1)));
+    };
+    target->nHeadX = clampX(m_headX);
+    target->nHeadY = clampY(m_headY);
+    target->nTailX = clampX(m_tailX);
+    target->nTailY = clampY(m_tailY);
+  }
+  m_lastCx = cx;
+  m_lastCy = cy;
+  m_lastArea = s.area;
+}
+
+// Share of the body that changed shape since the last frame: the two blobs are
+// laid on each other by their centroids, and a pixel counts only when it is more
+// than one pixel away from the other blob, so plain movement and the jitter of
+// the outline count for nothing.
+float CQuorvex::Activity() {
+  if (m_nPrevRuns == 0 || m_nLastFoundFrame != m_nFrame - 1) return 0.0f;
+  const int W = m_nWords, w = m_nWidth, h = m_nHeight;
+  const int dx = static_cast<int>(std::lround(m_lastCx - m_prevCx));
+  const int dy = static_cast<int>(std::lround(m_lastCy - m_prevCy));
+  int y0 = h, y1 = -1;
+  for (int i = 0; i < m_nCurRuns; ++i) {
+    const BlobRun& r = m_curBlob[i];
+    SetBits(&m_bitA[static_cast<std::size_t>(r.y) * W], r.x0, r.x1);
+    y0 = std::min(y0, r.y);
+    y1 = std::max(y1, r.y);
+  }
+  for (int i = 0; i < m_nPrevRuns; ++i) {
+    const BlobRun& r = m_prevBlob[i];
+    const int y = r.y + dy, a = std::max(r.x0 + dx, 0), b = std::min(r.x1 + dx, w - 1);
+    if (y < 0 || y >= h || a > b) continue;
+    SetBits(&m_bitB[static_cast<std::size_t>(y) * W], a, b);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  if (y1 < y0) return 0.0f;
+  const int r0 = std::max(y0 - 1, 0), r1 = std::min(y1 + 1, h - 1);
+  // Dilate each copy by one pixel into the D buffers.
+  auto dilate1 = [&](const std::vector<uint64_t>& in, std::vector<uint64_t>& out) {
+    for (int y = r0; y <= r1; ++y) {
+      uint64_t* o = &out[static_cast<std::size_t>(y) * W];
+      for (int k = 0; k < W; ++k) {
+        uint64_t v = 0;
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) {
+          const uint64_t* row = &in[static_cast<std::size_t>(yy) * W];
+          const uint64_t c = row[k];
+          v |= c | (c << 1) | (c >> 1) | (k > 0 ? row[k - 1] >> 63 : 0) |
+               (k + 1 < W ? row[k + 1] << 63 : 0);
+        }
+        o[k] = v;
+      }
+    }
+  };
+  dilate1(m_bitA, m_bitDA);
+  dilate1(m_bitB, m_bitDB);
+  long long changed = 0;
+  for (int y = r0; y <= r1; ++y) {
+    const std::size_t o = static_cast<std::size_t>(y) * W;
+    for (int k = 0; k < W; ++k) {
+      changed += std::popcount(m_bitA[o + k] & ~m_bitDB[o + k]);
+      changed += std::popcount(m_bitB[o + k] & ~m_bitDA[o + k]);
+    }
+  }
+  for (int y = r0; y <= r1; ++y) {
+    const std::size_t o = static_cast<std::size_t>(y) * W;
+    std::fill(&m_bitA[o], &m_bitA[o] + W, 0);
+    std::fill(&m_bitB[o], &m_bitB[o] + W, 0);
+    std::fill(&m_bitDA[o], &m_bitDA[o] + W, 0);
+    std::fill(&m_bitDB[o], &m_bitDB[o] + W, 0);
+  }
+  const double mean = 0.5 * static_cast<double>(m_lastArea + m_prevArea);
+  if (mean <= 0) return 0.0f;
+  return static_cast<float>(kActivityScale * static_cast<double>(changed) / mean);
+}
+
+// The dynamic background follows the scene, except under the animal: its blob,
+// widened, is left out so that an animal keeping still does not fade into it.
+void CQuorvex::UpdateDynamicBackground(bool found) {
+  const int W = m_nWords, w = m_nWidth, h = m_nHeight;
+  int ex0 = h, ex1 = -1;
+  if (found) {
+    for (int i = 0; i < m_nCurRuns; ++i) {
+      const BlobRun& r = m_curBlob[i];
+      SetBits(&m_bitA[static_cast<std::size_t>(r.y) * W], r.x0, r.x1);
+      ex0 = std::min(ex0, r.y);
+      ex1 = std::max(ex1, r.y);
+    }
+    DilateRows(m_bitA, ex0, ex1, 3 + m_nDilate);
+  }
+  const float wt = m_fWeight;
+  // Only search pixels: they are the ones whose grey level this frame has.
+  const int k0 = std::max(m_searchX0, 0) >> 6, k1 = std::min(m_searchX1, w - 1) >> 6;
+  for (int y = m_searchY0; y <= m_searchY1; ++y) {
+    const std::size_t o = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    float* bgf = m_dynamic.data() + o;
+    unsigned char* bg8 = m_dynamic8.data() + o;
+    const unsigned char* grey = m_grey.data() + o;
+    const uint64_t* search = &m_search[static_cast<std::size_t>(y) * W];
+    const uint64_t* skip = &m_bitA[static_cast<std::size_t>(y) * W];
+    const bool excluded = y >= ex0 && y <= ex1;
+    for (int k = k0; k <= k1; ++k) {
+      uint64_t take = search[k];
+      if (excluded) take &= ~skip[k];
+      const int base = k * 64;
+      if (take == ~0ULL) {
+        for (int x = base; x < base + 64; ++x) {
+          const float v = bgf[x] + wt * (static_cast<float>(grey[x]) - bgf[x]);
+          bgf[x] = v;
+          bg8[x] = static_cast<unsigned char>(v + 0.5f);
+        }
+        continue;
+      }
+      while (take) {
+        const int x = base + std::countr_zero(take);
+        take &= take - 1;
+        const float v = bgf[x] + wt * (static_cast<float>(grey[x]) - bgf[x]);
+        bgf[x] = v;
+        bg8[x] = static_cast<unsigned char>(v + 0.5f);
+      }
+    }
+  }
+  if (found) {
+    for (int y = std::max(ex0, 0); y <= ex1; ++y) {
+      const std::size_t o = static_cast<std::size_t>(y) * W;
+      std::fill(&m_bitA[o], &m_bitA[o] + W, 0);
+    }
+  }
+}
+
+int CQuorvex::Quorvex(const char* frame, int width, int height, QV_MouseTarget* target) {
+  if (!frame || !target || m_nWidth == 0 || width != m_nWidth || height != m_nHeight) return -1;
+  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(frame);
+  ++m_nFrame;
+  if (m_nMethod == 1 && !m_bHasStatic) return 0;
+  if (m_nMethod == 2 && !m_bHasDynamic) {
+    // No background yet: the scene as it is now becomes it.
+    GreyOf(pixels, m_dynamic8.data());
+    for (std::size_t i = 0; i < m_dynamic8.size(); ++i) m_dynamic[i] = m_dynamic8[i];
+    m_bHasDynamic = true;
+    return 0;
+  }
+  Foreground(pixels);
+  CleanUp();
+  const int runCount = LabelBlobs();
+  const int chosen = Choose(runCount);
+  if (chosen < 0) {
+    if (m_nMethod == 2) UpdateDynamicBackground(false);
+    return 0;
+  }
+  Describe(chosen, runCount, target);
+  target->fActivity = Activity();
+  if (m_nMethod == 2) UpdateDynamicBackground(true);
+  // The blob of this frame is what the next one is compared with.
+  std::swap(m_curBlob, m_prevBlob);
+  m_nPrevRuns = m_nCurRuns;
+  m_prevCx = m_lastCx;
+  m_prevCy = m_lastCy;
+  m_prevArea = m_lastArea;
+  m_bHasLast = true;
+  m_nLastFoundFrame = m_nFrame;
+  return 1;
+}
