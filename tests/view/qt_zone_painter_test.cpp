@@ -21,12 +21,14 @@ TEST(QtZonePainter, RectangleZoneIsDrawnInYellowWithInvertedHandles) {
     zone.Draw(painter, 0);
   }
   const QColor yellow(255, 255, 0);
-  EXPECT_EQ(image.pixelColor(70, 30), yellow);   // top side
-  EXPECT_EQ(image.pixelColor(120, 65), yellow);  // right side
-  EXPECT_EQ(image.pixelColor(70, 100), yellow);  // bottom side
+  EXPECT_EQ(image.pixelColor(40, 30), yellow);   // top side, off the handles
+  EXPECT_EQ(image.pixelColor(120, 50), yellow);  // right side
+  EXPECT_EQ(image.pixelColor(40, 100), yellow);  // bottom side
   EXPECT_EQ(image.pixelColor(70, 65), QColor(Qt::black));  // hollow inside
-  // Handle 0's square is inverted: black background turns white off the strokes.
+  // The handle squares are inverted: black turns white off the strokes, and the
+  // strokes themselves (green) turn magenta.
   EXPECT_EQ(image.pixelColor(18, 28), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(70, 30), QColor(255, 0, 255));
 }
 
 TEST(QtZonePainter, RulerLineAndLabel) {
