@@ -87,6 +87,7 @@ std::string CheckWithOlefile(const fs::path& path, const std::vector<std::string
 struct LayoutCase {
   const char* name;
   std::size_t length;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CompoundFileLayout : public ::testing::TestWithParam<LayoutCase> {};

@@ -1,0 +1,48 @@
+#include "results/biff_record.h"
+
+#include <cstring>
+
+#include "results/little_endian.h"
+
+namespace kestrova {
+
+CBiffRecord::CBiffRecord(std::uint16_t id, std::vector<std::uint8_t> data)
+    : id_(id), data_(std::move(data)) {}
+
+CBiffRecord::~CBiffRecord() = default;
+
+std::size_t CBiffRecord::DataSize() const { return data_.size(); }
+
+std::size_t CBiffRecord::RecordSize() const {
+  const std::size_t size = DataSize();
+  std::size_t pieces = 1;
+  if (!cuts_.empty())
+    pieces += cuts_.size();
+  else if (size > kMaxPiece)
+    pieces = (size + kMaxPiece - 1) / kMaxPiece;
+  return size + kHeaderSize * pieces;
+}
+
+std::size_t CBiffRecord::Write(std::uint8_t* out) const {
+  std::uint8_t* const start = out;
+  const std::size_t size = data_.size();
+  std::size_t begin = 0;
+  std::size_t nextCut = 0;
+  std::uint16_t id = id_;
+  do {
+    std::size_t end;
+    if (!cuts_.empty())
+      end = nextCut < cuts_.size() ? cuts_[nextCut++] : size;
+    else
+      end = size - begin > kMaxPiece ? begin + kMaxPiece : size;
+    PutU16(out, id);
+    PutU16(out + 2, static_cast<std::uint16_t>(end - begin));
+    if (end > begin) std::memcpy(out + kHeaderSize, data_.data() + begin, end - begin);
+    out += kHeaderSize + (end - begin);
+    begin = end;
+    id = kContinueId;
+  } while (begin < size);
+  return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace kestrova

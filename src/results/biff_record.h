@@ -1,0 +1,43 @@
+// A BIFF8 record: id (u16), data length (u16), data. Data longer than 8224
+// bytes goes on in CONTINUE records, cut at stored offsets or every 8224 bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrova {
+
+class CBiffRecord {
+ public:
+  static constexpr std::size_t kMaxPiece = 8224;
+  static constexpr std::uint16_t kContinueId = 0x003C;
+  static constexpr std::size_t kHeaderSize = 4;
+
+  CBiffRecord() = default;
+  explicit CBiffRecord(std::uint16_t id, std::vector<std::uint8_t> data = {});
+  virtual ~CBiffRecord();
+  CBiffRecord(const CBiffRecord&) = default;
+  CBiffRecord& operator=(const CBiffRecord&) = default;
+  CBiffRecord(CBiffRecord&&) = default;
+  CBiffRecord& operator=(CBiffRecord&&) = default;
+
+  // Lays the record and its CONTINUE records out at out; returns RecordSize().
+  virtual std::size_t Write(std::uint8_t* out) const;
+  virtual std::size_t DataSize() const;
+  // The data plus four bytes for every piece.
+  virtual std::size_t RecordSize() const;
+
+  std::uint16_t Id() const { return id_; }
+  std::vector<std::uint8_t>& Data() { return data_; }
+  const std::vector<std::uint8_t>& Data() const { return data_; }
+  // Data offsets at which a CONTINUE record begins, ascending; empty: every 8224.
+  void SetCuts(std::vector<std::size_t> cuts) { cuts_ = std::move(cuts); }
+  const std::vector<std::size_t>& Cuts() const { return cuts_; }
+
+ protected:
+  std::uint16_t id_ = 0;
+  std::vector<std::uint8_t> data_;
+  std::vector<std::size_t> cuts_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,43 @@
+// A BIFF8 string: character count (u16, or u8 in the short form of names),
+// option byte (0x01 UTF-16 characters, 0x00 8-bit characters), characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+class CBiffString {
+ public:
+  // The character count is 16 bits wide.
+  static constexpr std::size_t kMaxLength = 0xFFFF;
+
+  CBiffString() = default;
+  // eightBit keeps the low byte of every unit; only for texts below U+0100.
+  explicit CBiffString(std::u16string_view text, bool eightBit = false, bool shortCount = false);
+
+  // How many leading units of text fit the count without splitting a
+  // surrogate pair.
+  static std::size_t FitLength(std::u16string_view text);
+
+  const std::u16string& Text() const { return text_; }
+  std::uint8_t Option() const { return eightBit_ ? 0x00 : 0x01; }
+  std::size_t UnitSize() const { return eightBit_ ? 1 : 2; }
+  std::size_t HeaderSize() const { return (shortCount_ ? 1 : 2) + 1; }
+  std::size_t CharBytes() const { return text_.size() * UnitSize(); }
+  std::size_t Size() const { return HeaderSize() + CharBytes(); }
+
+  void WriteHeader(std::uint8_t* out) const;
+  // Character bytes [from, from + count) of the string; both multiples of the unit.
+  void WriteChars(std::uint8_t* out, std::size_t from, std::size_t count) const;
+  void AppendTo(std::vector<std::uint8_t>& out) const;
+
+ private:
+  std::u16string text_;
+  bool eightBit_ = false;
+  bool shortCount_ = false;
+};
+
+}  // namespace kestrova

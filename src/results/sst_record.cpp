@@ -1,0 +1,134 @@
+#include "results/sst_record.h"
+
+#include <cstring>
+
+#include "results/little_endian.h"
+
+namespace kestrova {
+
+namespace {
+
+// Room a string's header needs at the end of a piece before it may start there.
+constexpr std::size_t kMinRoomToStart = 12;
+
+struct CountingSink {
+  std::size_t pos = 0;
+  std::vector<std::size_t>* cuts = nullptr;
+  void Put(const std::uint8_t*, std::size_t n) { pos += n; }
+  void PutHeader(const CBiffString& s) { pos += s.HeaderSize(); }
+  void PutChars(const CBiffString&, std::size_t, std::size_t n) { pos += n; }
+  void Cut() { cuts->push_back(pos); }
+};
+
+struct WritingSink {
+  std::size_t pos = 0;
+  std::uint8_t* out = nullptr;
+  std::uint8_t* length = nullptr;  // the current piece's length field
+  std::size_t piece = 0;
+
+  void Begin(std::uint16_t id) {
+    PutU16(out, id);
+    length = out + 2;
+    out += CBiffRecord::kHeaderSize;
+    piece = 0;
+  }
+  void End() { PutU16(length, static_cast<std::uint16_t>(piece)); }
+  void Advance(std::size_t n) {
+    out += n;
+    piece += n;
+    pos += n;
+  }
+  void Put(const std::uint8_t* bytes, std::size_t n) {
+    std::memcpy(out, bytes, n);
+    Advance(n);
+  }
+  void PutHeader(const CBiffString& s) {
+    s.WriteHeader(out);
+    Advance(s.HeaderSize());
+  }
+  void PutChars(const CBiffString& s, std::size_t from, std::size_t n) {
+    s.WriteChars(out, from, n);
+    Advance(n);
+  }
+  void Cut() {
+    End();
+    Begin(CBiffRecord::kContinueId);
+  }
+};
+
+}  // namespace
+
+CSstRecord::CSstRecord() : CBiffRecord(kId) {}
+
+void CSstRecord::Clear() {
+  total_ = 0;
+  lookup_.clear();
+  strings_.clear();
+  cuts_.clear();
+  dataSize_ = 8;
+}
+
+std::uint32_t CSstRecord::Add(std::u16string_view text) {
+  ++total_;
+  const auto found = lookup_.find(text);
+  if (found != lookup_.end()) return found->second;
+  const auto index = static_cast<std::uint32_t>(strings_.size());
+  strings_.emplace_back(text);
+  lookup_.emplace(std::u16string_view(strings_.back().Text()), index);
+  return index;
+}
+
+// Positions count data bytes, repeated option bytes included; end is where the
+// current piece must stop.
+template <class Sink>
+void CSstRecord::Walk(Sink& sink) const {
+  std::uint8_t counts[8];
+  PutU32(counts, total_);
+  PutU32(counts + 4, StringCount());
+  sink.Put(counts, sizeof counts);
+  std::size_t end = kMaxPiece;
+  for (const CBiffString& s : strings_) {
+    const std::size_t start = sink.pos;
+    if (start + s.Size() > end && end - start < kMinRoomToStart) {
+      // Too little room left: the string begins the next piece whole.
+      sink.Cut();
+      end = start + kMaxPiece;
+    }
+    sink.PutHeader(s);
+    std::size_t from = 0;
+    std::size_t left = s.CharBytes();
+    while (sink.pos + left > end) {
+      std::size_t room = end - sink.pos;
+      if (s.UnitSize() == 2) room &= ~std::size_t{1};  // end between two characters
+      sink.PutChars(s, from, room);
+      from += room;
+      left -= room;
+      sink.Cut();
+      end = sink.pos + kMaxPiece;
+      const std::uint8_t option = s.Option();
+      sink.Put(&option, 1);
+    }
+    sink.PutChars(s, from, left);
+  }
+}
+
+void CSstRecord::Layout() {
+  cuts_.clear();
+  CountingSink sink;
+  sink.cuts = &cuts_;
+  Walk(sink);
+  dataSize_ = sink.pos;
+}
+
+std::size_t CSstRecord::RecordSize() const { return dataSize_ + kHeaderSize * (cuts_.size() + 1); }
+
+std::size_t CSstRecord::Write(std::uint8_t* out) const {
+  WritingSink sink;
+  sink.out = out;
+  sink.Begin(id_);
+  Walk(sink);
+  sink.End();
+  return static_cast<std::size_t>(sink.out - out);
+}
+
+}  // namespace kestrova
