@@ -1,0 +1,189 @@
+#include "controls/grid_in_place_edit.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+
+#include "controls/grid_ctrl.h"
+
+namespace kestrova {
+namespace {
+
+// One edit ends at a time: the focus change an ending causes must not end it
+// (or the next one) again.
+bool g_bEnding = false;
+
+bool IsNavigationKey(int vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
+
+int NavigationKeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+CGridInPlaceEdit::CGridInPlaceEdit(CGridCtrl* grid, const QRect& rect, int style, int row, int col,
+                                   const QString& initText, GridKey firstKey)
+    : QLineEdit(grid->viewport()),
+      m_pGrid(grid),
+      m_nRow(row),
+      m_nCol(col),
+      m_sInitText(initText),
+      m_bExitOnArrows(!firstKey.IsVirtual(VK_LBUTTON)),
+      m_bNumeric((style & ES_NUMBER) != 0) {
+  setObjectName(QStringLiteral("GridInPlaceEdit"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  if (style & ES_RIGHT)
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  else if (style & ES_CENTER)
+    setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  else
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setGeometry(rect);
+  if (const CGridDefaultCell* def = grid->Model().GetDefaultCell(false, false))
+    setFont(grid->CellFont(*def));
+  setText(initText);
+  show();
+  setFocus(Qt::OtherFocusReason);
+
+  const bool isChar = firstKey.kind == GridKey::Kind::Char;
+  const int code = firstKey.code;
+  if (firstKey.IsVirtual(VK_LBUTTON) || firstKey.IsVirtual(VK_RETURN) || firstKey.IsChar(VK_RETURN)) {
+    end(false);
+  } else if (firstKey.IsVirtual(VK_BACK) || firstKey.IsChar(VK_BACK)) {
+    end(false);
+    backspace();
+  } else if (!isChar && (code == VK_TAB || code == VK_SPACE || code == VK_END ||
+                         code == VK_HOME || IsNavigationKey(code))) {
+    selectAll();
+  } else if (firstKey.IsChar(VK_SPACE) || firstKey.IsChar(VK_TAB)) {
+    selectAll();
+  } else if (isChar) {
+    // The typed character replaces the text.
+    selectAll();
+    InsertTyped(code);
+  } else {
+    selectAll();
+  }
+}
+
+void CGridInPlaceEdit::PostKey(GridKey key) {
+  if (key.kind == GridKey::Kind::Char) InsertTyped(key.code);
+}
+
+void CGridInPlaceEdit::InsertTyped(int code) {
+  if (code < 0x20 || code == 0x7F) return;
+  if (m_bNumeric && !(code >= '0' && code <= '9')) return;
+  const char32_t ch = static_cast<char32_t>(code);
+  insert(QString::fromUcs4(&ch, 1));
+  GrowToText();
+}
+
+void CGridInPlaceEdit::GrowToText() {
+  const int wanted = QFontMetrics(font()).horizontalAdvance(text() + QStringLiteral("  "));
+  if (wanted <= width() || !m_pGrid) return;
+  const int limit = m_pGrid->viewport()->width();
+  const int right = std::min(x() + wanted, limit);
+  if (right > x() + width()) resize(right - x(), height());
+}
+
+bool CGridInPlaceEdit::event(QEvent* e) {
+  // Tab belongs to the edit, not to focus navigation.
+  if (e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+      keyPressEvent(ke);
+      return true;
+    }
+  }
+  return QLineEdit::event(e);
+}
+
+void CGridInPlaceEdit::keyPressEvent(QKeyEvent* e) {
+  const bool shift = (e->modifiers() & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab;
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  if (const int vk = NavigationKeyOf(e->key())) {
+    if (m_bExitOnArrows || ctrl) {
+      EndByKey(GridKey::Virtual(vk), shift, ctrl);
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      EndByKey(GridKey::Virtual(VK_TAB), shift, ctrl);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      EndByKey(GridKey::Virtual(VK_RETURN), shift, ctrl);
+      return;
+    case Qt::Key_Escape:
+      setText(m_sInitText);
+      EndByKey(GridKey::Virtual(VK_ESCAPE), shift, ctrl);
+      return;
+    default:
+      break;
+  }
+  // Digits only: any other typed character is refused, keys without text
+  // (Backspace, Delete, Home, End) still work.
+  if (m_bNumeric && !ctrl) {
+    for (const QChar c : e->text())
+      if (c.isPrint() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return;
+  }
+  QLineEdit::keyPressEvent(e);
+  if (!e->text().isEmpty()) GrowToText();
+}
+
+void CGridInPlaceEdit::EndByKey(GridKey key, bool shift, bool ctrl) {
+  m_nLastKey = key;
+  m_bLastShift = shift;
+  m_bLastCtrl = ctrl;
+  QPointer<CGridInPlaceEdit> self(this);
+  // The grid takes the focus, which ends the edit; ending here as well keeps
+  // it working when no window is active.
+  if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
+  if (self) EndEdit();
+}
+
+void CGridInPlaceEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  EndEdit();
+}
+
+void CGridInPlaceEdit::EndEdit() {
+  if (g_bEnding || m_bClosed) return;
+  g_bEnding = true;
+  m_bClosed = true;
+  QPointer<CGridInPlaceEdit> self(this);
+  QPointer<CGridCtrl> grid(m_pGrid);
+  const std::string edited = text().toStdString();
+  if (grid) grid->OnEndEditNotify(m_nRow, m_nCol, edited, m_nLastKey, m_bLastShift, m_bLastCtrl);
+  g_bEnding = false;
+  if (!self) return;
+  if (hasFocus() && grid) grid->setFocus(Qt::OtherFocusReason);
+  hide();
+  deleteLater();
+}
+
+void CGridInPlaceEdit::Detach() {
+  m_bClosed = true;
+  m_pGrid = nullptr;
+}
+
+}  // namespace kestrova
