@@ -18,6 +18,11 @@ namespace {
 
 constexpr const char* kTableOpenFailed = "读取表%s失败";
 
+// Part of the file format: every open must use the same value. Large pages keep
+// the per-page cost of encryption (an IV and an HMAC each) small for the blobs
+// that dominate the data (a track's samples, 1.8 MB; a background, 0.9 MB).
+constexpr const char* kCipherPageSize = "PRAGMA cipher_page_size = 65536";
+
 std::string FormatTableMessage(std::string_view table) {
   std::string text = kTableOpenFailed;
   text.replace(text.find("%s"), 2, table);
@@ -73,8 +78,11 @@ void CAdoConnection::Close() {
 }
 
 bool CAdoConnection::ApplyKey(sqlite3* db, std::string_view password) {
-  return sqlite3_key_v2(db, "main", password.data(), static_cast<int>(password.size())) ==
-         SQLITE_OK;
+  if (sqlite3_key_v2(db, "main", password.data(), static_cast<int>(password.size())) !=
+      SQLITE_OK) {
+    return false;
+  }
+  return Exec(db, kCipherPageSize);
 }
 
 bool CAdoConnection::Open() {
