@@ -23,7 +23,7 @@ int CStramel::RoundFrameRate(double fps, std::string* reason) {
   if (fps < kMinFrameRate)
     return refuse("视频帧率为 " + kestrova::FormatGeneral(fps) + " 帧/秒, 低于 " +
                   kestrova::FormatInt(kMinFrameRate) + " 帧/秒, 不能分析");
-  if (fps > kMaxFrameRate)
+  if (std::lround(fps) > kMaxFrameRate)
     return refuse("视频帧率为 " + kestrova::FormatGeneral(fps) + " 帧/秒, 高于 " +
                   kestrova::FormatInt(kMaxFrameRate) + " 帧/秒, 不能分析");
   return static_cast<int>(std::lround(fps));

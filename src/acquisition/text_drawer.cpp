@@ -51,6 +51,9 @@ int DrawFrameText(char* frame, int width, int height, const char* text, int x, i
   if (!std::isfinite(outline) || outline < 0.0f || outline > 1.0f) outline = 0.0f;
   if (!std::isfinite(spacing) || spacing < -50.0f || spacing > 500.0f) spacing = 0.0f;
 
+  // Text that starts past the frame cannot reach into it; it is wholly clipped.
+  if (x >= width || y >= height || x < -4096 || y < -4096) return 1;
+
   // The image lies over the frame's own bytes: drawing changes the frame itself.
   QImage image(reinterpret_cast<uchar*>(frame), width, height, static_cast<qsizetype>(width) * 3,
                QImage::Format_BGR888);
@@ -64,7 +67,8 @@ int DrawFrameText(char* frame, int width, int height, const char* text, int x, i
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(font);
   const QString s = QString::fromUtf8(text, static_cast<qsizetype>(std::strlen(text)));
-  const QPointF baseline(x, y + painter.fontMetrics().ascent());
+  const QPointF baseline(static_cast<double>(x),
+                         static_cast<double>(y) + painter.fontMetrics().ascent());
   const float halo = outline * fontSize;
   if (halo > 0.0f) {
     QPainterPath path;
