@@ -60,8 +60,8 @@ void CBoxShape::UpdateHandles() {
   const int bottom = GetBottom();
   const int mx = TruncToInt(m_nLeft + m_nWidth / 2.0);
   const int my = TruncToInt(m_nTop + m_nHeight / 2.0);
-  m_handles = {POINT{m_nLeft, m_nTop}, POINT{mx, m_nTop},      POINT{right, m_nTop},
-               POINT{right, my},       POINT{right, bottom},   POINT{mx, bottom},
+  m_handles = {POINT{m_nLeft, m_nTop}, POINT{mx, m_nTop},    POINT{right, m_nTop},
+               POINT{right, my},       POINT{right, bottom}, POINT{mx, bottom},
                POINT{m_nLeft, bottom}, POINT{m_nLeft, my}};
   m_bHandlesValid = true;
   if (m_x1 != m_nLeft || m_y1 != m_nTop || m_x2 != right || m_y2 != bottom) {
@@ -201,9 +201,8 @@ void CBoxShape::DrawHandles(IZonePainter& painter) const {
 }
 
 CBoxShape::State CBoxShape::SaveState() const {
-  return State{m_x1,     m_y1,     m_x2,       m_y2,       m_nLeft,   m_nTop,
-               m_nWidth, m_nHeight, m_nSemiA,  m_nSemiB,   m_nCentreX, m_nCentreY,
-               m_handles, m_bHandlesValid};
+  return State{m_x1,      m_y1,     m_x2,     m_y2,       m_nLeft,    m_nTop,    m_nWidth,
+               m_nHeight, m_nSemiA, m_nSemiB, m_nCentreX, m_nCentreY, m_handles, m_bHandlesValid};
 }
 
 void CBoxShape::RestoreState(const State& s) {

@@ -18,9 +18,16 @@ class CCoverageTable {
   // domain: left/top included, right/bottom excluded. False (empty table) when
   // the domain is empty or larger than MAX_PIXELS.
   bool Build(const RECT& domain, const std::function<bool(int x, int y)>& inside);
+  // The same, a row at a time: fillRow(y, row) sets row[i] to 1 for every inside
+  // pixel x = domain.left + i (row arrives zeroed).
+  bool BuildRows(const RECT& domain, const std::function<void(int y, std::uint8_t* row)>& fillRow);
   void Clear();
 
   const RECT& GetDomain() const { return m_domain; }
+  bool Covers(int x, int y) const {
+    return !IsEmpty() && x >= m_domain.left && x < m_domain.right && y >= m_domain.top &&
+           y < m_domain.bottom;
+  }
   bool IsEmpty() const { return m_nWidth <= 0 || m_nHeight <= 0; }
 
   // Inside pixels of the box (left/top included, right/bottom excluded),

@@ -101,38 +101,26 @@ bool CPolygonShape::HitTest(int x, int y, int* handle, CursorKind* cursor) const
   return false;
 }
 
-bool CPolygonShape::EvenOddInside(int px, int y) const {
-  const size_t n = m_vertices.size();
-  int crossings = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const POINT& a = m_vertices[i];
-    const POINT& b = m_vertices[(i + 1) % n];
-    if (a.y == b.y) continue;
-    if (y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
-    const double x = a.x + (static_cast<double>(b.x) - a.x) * (static_cast<double>(y) - a.y) /
-                               (static_cast<double>(b.y) - a.y);
-    if (px < x) ++crossings;
-  }
-  return (crossings % 2) == 1;
-}
-
 const ScanLineMap& CPolygonShape::Mask() const {
   if (MaskIsCurrent()) return m_mask;
   m_mask.clear();
   const size_t n = m_vertices.size();
-  if (n > 0) {
-    int minY = INT_MAX, maxY = INT_MIN;
-    for (const POINT& v : m_vertices) {
-      minY = std::min(minY, v.y);
-      maxY = std::max(maxY, v.y);
-    }
-    // The listed points bucketed by row, each row in list order: the vertices,
-    // then the inner points of every edge.
-    std::vector<std::vector<int>> rows(static_cast<size_t>(static_cast<long long>(maxY) - minY + 1));
-    auto bucket = [&](int y) -> std::vector<int>& {
-      return rows[static_cast<size_t>(static_cast<long long>(y) - minY)];
-    };
-    for (const POINT& v : m_vertices) bucket(v.y).push_back(v.x);
+  if (n == 0) {
+    MarkMaskCurrent();
+    return m_mask;
+  }
+  int minY = INT_MAX, maxY = INT_MIN;
+  for (const POINT& v : m_vertices) {
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
+  }
+  const size_t rowCount = static_cast<size_t>(static_cast<long long>(maxY) - minY + 1);
+
+  // The listed points are the vertices, then the inner points of every edge.
+  // A row only needs their x values as a set (one, two, or sorted), so they are
+  // bucketed by row in two passes over one flat array.
+  auto forEachPoint = [&](auto&& visit) {
+    for (const POINT& v : m_vertices) visit(v.y, v.x);
     for (size_t i = 0; i < n; ++i) {
       const POINT& a = m_vertices[i];
       const POINT& b = m_vertices[(i + 1) % n];
@@ -143,39 +131,65 @@ const ScanLineMap& CPolygonShape::Mask() const {
         const long long dx = static_cast<long long>(e.x) - s.x;
         for (long long k = 1; k < dy; ++k) {
           const float q = static_cast<float>(k * dx) / static_cast<float>(dy);
-          bucket(static_cast<int>(s.y + k)).push_back(s.x + TruncToInt(q));
+          visit(static_cast<int>(s.y + k), s.x + TruncToInt(q));
         }
       } else if (a.x != b.x) {
         const int x0 = std::min(a.x, b.x);
         const long long len = std::llabs(static_cast<long long>(b.x) - a.x);
-        for (long long k = 1; k < len; ++k) bucket(a.y).push_back(static_cast<int>(x0 + k));
+        for (long long k = 1; k < len; ++k) visit(a.y, static_cast<int>(x0 + k));
       }
     }
-    for (long long r = minY; r <= maxY; ++r) {
-      std::vector<int>& xs = rows[static_cast<size_t>(r - minY)];
-      const int y = static_cast<int>(r);
-      ScanLine line{y, {}};
-      if (xs.size() == 1) {
-        line.segments.push_back(ScanSegment{xs[0], xs[0]});
-      } else if (xs.size() == 2) {
-        line.segments.push_back(ScanSegment{std::min(xs[0], xs[1]), std::max(xs[0], xs[1])});
-      } else if (xs.size() > 2) {
-        std::sort(xs.begin(), xs.end());
-        if (static_cast<long long>(xs.back()) - xs.front() ==
-            static_cast<long long>(xs.size()) - 1) {
-          line.segments.push_back(ScanSegment{xs.front(), xs.back()});
-        } else {
-          for (size_t k = 0; k + 1 < xs.size(); ++k) {
-            const int a = xs[k];
-            const int b = xs[k + 1];
-            if (static_cast<long long>(b) - a < 3) continue;
-            const int mid = TruncToInt((static_cast<double>(a) + b) * 0.5);
-            if (EvenOddInside(mid, y)) line.segments.push_back(ScanSegment{a, b});
-          }
+  };
+  std::vector<size_t> offset(rowCount + 1, 0);
+  forEachPoint(
+      [&](int y, int) { ++offset[static_cast<size_t>(static_cast<long long>(y) - minY) + 1]; });
+  for (size_t r = 0; r < rowCount; ++r) offset[r + 1] += offset[r];
+  std::vector<int> xs(offset[rowCount]);
+  std::vector<size_t> fill(offset.begin(), offset.end() - 1);
+  forEachPoint(
+      [&](int y, int x) { xs[fill[static_cast<size_t>(static_cast<long long>(y) - minY)]++] = x; });
+
+  std::vector<double> crossings;
+  for (size_t r = 0; r < rowCount; ++r) {
+    const int y = static_cast<int>(minY + static_cast<long long>(r));
+    int* first = xs.data() + offset[r];
+    int* last = xs.data() + offset[r + 1];
+    const size_t count = static_cast<size_t>(last - first);
+    ScanLine line{y, {}};
+    if (count == 1) {
+      line.segments.push_back(ScanSegment{first[0], first[0]});
+    } else if (count == 2) {
+      line.segments.push_back(
+          ScanSegment{std::min(first[0], first[1]), std::max(first[0], first[1])});
+    } else if (count > 2) {
+      std::sort(first, last);
+      if (static_cast<long long>(last[-1]) - first[0] == static_cast<long long>(count) - 1) {
+        line.segments.push_back(ScanSegment{first[0], last[-1]});
+      } else {
+        // The even-odd test for every gap of the row at once: the crossings of
+        // the row, sorted, give the count of edges right of a point.
+        crossings.clear();
+        for (size_t i = 0; i < n; ++i) {
+          const POINT& a = m_vertices[i];
+          const POINT& b = m_vertices[(i + 1) % n];
+          if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
+          crossings.push_back(a.x + (static_cast<double>(b.x) - a.x) *
+                                        (static_cast<double>(y) - a.y) /
+                                        (static_cast<double>(b.y) - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (int* k = first; k + 1 < last; ++k) {
+          const int a = k[0];
+          const int b = k[1];
+          if (static_cast<long long>(b) - a < 3) continue;
+          const double mid = TruncToInt((static_cast<double>(a) + b) * 0.5);
+          const auto right =
+              crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), mid);
+          if (right % 2 == 1) line.segments.push_back(ScanSegment{a, b});
         }
       }
-      m_mask.emplace_hint(m_mask.end(), y, std::move(line));
     }
+    m_mask.emplace_hint(m_mask.end(), y, std::move(line));
   }
   MarkMaskCurrent();
   return m_mask;

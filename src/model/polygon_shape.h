@@ -38,8 +38,6 @@ class CPolygonShape : public CShape {
 
   // The mask, built when the geometry changed since it was last built.
   const ScanLineMap& Mask() const;
-  // The even-odd test the mask is built with.
-  bool EvenOddInside(int px, int y) const;
 
  private:
   std::vector<POINT> m_vertices;

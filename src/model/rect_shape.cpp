@@ -46,10 +46,10 @@ int CRectShape::GetArea() const { return GetWidth() * GetHeight(); }
 bool CRectShape::IsNearBorder(int x1, int y1, int x2, int y2) const {
   // Sides in order of preference: top, right, bottom, left; a later side only
   // when strictly closer.
-  const int d1[4] = {std::abs(y1 - GetTop()), std::abs(x1 - GetRight()),
-                     std::abs(y1 - GetBottom()), std::abs(x1 - GetLeft())};
-  const int d2[4] = {std::abs(y2 - GetTop()), std::abs(x2 - GetRight()),
-                     std::abs(y2 - GetBottom()), std::abs(x2 - GetLeft())};
+  const int d1[4] = {std::abs(y1 - GetTop()), std::abs(x1 - GetRight()), std::abs(y1 - GetBottom()),
+                     std::abs(x1 - GetLeft())};
+  const int d2[4] = {std::abs(y2 - GetTop()), std::abs(x2 - GetRight()), std::abs(y2 - GetBottom()),
+                     std::abs(x2 - GetLeft())};
   int side = 0;
   for (int i = 1; i < 4; ++i) {
     if (d1[i] < d1[side]) side = i;

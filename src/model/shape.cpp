@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "model/coverage_table.h"
 #include "model/ellipse_shape.h"
@@ -15,7 +16,7 @@ namespace kestrova {
 
 const char* ZoneRoleLabel(int role) {
   static const char* const kLabels[ZONE_ROLE_COUNT] = {
-      "平台轮廓图",     "一般跟踪记录区域", "跟踪记录开始区域", "跟踪记录结束区域",
+      "平台轮廓图",       "一般跟踪记录区域", "跟踪记录开始区域", "跟踪记录结束区域",
       "跟踪记录优先区域", "兴趣区域",         "隐藏区域"};
   if (role < 0 || role >= ZONE_ROLE_COUNT) return "";
   return kLabels[role];
@@ -107,6 +108,59 @@ static RECT Intersect(const RECT& a, const RECT& b) {
 
 static bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// Fills [from, to] (both included) of a table row, clipped to the domain.
+static void FillSpan(std::uint8_t* row, const RECT& domain, long long from, long long to,
+                     std::uint8_t value) {
+  from = std::max<long long>(from, domain.left);
+  to = std::min<long long>(to, static_cast<long long>(domain.right) - 1);
+  for (long long x = from; x <= to; ++x) row[x - domain.left] = value;
+}
+
+// Row fillers for the kinds whose PtInZone reads their mask, so the table is
+// built from the rows instead of one look-up per pixel. Each states the same
+// rule as the kind's PtInZone; the tests hold the two against each other.
+static std::function<void(int, std::uint8_t*)> MaskRowFill(const CShape& zone, const RECT& domain) {
+  auto firstSegment = [](const ScanLineMap& mask, int y) -> const ScanSegment* {
+    const auto it = mask.find(y);
+    if (it == mask.end() || it->second.segments.empty()) return nullptr;
+    return &it->second.segments.front();
+  };
+  switch (zone.GetKind()) {
+    case SHAPE_ELLIPSE: {
+      const ScanLineMap& mask = static_cast<const CEllipseShape&>(zone).Mask();
+      return [&mask, domain, firstSegment](int y, std::uint8_t* row) {
+        if (const ScanSegment* s = firstSegment(mask, y))
+          FillSpan(row, domain, s->start, s->end, 1);
+      };
+    }
+    case SHAPE_POLYGON: {
+      const ScanLineMap& mask = static_cast<const CPolygonShape&>(zone).Mask();
+      return [&mask, domain](int y, std::uint8_t* row) {
+        const auto it = mask.find(y);
+        if (it == mask.end()) return;
+        for (const ScanSegment& s : it->second.segments) {
+          FillSpan(row, domain, static_cast<long long>(s.start) + 1,
+                   static_cast<long long>(s.end) - 1, 1);
+        }
+      };
+    }
+    case SHAPE_RING: {
+      const auto& ring = static_cast<const CRingShape&>(zone);
+      const ScanLineMap& outer = ring.GetOuter().Mask();
+      const ScanLineMap& inner = ring.GetInner().Mask();
+      return [&outer, &inner, domain, firstSegment](int y, std::uint8_t* row) {
+        const ScanSegment* o = firstSegment(outer, y);
+        if (!o) return;
+        FillSpan(row, domain, o->start, o->end, 1);
+        if (const ScanSegment* i = firstSegment(inner, y))
+          FillSpan(row, domain, i->start, i->end, 0);
+      };
+    }
+    default:
+      return {};
+  }
+}
+
 void CShape::EnsureCoverageTable() const {
   const std::uint64_t version = GetGeometryVersion();
   if (m_pCoverage && m_nCoverageVersion == version) return;
@@ -115,10 +169,25 @@ void CShape::EnsureCoverageTable() const {
   // rectangle's right and bottom edges belong to it); pixels outside it are
   // counted one by one, which boxes from the detector never need.
   const RECT frame{0, 0, m_nFrameWidth + 1, m_nFrameHeight + 1};
-  RECT extent{};
-  const RECT domain = ZoneExtent(*this, &extent) ? Intersect(extent, frame) : frame;
-  m_pCoverage->Build(domain, [this](int x, int y) { return PtInZone(x, y); });
+  m_bCoverageBounded = ZoneExtent(*this, &m_coverageExtent);
+  const RECT domain = m_bCoverageBounded ? Intersect(m_coverageExtent, frame) : frame;
+  const auto rowFill = MaskRowFill(*this, domain);
+  if (rowFill) {
+    m_pCoverage->BuildRows(domain, rowFill);
+  } else {
+    m_pCoverage->Build(domain, [this](int x, int y) { return PtInZone(x, y); });
+  }
   m_nCoverageVersion = version;
+}
+
+bool CShape::InsideCached(int x, int y) const {
+  EnsureCoverageTable();
+  if (m_pCoverage->Covers(x, y)) return m_pCoverage->Count(x, y, x + 1, y + 1) != 0;
+  if (m_bCoverageBounded && !(x >= m_coverageExtent.left && x < m_coverageExtent.right &&
+                              y >= m_coverageExtent.top && y < m_coverageExtent.bottom)) {
+    return false;
+  }
+  return PtInZone(x, y);
 }
 
 long long CShape::CountDirect(int left, int top, int right, int bottom) const {
@@ -134,16 +203,16 @@ long long CShape::CountDirect(int left, int top, int right, int bottom) const {
 long long CShape::CountInside(int left, int top, int right, int bottom) const {
   RECT box{left, top, right, bottom};
   if (IsEmptyRect(box)) return 0;
-  RECT extent{};
-  if (ZoneExtent(*this, &extent)) {
-    box = Intersect(box, extent);
+  EnsureCoverageTable();
+  if (m_bCoverageBounded) {
+    box = Intersect(box, m_coverageExtent);
     if (IsEmptyRect(box)) return 0;
   }
-  EnsureCoverageTable();
   const RECT domain = m_pCoverage->IsEmpty() ? RECT{0, 0, 0, 0} : m_pCoverage->GetDomain();
   const RECT inner = Intersect(box, domain);
   if (IsEmptyRect(inner)) return CountDirect(box.left, box.top, box.right, box.bottom);
   long long count = m_pCoverage->Count(inner.left, inner.top, inner.right, inner.bottom);
+  if (inner == box) return count;
   // The parts of the box outside the table: bands above and below, then the
   // pieces left and right of it.
   count += CountDirect(box.left, box.top, box.right, inner.top);
@@ -157,15 +226,15 @@ float CShape::GetCoverage(int left, int top, int right, int bottom, int area) co
   // The analysis divides by the animal's area; a detector record without one
   // must not give an infinite or NaN share.
   if (area <= 0) return 0.0f;
-  const bool lt = PtInZone(left, top);
-  const bool rt = PtInZone(right, top);
-  const bool lb = PtInZone(left, bottom);
-  const bool rb = PtInZone(right, bottom);
+  const bool lt = InsideCached(left, top);
+  const bool rt = InsideCached(right, top);
+  const bool lb = InsideCached(left, bottom);
+  const bool rb = InsideCached(right, bottom);
   if (lt && rt && lb && rb) return 1.0f;
   if (!lt && !rt && !lb && !rb) {
     const int cx = TruncToInt((static_cast<double>(right) - left) * 0.5 + left);
     const int cy = TruncToInt((static_cast<double>(bottom) - top) * 0.5 + top);
-    if (!PtInZone(cx, cy)) return 0.0f;
+    if (!InsideCached(cx, cy)) return 0.0f;
   }
   const long long count = CountInside(left, top, right, bottom);
   return static_cast<float>(count) / static_cast<float>(area);
@@ -261,9 +330,9 @@ CSharedRef<CShape> CShape::Clone(const CSharedRef<CShape>& source, float sx, flo
       POINT p[4];
       for (int i = 0; i < 4; ++i) p[i] = DividePoint(src.GetPoint(i), sx, sy);
       const auto& ring = static_cast<const CRingShape&>(src);
-      clone = CSharedRef<CShape>(new CRingShape(src.GetColor(), p[0].x, p[0].y, p[1].x, p[1].y,
-                                                p[2].x, p[2].y, p[3].x, p[3].y,
-                                                ring.GetAngles().data()));
+      clone =
+          CSharedRef<CShape>(new CRingShape(src.GetColor(), p[0].x, p[0].y, p[1].x, p[1].y, p[2].x,
+                                            p[2].y, p[3].x, p[3].y, ring.GetAngles().data()));
       break;
     }
     default:
@@ -286,21 +355,20 @@ void CShape::DrawHandleMark(IZonePainter& painter, int hx, int hy) {
   painter.InvertRect(hx - 3, hy - 3, hx + 3, hy + 3);
 }
 
-void CShape::DrawGridLines(IZonePainter& painter, int left, int top, int width,
-                           int height) const {
+void CShape::DrawGridLines(IZonePainter& painter, int left, int top, int width, int height) const {
   if (m_nRows <= 1 && m_nCols <= 1) return;
   const int right = left + width;
   const int bottom = top + height;
   for (int i = 1; i < m_nRows; ++i) {
-    const int y = TruncToInt(static_cast<float>(top) + static_cast<float>(height) *
-                                                           static_cast<float>(i) *
-                                                           (1.0f / static_cast<float>(m_nRows)));
+    const int y =
+        TruncToInt(static_cast<float>(top) + static_cast<float>(height) * static_cast<float>(i) *
+                                                 (1.0f / static_cast<float>(m_nRows)));
     painter.DrawLine(left, y, right, y);
   }
   for (int j = 1; j < m_nCols; ++j) {
-    const int x = TruncToInt(static_cast<float>(left) + static_cast<float>(width) *
-                                                            static_cast<float>(j) *
-                                                            (1.0f / static_cast<float>(m_nCols)));
+    const int x =
+        TruncToInt(static_cast<float>(left) + static_cast<float>(width) * static_cast<float>(j) *
+                                                  (1.0f / static_cast<float>(m_nCols)));
     painter.DrawLine(x, top, x, bottom);
   }
 }

@@ -159,6 +159,8 @@ class CShape {
  private:
   void EnsureCoverageTable() const;
   long long CountDirect(int left, int top, int right, int bottom) const;
+  // PtInZone answered from the coverage table where it covers the point.
+  bool InsideCached(int x, int y) const;
 
   COLORREF m_crColor;
   const int m_nKind;
@@ -176,6 +178,8 @@ class CShape {
   const CShape* m_pGeometrySource = nullptr;
   mutable std::unique_ptr<CCoverageTable> m_pCoverage;
   mutable std::uint64_t m_nCoverageVersion = 0;
+  mutable bool m_bCoverageBounded = false;  // outside m_coverageExtent nothing is inside
+  mutable RECT m_coverageExtent{};
 };
 
 using CShapeRef = CSharedRef<CShape>;

@@ -26,7 +26,8 @@ void CShapeGrid::Build(const CShapeRef& zone) {
   switch (kind) {
     case SHAPE_RECT: {
       if (m_nRows * m_nCols > MAX_GRID_CELLS) return;  // more cells than names
-      const int width = TruncToInt(static_cast<float>(x1 - x0) / static_cast<float>(m_nCols) + 0.5f);
+      const int width =
+          TruncToInt(static_cast<float>(x1 - x0) / static_cast<float>(m_nCols) + 0.5f);
       const int height =
           TruncToInt(static_cast<float>(y1 - y0) / static_cast<float>(m_nRows) + 0.5f);
       for (int r = 0; r < m_nRows; ++r) {

@@ -105,9 +105,10 @@ TEST(RectShape, DragHandlesTable) {
     int handle, x, y;
     int left, top, width, height;
   } cases[] = {
-      {0, 5, 6, 5, 6, 45, 24},  {1, 0, 4, 10, 4, 40, 26},   {2, 70, 4, 10, 4, 60, 26},
-      {3, 70, 0, 10, 10, 60, 20}, {4, 70, 40, 10, 10, 60, 30}, {5, 0, 40, 10, 10, 40, 30},
-      {6, 5, 40, 5, 10, 45, 30}, {7, 5, 0, 5, 10, 45, 20},
+      {0, 5, 6, 5, 6, 45, 24},     {1, 0, 4, 10, 4, 40, 26},
+      {2, 70, 4, 10, 4, 60, 26},   {3, 70, 0, 10, 10, 60, 20},
+      {4, 70, 40, 10, 10, 60, 30}, {5, 0, 40, 10, 10, 40, 30},
+      {6, 5, 40, 5, 10, 45, 30},   {7, 5, 0, 5, 10, 45, 20},
       {3, 0, 0, 10, 10, -10, 20},  // past the opposite side: negative until normalised
   };
   for (const Case& c : cases) {
@@ -172,14 +173,29 @@ TEST(EllipseShape, GoldenMasks) {
     Mask rows;
     int area;
   } cases[] = {
-      {"even box", 0, 0, 10, 6, {{1, {2, 8}}, {2, {1, 9}}, {3, {0, 10}}, {4, {1, 9}}, {5, {2, 8}}},
+      {"even box",
+       0,
+       0,
+       10,
+       6,
+       {{1, {2, 8}}, {2, {1, 9}}, {3, {0, 10}}, {4, {1, 9}}, {5, {2, 8}}},
        38},
       // Odd height: the top rows are mirrored about cy = 3, the last one onto
       // the box's bottom row.
-      {"odd box", 0, 0, 7, 5, {{1, {2, 6}}, {2, {1, 7}}, {3, {0, 7}}, {4, {1, 7}}, {5, {2, 6}}},
+      {"odd box",
+       0,
+       0,
+       7,
+       5,
+       {{1, {2, 6}}, {2, {1, 7}}, {3, {0, 7}}, {4, {1, 7}}, {5, {2, 6}}},
        27},
-      {"odd box off the origin", 2, 3, 9, 8,
-       {{4, {4, 8}}, {5, {3, 9}}, {6, {2, 9}}, {7, {3, 9}}, {8, {4, 8}}}, 27},
+      {"odd box off the origin",
+       2,
+       3,
+       9,
+       8,
+       {{4, {4, 8}}, {5, {3, 9}}, {6, {2, 9}}, {7, {3, 9}}, {8, {4, 8}}},
+       27},
       {"one-pixel box", 0, 0, 1, 1, {{1, {0, 1}}}, 1},
       {"single point", 3, 4, 3, 4, {{4, {3, 3}}}, 0},
       {"flat box", 5, 5, 6, 5, {{5, {5, 6}}}, 1},
@@ -222,9 +238,9 @@ TEST(EllipseQuarterShape, OnlyTheCentreCounts) {
     int quadrant, x, y;
     bool in;
   } cases[] = {
-      {0, 4, 2, true},  {0, 5, 2, false}, {0, 4, 3, false}, {0, -500, -500, true},
-      {1, 6, 2, true},  {1, 4, 2, false}, {2, 4, 4, true},  {2, 4, 2, false},
-      {3, 6, 4, true},  {3, 500, 500, true}, {3, 5, 5, false},
+      {0, 4, 2, true}, {0, 5, 2, false},    {0, 4, 3, false}, {0, -500, -500, true},
+      {1, 6, 2, true}, {1, 4, 2, false},    {2, 4, 4, true},  {2, 4, 2, false},
+      {3, 6, 4, true}, {3, 500, 500, true}, {3, 5, 5, false},
   };
   for (const Case& c : cases) {
     CEllipseQuarterShape q(0, 0, 10, 6, c.quadrant);

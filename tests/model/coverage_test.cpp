@@ -29,8 +29,8 @@ std::vector<Zone> EveryKind() {
   for (int i = 0; i < 24; ++i) {
     const double t = i * 2 * 3.14159265358979 / 24;
     const double r = (i % 2) ? 60 : 140;
-    star.push_back(POINT{static_cast<int>(320 + r * std::cos(t)),
-                         static_cast<int>(240 - r * std::sin(t))});
+    star.push_back(
+        POINT{static_cast<int>(320 + r * std::cos(t)), static_cast<int>(240 - r * std::sin(t))});
   }
   CSharedRef<CShape> ring(
       new CRingShape(ZONE_DEFAULT_COLOR, 250, 180, 390, 300, 200, 130, 440, 350, kAngles));
@@ -38,7 +38,8 @@ std::vector<Zone> EveryKind() {
   dragged->DragHandle(50, 0, 3);  // dragged past its left side, not yet normalised
   return {
       {"rectangle", CSharedRef<CShape>(new CRectShape(ZONE_DEFAULT_COLOR, 600, 400, 500, 300))},
-      {"rectangle at the frame edge", CSharedRef<CShape>(new CRectShape(ZONE_DEFAULT_COLOR, 590, 430, 640, 480))},
+      {"rectangle at the frame edge",
+       CSharedRef<CShape>(new CRectShape(ZONE_DEFAULT_COLOR, 590, 430, 640, 480))},
       {"dragged rectangle", dragged},
       {"grid cell", CSharedRef<CShape>(new CGridCellShape(30, 40, 33, 21))},
       {"ellipse", CSharedRef<CShape>(new CEllipseShape(ZONE_DEFAULT_COLOR, 101, 50, 300, 211))},
@@ -107,7 +108,7 @@ TEST(Coverage, ZeroOrNegativeAreaGivesZero) {
   EXPECT_EQ(r.GetCoverage(90, 90, 110, 110, 0), 0.0f);
   EXPECT_EQ(r.GetCoverage(90, 90, 110, 110, -5), 0.0f);
   EXPECT_EQ(r.GetCoverage(10, 10, 20, 20, 0), 0.0f);
-  EXPECT_EQ(r.GetCoverage(10, 10, 20, 20, 100), 1.0f);  // wholly inside: no count
+  EXPECT_EQ(r.GetCoverage(10, 10, 20, 20, 100), 1.0f);               // wholly inside: no count
   EXPECT_EQ(r.GetCoverage(90, 90, 110, 110, 400), 121.0f / 400.0f);  // edges belong to it
 }
 

@@ -51,9 +51,9 @@ TEST(PolygonShape, TriangleRowsGolden) {
   const POINT v[] = {{10, 10}, {50, 20}, {20, 40}};
   CPolygonShape p(ZONE_DEFAULT_COLOR, v, 3);
   const ScanLineMap& mask = p.GetScanLines();
-  const std::pair<int, ScanSegment> golden[] = {
-      {10, {10, 10}}, {11, {10, 14}}, {15, {11, 30}}, {20, {13, 50}},
-      {21, {13, 49}}, {30, {16, 35}}, {39, {19, 22}}, {40, {20, 20}}};
+  const std::pair<int, ScanSegment> golden[] = {{10, {10, 10}}, {11, {10, 14}}, {15, {11, 30}},
+                                                {20, {13, 50}}, {21, {13, 49}}, {30, {16, 35}},
+                                                {39, {19, 22}}, {40, {20, 20}}};
   EXPECT_EQ(mask.size(), 31u);
   for (const auto& [y, seg] : golden) {
     ASSERT_EQ(mask.at(y).count(), 1) << y;

@@ -38,10 +38,10 @@ TEST(Ruler, HitTestPrefersTheLabel) {
     CursorKind cursor;
   } cases[] = {
       {12, 13, true, -1, CursorKind::SizeAll},  // in both the label and the first handle
-      {6, 6, true, 0, CursorKind::SizeWE},      {205, 14, true, 1, CursorKind::SizeWE},
-      {14, 10, true, 0, CursorKind::SizeWE},    {15, 10, false, 0, CursorKind::Arrow},
-      {4, 10, false, 0, CursorKind::Arrow},
-      {215, 10, false, 0, CursorKind::Arrow},   {60, 20, false, 0, CursorKind::Arrow},
+      {6, 6, true, 0, CursorKind::SizeWE},     {205, 14, true, 1, CursorKind::SizeWE},
+      {14, 10, true, 0, CursorKind::SizeWE},   {15, 10, false, 0, CursorKind::Arrow},
+      {4, 10, false, 0, CursorKind::Arrow},    {215, 10, false, 0, CursorKind::Arrow},
+      {60, 20, false, 0, CursorKind::Arrow},
   };
   for (const Case& c : cases) {
     int handle = 77;

@@ -80,8 +80,8 @@ TEST(ShapeList, NamesSelectionAndRemoval) {
 }
 
 TEST(ShapeGrid, ThreeByThreeOverARectangleEitherWayRound) {
-  for (auto corners : {std::pair{POINT{0, 0}, POINT{100, 100}},
-                       std::pair{POINT{100, 100}, POINT{0, 0}}}) {
+  for (auto corners :
+       {std::pair{POINT{0, 0}, POINT{100, 100}}, std::pair{POINT{100, 100}, POINT{0, 0}}}) {
     CSharedRef<CShape> outline(new CRectShape(ZONE_DEFAULT_COLOR, corners.first.x, corners.first.y,
                                               corners.second.x, corners.second.y));
     ASSERT_TRUE(outline->SetGrid(3, 3, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
@@ -127,8 +127,8 @@ TEST(ShapeGrid, RefusedGridsHaveNoCells) {
     int rows, cols;
     CSharedRef<CShape> zone;
   } cases[] = {
-      {"no rows", 0, 3, rect},   {"no columns", 3, 0, rect}, {"negative", -1, 2, rect},
-      {"36 cells", 6, 6, rect},  {"polygon", 3, 3, poly},    {"empty handle", 2, 2, {}},
+      {"no rows", 0, 3, rect},  {"no columns", 3, 0, rect}, {"negative", -1, 2, rect},
+      {"36 cells", 6, 6, rect}, {"polygon", 3, 3, poly},    {"empty handle", 2, 2, {}},
   };
   for (const Case& c : cases) {
     CShapeGrid grid(c.rows, c.cols, c.zone);

@@ -21,9 +21,9 @@ TEST(QtZonePainter, RectangleZoneIsDrawnInYellowWithInvertedHandles) {
     zone.Draw(painter, 0);
   }
   const QColor yellow(255, 255, 0);
-  EXPECT_EQ(image.pixelColor(40, 30), yellow);   // top side, off the handles
-  EXPECT_EQ(image.pixelColor(120, 50), yellow);  // right side
-  EXPECT_EQ(image.pixelColor(40, 100), yellow);  // bottom side
+  EXPECT_EQ(image.pixelColor(40, 30), yellow);             // top side, off the handles
+  EXPECT_EQ(image.pixelColor(120, 50), yellow);            // right side
+  EXPECT_EQ(image.pixelColor(40, 100), yellow);            // bottom side
   EXPECT_EQ(image.pixelColor(70, 65), QColor(Qt::black));  // hollow inside
   // The handle squares are inverted: black turns white off the strokes, and the
   // strokes themselves (green) turn magenta.
@@ -43,7 +43,8 @@ TEST(QtZonePainter, RulerLineAndLabel) {
   EXPECT_EQ(image.pixelColor(100, 10), QColor(255, 255, 0));
   bool labelInk = false;
   for (int y = 12; y < 42 && !labelInk; ++y) {
-    for (int x = 10; x < 60 && !labelInk; ++x) labelInk = image.pixelColor(x, y) != QColor(Qt::black);
+    for (int x = 10; x < 60 && !labelInk; ++x)
+      labelInk = image.pixelColor(x, y) != QColor(Qt::black);
   }
   EXPECT_TRUE(labelInk);
 }
