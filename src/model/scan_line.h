@@ -3,7 +3,8 @@
 // the operation that reads it (see the shapes).
 //
 // The stored form once held ten segments per row; a polygon row with more inside
-// parts than that would overflow it. Here every segment is kept.
+// parts than that would overflow it. Here every segment is kept, and the
+// detector reads this form directly, so no part of a row is ever dropped.
 #pragma once
 
 #include <map>
