@@ -162,6 +162,7 @@ class CGridCtrl : public QAbstractScrollArea, private CGridCellEditHost {
   void ResetSelectedRange() { m_Model.ResetSelectedRange(); }
   bool IsCellSelected(int row, int col) const { return m_Model.IsCellSelected(row, col); }
   CellRange GetSelectedCellRange() const { return m_Model.GetSelectedCellRange(); }
+  std::size_t GetSelectedCount() const { return m_Model.GetSelectedCount(); }
   bool IsCellEditable(int row, int col) const { return m_Model.IsCellEditable(row, col); }
   void OnSelecting(CellId cell);
   int GetMouseMode() const { return m_MouseMode; }

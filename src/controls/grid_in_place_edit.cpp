@@ -121,7 +121,9 @@ void CGridInPlaceEdit::keyPressEvent(QKeyEvent* e) {
       EndByKey(GridKey::Virtual(vk), shift, ctrl);
       return;
     }
+    // The edit keeps the key: it must not reach the grid and move the focus.
     QLineEdit::keyPressEvent(e);
+    e->accept();
     return;
   }
   switch (e->key()) {

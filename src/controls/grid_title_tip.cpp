@@ -36,7 +36,6 @@ void CGridTitleTip::Show(const RECT& titleRect, const QString& text, int xOffset
   const QPoint topLeft = m_pGrid->mapToGlobal(QPoint(titleRect.left + xOffset, titleRect.top));
   setGeometry(topLeft.x(), topLeft.y(), xOffset + w, titleRect.bottom - titleRect.top);
   show();
-  raise();
 }
 
 void CGridTitleTip::Hide() {
