@@ -1,9 +1,9 @@
-// A BIFF8 string: character count (u16, or u8 in the short form of names),
-// option byte (0x01 UTF-16 characters, 0x00 8-bit characters), characters.
+// A BIFF8 string as it is written: character count (u16, or u8 in the short
+// form of names), option byte (0x01 UTF-16 characters, 0x00 8-bit
+// characters), characters. It views text it does not own.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,14 +15,16 @@ class CBiffString {
   static constexpr std::size_t kMaxLength = 0xFFFF;
 
   CBiffString() = default;
-  // eightBit keeps the low byte of every unit; only for texts below U+0100.
+  // text must outlive the object; what does not fit the count is left out
+  // (see FitLength). eightBit keeps the low byte of every unit; only for texts
+  // below U+0100.
   explicit CBiffString(std::u16string_view text, bool eightBit = false, bool shortCount = false);
 
   // How many leading units of text fit the count without splitting a
   // surrogate pair.
   static std::size_t FitLength(std::u16string_view text);
 
-  const std::u16string& Text() const { return text_; }
+  std::u16string_view Text() const { return text_; }
   std::uint8_t Option() const { return eightBit_ ? 0x00 : 0x01; }
   std::size_t UnitSize() const { return eightBit_ ? 1 : 2; }
   std::size_t HeaderSize() const { return (shortCount_ ? 1 : 2) + 1; }
@@ -35,7 +37,7 @@ class CBiffString {
   void AppendTo(std::vector<std::uint8_t>& out) const;
 
  private:
-  std::u16string text_;
+  std::u16string_view text_;
   bool eightBit_ = false;
   bool shortCount_ = false;
 };

@@ -56,25 +56,57 @@ struct WritingSink {
   }
 };
 
+std::uint32_t HashText(std::u16string_view text) {
+  std::uint64_t h = 0xCBF29CE484222325ull ^ text.size();
+  for (char16_t c : text) h = (h ^ c) * 0x100000001B3ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 }  // namespace
 
-CSstRecord::CSstRecord() : CBiffRecord(kId) {}
+CSstRecord::CSstRecord() : CBiffRecord(kId) { Clear(); }
 
 void CSstRecord::Clear() {
   total_ = 0;
-  lookup_.clear();
-  strings_.clear();
+  chars_.clear();
+  starts_.assign(1, 0);
+  slots_.assign(1024, Slot{});
   cuts_.clear();
   dataSize_ = 8;
 }
 
+std::u16string_view CSstRecord::String(std::uint32_t index) const {
+  return std::u16string_view(chars_.data() + starts_[index], starts_[index + 1] - starts_[index]);
+}
+
+void CSstRecord::GrowTable() {
+  std::vector<Slot> slots(slots_.size() * 2);
+  const std::size_t mask = slots.size() - 1;
+  for (const Slot& slot : slots_) {
+    if (slot.index == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots[at].index != 0) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  slots_.swap(slots);
+}
+
 std::uint32_t CSstRecord::Add(std::u16string_view text) {
   ++total_;
-  const auto found = lookup_.find(text);
-  if (found != lookup_.end()) return found->second;
-  const auto index = static_cast<std::uint32_t>(strings_.size());
-  strings_.emplace_back(text);
-  lookup_.emplace(std::u16string_view(strings_.back().Text()), index);
+  const std::uint32_t hash = HashText(text);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; slots_[at].index != 0; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.hash == hash && String(slot.index - 1) == text) return slot.index - 1;
+  }
+  const std::uint32_t index = StringCount();
+  chars_.insert(chars_.end(), text.begin(), text.end());
+  starts_.push_back(chars_.size());
+  slots_[at] = Slot{index + 1, hash};
+  if (StringCount() * std::size_t{2} > slots_.size()) GrowTable();
   return index;
 }
 
@@ -87,7 +119,8 @@ void CSstRecord::Walk(Sink& sink) const {
   PutU32(counts + 4, StringCount());
   sink.Put(counts, sizeof counts);
   std::size_t end = kMaxPiece;
-  for (const CBiffString& s : strings_) {
+  for (std::uint32_t i = 0; i < StringCount(); ++i) {
+    const CBiffString s(String(i));
     const std::size_t start = sink.pos;
     if (start + s.Size() > end && end - start < kMinRoomToStart) {
       // Too little room left: the string begins the next piece whole.

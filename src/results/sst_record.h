@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "results/biff_record.h"
 #include "results/biff_string.h"
@@ -25,7 +23,8 @@ class CSstRecord : public CBiffRecord {
   // Counts one text cell; returns the text's index, appending it when new.
   std::uint32_t Add(std::u16string_view text);
   std::uint32_t TotalCount() const { return total_; }
-  std::uint32_t StringCount() const { return static_cast<std::uint32_t>(strings_.size()); }
+  std::uint32_t StringCount() const { return static_cast<std::uint32_t>(starts_.size() - 1); }
+  std::u16string_view String(std::uint32_t index) const;
 
   // Computes the cut offsets and the data size; call after the last Add.
   void Layout();
@@ -35,19 +34,23 @@ class CSstRecord : public CBiffRecord {
   std::size_t RecordSize() const override;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view s) const {
-      return std::hash<std::u16string_view>{}(s);
-    }
+  // A slot of the lookup table carries the string's hash, so a probe touches
+  // the string itself only when the hashes match.
+  struct Slot {
+    std::uint32_t index = 0;  // string index + 1; 0 is empty
+    std::uint32_t hash = 0;
   };
 
   template <class Sink>
   void Walk(Sink& sink) const;
+  void GrowTable();
 
   std::uint32_t total_ = 0;
-  std::deque<CBiffString> strings_;  // a deque keeps the lookup's views valid
-  std::unordered_map<std::u16string_view, std::uint32_t, Hash> lookup_;
+  // A whole sheet's texts can be new strings, so they are pooled rather than
+  // kept one allocation each, and found through an open-addressing table.
+  std::vector<char16_t> chars_;      // every string's characters, one after another
+  std::vector<std::size_t> starts_;  // string i is chars_[starts_[i], starts_[i + 1])
+  std::vector<Slot> slots_;
   std::size_t dataSize_ = 8;
 };
 
