@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/event_key_table.h"
+#include "model/platform_setting.h"
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
 
@@ -61,6 +62,11 @@ int CEventLog::CountByName(std::string_view name, int from, int to) const {
     if (name == e.name && e.start > lo && e.start < hi) ++n;
   }
   return n;
+}
+
+std::vector<float> CEventLog::SumDurationsByKey(const CPlatformSetting& platform, int from,
+                                                int to) const {
+  return SumDurationsByKey(platform.GetEventKeys(), from, to);
 }
 
 std::vector<float> CEventLog::SumDurationsByKey(const CEventKeyTable& keys, int from,
