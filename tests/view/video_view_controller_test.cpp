@@ -1,0 +1,406 @@
+#include "view/video_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/grid_cell_shape.h"
+#include "model/rect_shape.h"
+#include "platform/scripted_prompt.h"
+
+namespace kestrova {
+namespace {
+
+struct Message {
+  unsigned id;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::string name;  // the text of WM_SHAPE_NAMED
+};
+
+class RecordingTarget : public IMessageTarget {
+ public:
+  LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override {
+    std::string name;
+    if (id == WM_SHAPE_NAMED) name = reinterpret_cast<const char*>(lParam);
+    messages.push_back({id, wParam, lParam, name});
+    return 0;
+  }
+  std::vector<unsigned> Ids() const {
+    std::vector<unsigned> ids;
+    for (const Message& m : messages) ids.push_back(m.id);
+    return ids;
+  }
+  std::vector<Message> messages;
+};
+
+class FakeNamer : public IZoneNamer {
+ public:
+  struct Answer {
+    bool ok;
+    std::string name;
+    int role;
+  };
+  bool NameZone(std::string& name, int& role) override {
+    ++asked;
+    if (answers.empty()) return false;
+    Answer a = answers.front();
+    answers.pop_front();
+    name = a.name;
+    role = a.role;
+    return a.ok;
+  }
+  bool IsNameTaken(const std::string& name) const override { return taken.count(name) > 0; }
+  std::deque<Answer> answers;
+  std::set<std::string> taken;
+  int asked = 0;
+};
+
+std::vector<POINT> Points(const CShape& zone) {
+  std::vector<POINT> pts;
+  for (int i = 0; i < zone.GetPointCount(); ++i) pts.push_back(zone.GetPoint(i));
+  return pts;
+}
+
+// A 320 x 240 window over a 640 x 480 video: two image pixels per window pixel.
+class VideoViewTest : public ::testing::Test {
+ protected:
+  VideoViewTest() : view(&target, &namer, prompt), ruler(new CRuler(5, 51, 11)) {
+    view.SetRuler(ruler);
+    view.SetWindowSize(320, 240);
+    view.SetSourceSize(640, 480);
+  }
+
+  void Draw(int tool, POINT from, POINT to, const std::string& name, int role, bool ok = true) {
+    namer.answers.push_back({ok, name, role});
+    view.BeginShape(tool, RGB(255, 0, 0));
+    view.OnLButtonDown(from.x, from.y);
+    view.OnMouseMove(to.x, to.y, MK_LBUTTON);
+    view.OnLButtonUp(to.x, to.y);
+  }
+  // The outline over most of the window, and a general zone inside it.
+  void OutlineAndZone() {
+    Draw(CVideoViewController::TOOL_RECT, {10, 10}, {300, 220}, "轮廓", 0);
+    Draw(CVideoViewController::TOOL_RECT, {50, 50}, {100, 100}, "区域1", 1);
+    target.messages.clear();
+  }
+  void Click(int x, int y) {
+    view.OnLButtonDown(x, y);
+    view.OnLButtonUp(x, y);
+  }
+
+  RecordingTarget target;
+  FakeNamer namer;
+  CScriptedPrompt prompt;
+  CVideoViewController view;
+  CRulerRef ruler;
+};
+
+TEST_F(VideoViewTest, ARectangleDrawnAtHalfSizeIsStoredAtVideoSize) {
+  EXPECT_FLOAT_EQ(view.GetScaleX(), 2.0f);
+  Draw(CVideoViewController::TOOL_RECT, {10, 10}, {60, 40}, "轮廓", 0);
+  EXPECT_EQ(view.GetTool(), CVideoViewController::TOOL_SELECT);
+  ASSERT_EQ(view.ImageZones().GetCount(), 1);
+  const CShape& image = *view.ImageZones().GetAt(0);
+  EXPECT_EQ(Points(image), (std::vector<POINT>{{20, 20}, {120, 80}}));
+  EXPECT_EQ(image.GetFrameWidth(), 640);
+  EXPECT_EQ(image.GetName(), "轮廓");
+  EXPECT_EQ(image.GetRole(), 0);
+  EXPECT_EQ(view.LastImageZone().Get(), &image);
+  ASSERT_EQ(target.messages.size(), 2u);
+  EXPECT_EQ(target.messages[0].id, WM_SHAPE_NAMED);
+  EXPECT_EQ(target.messages[0].wParam, 0u);
+  EXPECT_EQ(target.messages[0].name, "轮廓");
+  EXPECT_EQ(target.messages[1].id, WM_OUTLINE_DRAWN);
+  EXPECT_EQ(target.messages[1].lParam, 2);
+
+  // A non-outline zone: only the name message; an ellipse outline would say 1.
+  target.messages.clear();
+  Draw(CVideoViewController::TOOL_ELLIPSE, {20, 20}, {40, 40}, "兴趣", 5);
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_SHAPE_NAMED});
+  EXPECT_EQ(target.messages[0].wParam, 5u);
+}
+
+TEST_F(VideoViewTest, PointsAreClampedInsideTheWindow) {
+  Draw(CVideoViewController::TOOL_RECT, {0, 0}, {1000, -5}, "轮廓", 0);
+  ASSERT_EQ(view.WindowZones().GetCount(), 1);
+  EXPECT_EQ(Points(*view.WindowZones().GetAt(0)), (std::vector<POINT>{{1, 1}, {319, 1}}));
+}
+
+TEST_F(VideoViewTest, RefusedNamesLeaveTheViewAsBefore) {
+  struct Case {
+    bool withOutline;
+    FakeNamer::Answer answer;
+    std::string text, caption;
+  } cases[] = {
+      {true, {true, "轮廓2", 0}, "平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图"},
+      {false, {true, "区域", 1}, "请先创建平台轮廓图", "平台轮廓图"},
+      {true, {true, "区域1", 4}, "不能为两个图元取同样的名字!", "图元命名"},
+      {true, {true, "格1", 1}, "不能为两个图元取同样的名字!", "图元命名"},       // a cell's name
+      {true, {true, "第一象限", 1}, "不能为两个图元取同样的名字!", "图元命名"},  // the platform's
+      {true, {false, "", 0}, "", ""},                                            // cancelled
+  };
+  for (const Case& c : cases) {
+    view.ClearShapes();
+    if (c.withOutline) {
+      Draw(CVideoViewController::TOOL_RECT, {10, 10}, {300, 220}, "轮廓", 0);
+      Draw(CVideoViewController::TOOL_RECT, {50, 50}, {100, 100}, "区域1", 1);
+      view.SubdivideOutline(1, 2, {"格1", "格2"});
+    }
+    namer.taken = {"第一象限"};
+    target.messages.clear();
+    prompt.Clear();
+    const int before = view.WindowZones().GetCount();
+    Draw(CVideoViewController::TOOL_ELLIPSE, {120, 120}, {160, 160}, c.answer.name, c.answer.role,
+         c.answer.ok);
+    EXPECT_EQ(view.WindowZones().GetCount(), before) << c.text;
+    EXPECT_EQ(view.ImageZones().GetCount(), before) << c.text;
+    EXPECT_EQ(view.GetTool(), CVideoViewController::TOOL_SELECT);
+    EXPECT_FALSE(view.DrawingZone());
+    EXPECT_TRUE(target.messages.empty()) << c.text;
+    if (c.text.empty()) {
+      EXPECT_TRUE(prompt.shown.empty());
+    } else {
+      ASSERT_EQ(prompt.shown.size(), 1u) << c.text;
+      EXPECT_EQ(prompt.shown[0].text, c.text);
+      EXPECT_EQ(prompt.shown[0].caption, c.caption);
+    }
+  }
+}
+
+TEST_F(VideoViewTest, ClickingTheOutlineOutsideTheZoneGrabsNothing) {
+  OutlineAndZone();
+  view.DeselectAll();
+  view.OnLButtonDown(200, 150);
+  EXPECT_FALSE(view.SelectedWindowZone());
+  EXPECT_FALSE(view.IsZoneGrabbed());
+  view.OnLButtonUp(200, 150);
+  view.OnLButtonDown(70, 70);
+  ASSERT_TRUE(view.SelectedWindowZone());
+  EXPECT_EQ(view.SelectedWindowZone()->GetName(), "区域1");
+  EXPECT_EQ(view.SelectedImageZone()->GetName(), "区域1");
+  EXPECT_TRUE(view.SelectedWindowZone()->IsSelected());
+  view.OnLButtonUp(70, 70);
+  EXPECT_TRUE(target.messages.empty());
+}
+
+TEST_F(VideoViewTest, AClickWithoutMotionCopiesNoGeometryBack) {
+  // (101, 101)-(303, 203) shows as (50, 50)-(151, 101); copied back unmoved it
+  // would come out as (100, 100)-(302, 202).
+  CShapeRef outline(new CRectShape(RGB(255, 255, 0), 2, 2, 600, 460));
+  outline->SetName("轮廓");
+  outline->SetRole(0);
+  CShapeRef zone(new CRectShape(RGB(255, 255, 0), 101, 101, 303, 203));
+  zone->SetName("区域1");
+  zone->SetRole(4);
+  ASSERT_TRUE(view.AddShape(outline));
+  ASSERT_TRUE(view.AddShape(zone));
+  view.SelectShape("区域1");
+  ASSERT_TRUE(view.IsSingleZoneMode());
+
+  Click(100, 75);
+  EXPECT_EQ(Points(*zone), (std::vector<POINT>{{101, 101}, {303, 203}}));
+  ASSERT_EQ(target.messages.size(), 1u);  // the click still reports an edit
+  EXPECT_EQ(target.messages[0].id, WM_SHAPE_EDITED);
+  EXPECT_EQ(target.messages[0].wParam, 4u);
+
+  // A real drag copies the moved window zone back through the scale.
+  view.OnLButtonDown(100, 75);
+  view.OnMouseMove(110, 80, MK_LBUTTON);
+  view.OnLButtonUp(110, 80);
+  EXPECT_EQ(Points(*zone), (std::vector<POINT>{{120, 110}, {322, 212}}));
+
+  // The same for the ruler: (5, 51, 11) shows as (2, 25, 5).
+  view.ClearShapes();
+  target.messages.clear();
+  EXPECT_EQ(view.WindowRuler().x1, 2);
+  Click(20, 20);  // on its label
+  EXPECT_EQ(ruler->x1, 5);
+  EXPECT_EQ(ruler->x2, 51);
+  EXPECT_EQ(ruler->y, 11);
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_RULER_MOVED});
+  // A click that grabs no ruler sends nothing.
+  Click(200, 200);
+  EXPECT_EQ(target.messages.size(), 1u);
+  view.OnLButtonDown(20, 20);
+  view.OnMouseMove(30, 20, MK_LBUTTON);
+  view.OnLButtonUp(30, 20);
+  EXPECT_EQ(ruler->x1, 24);
+  EXPECT_EQ(ruler->x2, 70);
+  EXPECT_EQ(target.messages.size(), 2u);
+}
+
+TEST_F(VideoViewTest, WhileLockedADragIsRefusedOnceAndChangesNothing) {
+  view.SetLocked(true);
+  view.OnLButtonDown(20, 20);  // the ruler's label; no zones yet
+  view.OnLButtonUp(20, 20);
+  EXPECT_TRUE(target.messages.empty());  // a click is no drag
+
+  view.OnLButtonDown(20, 20);
+  view.OnMouseMove(40, 30, MK_LBUTTON);
+  view.OnMouseMove(60, 40, MK_LBUTTON);
+  view.OnLButtonUp(60, 40);
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_EDIT_REFUSED});
+  EXPECT_EQ(view.WindowRuler().x1, 2);
+  EXPECT_EQ(ruler->x1, 5);
+  EXPECT_EQ(ruler->x2, 51);
+
+  view.SetLocked(false);
+  OutlineAndZone();
+  view.SetLocked(true);
+  view.SelectShape("区域1");
+  const std::vector<POINT> before = Points(*view.SelectedImageZone());
+  view.OnLButtonDown(70, 70);
+  view.OnMouseMove(80, 80, MK_LBUTTON);
+  view.OnMouseMove(90, 90, MK_LBUTTON);
+  view.OnLButtonUp(90, 90);
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_EDIT_REFUSED});
+  EXPECT_EQ(Points(*view.SelectedImageZone()), before);
+  EXPECT_EQ(Points(*view.SelectedWindowZone()), (std::vector<POINT>{{50, 50}, {100, 100}}));
+}
+
+TEST_F(VideoViewTest, ResizingAHandleAndMovingTheOutline) {
+  OutlineAndZone();
+  view.SelectShape("区域1");
+  // Handle 4 (bottom right) of (50, 50)-(100, 100) dragged to (120, 110).
+  view.OnLButtonDown(100, 100);
+  view.OnMouseMove(120, 110, MK_LBUTTON);
+  view.OnLButtonUp(120, 110);
+  EXPECT_EQ(Points(*view.SelectedImageZone()), (std::vector<POINT>{{100, 100}, {240, 220}}));
+  EXPECT_EQ(target.messages.back().id, WM_SHAPE_EDITED);
+  EXPECT_EQ(target.messages.back().wParam, 1u);
+
+  view.SelectShape("轮廓");
+  EXPECT_TRUE(view.IsOutlineSelected());
+  view.OnLButtonDown(200, 150);
+  view.OnMouseMove(205, 152, MK_LBUTTON);
+  view.OnLButtonUp(205, 152);
+  CShapeRef outline;
+  ASSERT_TRUE(view.GetOutline(outline));
+  EXPECT_EQ(Points(*outline), (std::vector<POINT>{{30, 24}, {610, 444}}));
+  EXPECT_EQ(target.messages.back().wParam, 0u);
+}
+
+TEST_F(VideoViewTest, DeletingAndClearingDropSelectionAndGrab) {
+  OutlineAndZone();
+  view.SelectShape("区域1");
+  view.OnLButtonDown(70, 70);
+  ASSERT_TRUE(view.IsZoneGrabbed());
+  EXPECT_FALSE(view.DeleteShape("nothing"));
+  EXPECT_TRUE(view.DeleteShape("区域1"));
+  EXPECT_FALSE(view.SelectedWindowZone());
+  EXPECT_FALSE(view.SelectedImageZone());
+  EXPECT_FALSE(view.IsZoneGrabbed());
+  EXPECT_FALSE(view.IsSingleZoneMode());
+  view.OnMouseMove(90, 90, MK_LBUTTON);
+  view.OnLButtonUp(90, 90);
+  EXPECT_TRUE(target.messages.empty());
+  EXPECT_EQ(view.WindowZones().GetCount(), 1);
+  EXPECT_EQ(view.ImageZones().GetCount(), 1);
+
+  // Deleting the outline empties both lists and says so.
+  Draw(CVideoViewController::TOOL_RECT, {50, 50}, {100, 100}, "区域2", 1);
+  view.SelectShape("区域2");
+  view.OnLButtonDown(70, 70);
+  target.messages.clear();
+  EXPECT_TRUE(view.DeleteShape("轮廓"));
+  EXPECT_TRUE(view.WindowZones().IsEmpty());
+  EXPECT_TRUE(view.ImageZones().IsEmpty());
+  EXPECT_FALSE(view.IsZoneGrabbed());
+  EXPECT_FALSE(view.SelectedWindowZone());
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_OUTLINE_DELETED});
+
+  OutlineAndZone();
+  view.SelectShape("区域1");
+  view.OnLButtonDown(70, 70);
+  view.ClearShapes();
+  EXPECT_FALSE(view.IsZoneGrabbed());
+  EXPECT_FALSE(view.SelectedWindowZone());
+  EXPECT_FALSE(view.LastImageZone());
+  view.OnMouseMove(90, 90, MK_LBUTTON);
+  view.OnLButtonUp(90, 90);
+  EXPECT_TRUE(target.messages.empty());  // the ruler was never grabbed
+}
+
+TEST_F(VideoViewTest, AZeroWindowSizeKeepsTheScaleFiniteAndAResizeRescales) {
+  CVideoViewController fresh(&target, &namer, prompt);
+  fresh.SetRuler(ruler);
+  fresh.SetWindowSize(0, 0);
+  EXPECT_FALSE(fresh.IsWindowSizeKnown());
+  fresh.SetSourceSize(640, 480);
+  EXPECT_FLOAT_EQ(fresh.GetScaleX(), 1.0f);
+  CShapeRef zone(new CRectShape(RGB(255, 255, 0), 100, 100, 200, 200));
+  zone->SetRole(0);
+  ASSERT_TRUE(fresh.AddShape(zone));
+  fresh.OnLButtonDown(5, 5);  // no window size yet: ignored
+  EXPECT_FALSE(fresh.IsRulerGrabbed());
+
+  fresh.SetWindowSize(320, 240);
+  EXPECT_FLOAT_EQ(fresh.GetScaleX(), 2.0f);
+  EXPECT_EQ(Points(*fresh.WindowZones().GetAt(0)), (std::vector<POINT>{{50, 50}, {100, 100}}));
+  EXPECT_EQ(fresh.WindowZones().GetAt(0)->GetFrameWidth(), 320);
+  EXPECT_EQ(fresh.WindowRuler().x1, 2);
+  fresh.SetWindowSize(0, 240);
+  EXPECT_FLOAT_EQ(fresh.GetScaleX(), 2.0f);
+  fresh.SetSourceSize(0, 0);
+  EXPECT_FLOAT_EQ(fresh.GetScaleX(), 2.0f);
+}
+
+TEST_F(VideoViewTest, InertUntilTheSourceSizeIsSet) {
+  CVideoViewController fresh(&target, &namer, prompt);
+  fresh.SetWindowSize(320, 240);
+  namer.answers.push_back({true, "轮廓", 0});
+  fresh.BeginShape(CVideoViewController::TOOL_RECT, 0);
+  fresh.OnLButtonDown(10, 10);
+  fresh.OnLButtonUp(50, 50);
+  EXPECT_EQ(namer.asked, 0);
+  EXPECT_TRUE(fresh.ImageZones().IsEmpty());
+}
+
+TEST_F(VideoViewTest, PolygonClosesOnTheRightButton) {
+  namer.answers.push_back({true, "多边形", 0});
+  view.BeginShape(CVideoViewController::TOOL_POLYGON, 0);
+  view.OnLButtonDown(10, 10);
+  view.OnLButtonUp(10, 10);
+  view.OnMouseMove(60, 20, 0);  // the rubber band follows without a button
+  view.OnLButtonDown(100, 10);
+  view.OnLButtonUp(100, 10);
+  EXPECT_EQ(namer.asked, 0);
+  view.OnRButtonDown(100, 100);
+  ASSERT_EQ(view.ImageZones().GetCount(), 1);
+  EXPECT_EQ(Points(*view.ImageZones().GetAt(0)),
+            (std::vector<POINT>{{20, 20}, {200, 20}, {200, 200}}));
+  EXPECT_TRUE(view.ImageZones().GetAt(0)->IsClosed());
+  EXPECT_EQ(target.messages.back().id, WM_OUTLINE_DRAWN);
+  EXPECT_EQ(target.messages.back().lParam, 0);
+}
+
+TEST_F(VideoViewTest, SelectingByNameAndSubdividing) {
+  OutlineAndZone();
+  view.SubdivideOutline(2, 2, {"a", "b", "c", "d"});
+  CShapeRef outline;
+  ASSERT_TRUE(view.GetOutline(outline));
+  EXPECT_EQ(outline->GetRows(), 2);
+  EXPECT_EQ(view.WindowZones().GetAt(0)->GetCellName(1, 1), "d");
+  // General zones are not editable over a subdivided outline.
+  view.SelectShape("区域1");
+  EXPECT_FALSE(view.IsSingleZoneMode());
+  view.SelectRuler();
+  EXPECT_TRUE(view.IsRulerMode());
+  EXPECT_TRUE(view.WindowRuler().IsSelected());
+  view.DeselectAll();
+  EXPECT_FALSE(view.IsRulerMode());
+  EXPECT_FALSE(view.WindowRuler().IsSelected());
+
+  CShapeRef found;
+  EXPECT_TRUE(view.HasShape("区域1", found));
+  EXPECT_FALSE(view.HasShape("区域9", found));
+  // Generated kinds are no zones of the view's own.
+  EXPECT_FALSE(view.AddShape(CShapeRef(new CGridCellShape(0, 0, 10, 10))));
+}
+
+}  // namespace
+}  // namespace kestrova
