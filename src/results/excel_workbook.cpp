@@ -14,7 +14,7 @@ CExcelWorkbook::~CExcelWorkbook() = default;
 
 void CExcelWorkbook::New(int sheetCount) {
   sheetCount = std::max(sheetCount, 1);
-  store_.Close();
+  store_.Discard();
   sheets_.clear();
   worksheets_.clear();
   globals_.Build(sheetCount);
