@@ -224,11 +224,21 @@ void BM_PlainFileLoad(benchmark::State& state) {
 
 BENCHMARK(BM_TrackSetStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainFileStore)->Arg(kTrackBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TrackSetLoad)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrackSetLoad)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainFileLoad)->Arg(kTrackBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackgroundStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainFileStore)->Arg(kBackgroundBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BackgroundLoad)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackgroundLoad)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainFileLoad)->Arg(kBackgroundBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

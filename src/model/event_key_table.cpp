@@ -12,7 +12,8 @@ std::string SectionName(int i) { return "Event" + FormatInt(i); }
 }  // namespace
 
 CEventKeyTable::CEventKeyTable() {
-  for (int i = 0; i < kSlotCount; ++i) m_slots[static_cast<std::size_t>(i)].key = static_cast<char>('A' + i);
+  for (int i = 0; i < kSlotCount; ++i)
+    m_slots[static_cast<std::size_t>(i)].key = static_cast<char>('A' + i);
 }
 
 int CEventKeyTable::SlotOf(char c) {

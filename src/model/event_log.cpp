@@ -42,8 +42,7 @@ void CEventLog::Add(int type, std::string_view name, float start, float duration
   ++m_count;
 }
 
-bool CEventLog::GetEntry(int i, int& type, std::string& name, float& start,
-                         float& duration) const {
+bool CEventLog::GetEntry(int i, int& type, std::string& name, float& start, float& duration) const {
   if (i < 0 || i >= m_count) return false;
   const Entry& e = m_entries[static_cast<std::size_t>(i)];
   type = e.type;

@@ -4,8 +4,7 @@
 
 namespace kestrova {
 
-CEventOption::CEventOption(std::string eventName, std::string relativeZone,
-                           int continuesTimeThresh)
+CEventOption::CEventOption(std::string eventName, std::string relativeZone, int continuesTimeThresh)
     : EventName(std::move(eventName)),
       RelativeZone(std::move(relativeZone)),
       ContinuesTimeThresh(continuesTimeThresh) {}

@@ -57,7 +57,7 @@ class CIniFile {
   // False for an empty or malformed name, or a value holding CR or LF, or when
   // a bound file cannot be saved (the text then stays as it was).
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  bool WriteInt(std::string_view section, std::string_view key, int value);    // "%d"
+  bool WriteInt(std::string_view section, std::string_view key, int value);      // "%d"
   bool WriteFloat(std::string_view section, std::string_view key, float value);  // "%.2f"
 
  private:

@@ -8,21 +8,19 @@ namespace kestrova {
 
 namespace {
 
-bool Named(const CShapeRef& zone, std::string_view name) {
-  return zone && zone->GetName() == name;
-}
+bool Named(const CShapeRef& zone, std::string_view name) { return zone && zone->GetName() == name; }
 
 bool FindIn(const std::vector<CShapeRef>& list, std::string_view name, CShapeRef& out) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const CShapeRef& z) { return Named(z, name); });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const CShapeRef& z) { return Named(z, name); });
   if (it == list.end()) return false;
   out = *it;
   return true;
 }
 
 bool RemoveFirst(std::vector<CShapeRef>& list, std::string_view name) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const CShapeRef& z) { return Named(z, name); });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const CShapeRef& z) { return Named(z, name); });
   if (it == list.end()) return false;
   list.erase(it);
   return true;
@@ -169,7 +167,8 @@ void CPlatformSetting::RemoveAnimalField(std::string_view name) {
 }
 
 void CPlatformSetting::AddTimeSegment(std::string_view name, int start, int end) {
-  m_timeSegments.push_back(TimeSegment{CutToGbkBytes(name, TimeSegment::kNameSize - 1), start, end});
+  m_timeSegments.push_back(
+      TimeSegment{CutToGbkBytes(name, TimeSegment::kNameSize - 1), start, end});
 }
 
 bool CPlatformSetting::HasTimeSegment(std::string_view name) const {

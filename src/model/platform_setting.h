@@ -28,6 +28,10 @@ namespace kestrova {
 
 class CPlatformSetting {
  public:
+  // What the analysis shows when it refuses a platform without a ruler length.
+  static constexpr const char* kRulerWithoutLengthText =
+      "比例尺长度为0,无法将像素换算为毫米,请重新设置比例尺";
+
   CPlatformSetting();
   ~CPlatformSetting();
   CPlatformSetting(const CPlatformSetting&) = delete;

@@ -52,8 +52,9 @@ bool Configure(sqlite3* db) {
   if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr) != SQLITE_OK) {
     return false;
   }
-  bool wal = sqlite3_step(stmt) == SQLITE_ROW &&
-             sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+  bool wal =
+      sqlite3_step(stmt) == SQLITE_ROW &&
+      sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
   sqlite3_finalize(stmt);
   return wal && Exec(db, "PRAGMA synchronous = FULL") && Exec(db, "PRAGMA foreign_keys = ON") &&
          Exec(db, "PRAGMA cache_size = -16384");
@@ -78,8 +79,7 @@ void CAdoConnection::Close() {
 }
 
 bool CAdoConnection::ApplyKey(sqlite3* db, std::string_view password) {
-  if (sqlite3_key_v2(db, "main", password.data(), static_cast<int>(password.size())) !=
-      SQLITE_OK) {
+  if (sqlite3_key_v2(db, "main", password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
     return false;
   }
   return Exec(db, kCipherPageSize);
@@ -89,16 +89,15 @@ bool CAdoConnection::Open() {
   Close();
   sqlite3* db = nullptr;
   // No SQLITE_OPEN_CREATE: a missing database must never become an empty one.
-  int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](const std::string& text) {
     sqlite3_close_v2(db);
     m_prompt.MessageBox(text, kAppCaption, MB_OK);
     return false;
   };
   if (rc != SQLITE_OK) {
-    return fail(std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ": " +
-                m_path.string());
+    return fail(std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ": " + m_path.string());
   }
   if (!ApplyKey(db, m_password)) return fail(sqlite3_errmsg(db));
   // A wrong key only shows at the first read of the file.

@@ -13,7 +13,9 @@ namespace {
 using K = ColumnKind;
 using N = NullRead;
 
-constexpr ColumnDef Int(std::string_view name, int def) { return {name, K::Integer, N::Default, def}; }
+constexpr ColumnDef Int(std::string_view name, int def) {
+  return {name, K::Integer, N::Default, def};
+}
 constexpr ColumnDef Flt(std::string_view name, float def) {
   return {name, K::Float, N::Default, 0, def};
 }
@@ -73,8 +75,10 @@ constexpr std::array kRuler{Txt("PlatformName", N::Key), Int("sx", 5), Int("ex",
 constexpr std::array<std::string_view, 1> kRulerIdx{"PlatformName"};
 
 constexpr std::array kAnimalField{
-    Txt("PlatformName", N::Key),       Txt("FiledName", N::Key),
-    Int("FieldType", 0),               Txt("FieldUnit", N::Default, ""),
+    Txt("PlatformName", N::Key),
+    Txt("FiledName", N::Key),
+    Int("FieldType", 0),
+    Txt("FieldUnit", N::Default, ""),
     Txt("FieldDiscription", N::Default, ""),
 };
 constexpr std::array<std::string_view, 1> kAnimalFieldIdx{"PlatformName,FiledName"};
@@ -88,9 +92,9 @@ constexpr std::array kEventOption{
 constexpr std::array<std::string_view, 1> kEventOptionIdx{"PlatformName,EventName"};
 
 constexpr std::array kExperimentResult{
-    Txt("Name", N::Unchanged),         Txt("Time", N::Unchanged),
-    Txt("Discription", N::Unchanged),  Txt("PlatformName", N::Unchanged),
-    Blb("AnimalInfo", N::Unchanged),   Blb("TrackRecordResult", N::Unchanged),
+    Txt("Name", N::Unchanged),        Txt("Time", N::Unchanged),
+    Txt("Discription", N::Unchanged), Txt("PlatformName", N::Unchanged),
+    Blb("AnimalInfo", N::Unchanged),  Blb("TrackRecordResult", N::Unchanged),
 };
 
 // A NULL EventSet is a track without manual events: it reads as an empty log.
@@ -133,18 +137,10 @@ constexpr std::array kTrackAnalyze{
 constexpr std::array<std::string_view, 1> kByTrackRecordID{"TrackRecordID"};
 
 constexpr std::array kInterestAreaAnalyze{
-    IntKey("TrackRecordID"),
-    Txt("AreaName", N::Unchanged),
-    Flt("MovingTowordsTime", 0.0f),
-    Int("TouchTimes", 0),
-    Flt("Latency", 0.0f),
-    Flt("TouchDuration", 0.0f),
-    Flt("AverageDistance", 0.0f),
-    Flt("MaxDistance", 0.0f),
-    Flt("MinDistance", 0.0f),
-    Int("HeadTouchTimes", 0),
-    Flt("HeadTouchDuration", 0.0f),
-    Flt("HeadLatency", 0.0f),
+    IntKey("TrackRecordID"),      Txt("AreaName", N::Unchanged),  Flt("MovingTowordsTime", 0.0f),
+    Int("TouchTimes", 0),         Flt("Latency", 0.0f),           Flt("TouchDuration", 0.0f),
+    Flt("AverageDistance", 0.0f), Flt("MaxDistance", 0.0f),       Flt("MinDistance", 0.0f),
+    Int("HeadTouchTimes", 0),     Flt("HeadTouchDuration", 0.0f), Flt("HeadLatency", 0.0f),
     Flt("OccupyDuration", 0.0f),
 };
 
@@ -183,10 +179,14 @@ constexpr std::array<TableDef, 2> kProgramTables{{
 
 const char* TypeName(ColumnKind kind) {
   switch (kind) {
-    case K::Integer: return "INTEGER";
-    case K::Float: return "REAL";
-    case K::Text: return "TEXT";
-    case K::Blob: return "BLOB";
+    case K::Integer:
+      return "INTEGER";
+    case K::Float:
+      return "REAL";
+    case K::Text:
+      return "TEXT";
+    case K::Blob:
+      return "BLOB";
   }
   return "BLOB";
 }
@@ -235,8 +235,8 @@ std::string CDatabaseSchema::CreateStatements(DatabaseKind kind) {
     if (t.ownerTable.empty()) {
       sql += " INTEGER PRIMARY KEY AUTOINCREMENT";
     } else {
-      sql += " INTEGER PRIMARY KEY REFERENCES " + Quoted(t.ownerTable) + " (" +
-             Quoted(t.idColumn) + ") ON DELETE CASCADE";
+      sql += " INTEGER PRIMARY KEY REFERENCES " + Quoted(t.ownerTable) + " (" + Quoted(t.idColumn) +
+             ") ON DELETE CASCADE";
     }
     for (const ColumnDef& c : t.columns) {
       sql += ", " + Quoted(c.name) + " " + TypeName(c.kind);

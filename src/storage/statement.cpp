@@ -29,7 +29,8 @@ CStatement& CStatement::operator=(CStatement&& other) noexcept {
 }
 
 CStatement& CStatement::BindInt(int index, long long value) {
-  m_bindsOk = m_stmt != nullptr && sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK && m_bindsOk;
+  m_bindsOk =
+      m_stmt != nullptr && sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK && m_bindsOk;
   return *this;
 }
 
@@ -52,10 +53,10 @@ CStatement& CStatement::BindBlob(int index, std::span<const std::byte> bytes) {
   // Zero bytes are stored as an empty blob, not as NULL.
   static const std::byte kNone{};
   const void* data = bytes.empty() ? &kNone : bytes.data();
-  m_bindsOk = m_stmt != nullptr &&
-              sqlite3_bind_blob64(m_stmt, index, data, bytes.size(), SQLITE_TRANSIENT) ==
-                  SQLITE_OK &&
-              m_bindsOk;
+  m_bindsOk =
+      m_stmt != nullptr &&
+      sqlite3_bind_blob64(m_stmt, index, data, bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK &&
+      m_bindsOk;
   return *this;
 }
 

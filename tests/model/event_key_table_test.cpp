@@ -93,7 +93,7 @@ TEST(EventKeyTableTest, SectionWithoutOrWithABadKeyFillsItsOwnLetter) {
   CEventKeyTable keys;
   keys.SetKey(1, 'A', "kept", "");
   keys.FromIniText(
-      "[Event2]\r\nCheck=1\r\nName=no key\r\n"          // no Key: slot C
+      "[Event2]\r\nCheck=1\r\nName=no key\r\n"            // no Key: slot C
       "[Event3]\r\nKey=123\r\nCheck=1\r\nName=brace\r\n"  // '{': slot D
       "[Event4]\r\nKey=321\r\nCheck=1\r\nName=wide\r\n"   // would truncate to 'A'
       "[Event5]\r\nKey=98\r\nCheck=1\r\nName=lower b\r\n");

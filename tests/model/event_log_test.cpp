@@ -44,7 +44,7 @@ TEST(EventLogTest, PointEventsHaveNoDurationAndNamesAreCut) {
 
 TEST(EventLogTest, CountsAndSumsInsideTheOpenInterval) {
   CEventLog log;
-  log.Add(CEventLog::kPointEvent, "sniff", 10.0f, 0);   // on the bound: not counted
+  log.Add(CEventLog::kPointEvent, "sniff", 10.0f, 0);  // on the bound: not counted
   log.Add(CEventLog::kPointEvent, "sniff", 10.5f, 0);
   log.Add(CEventLog::kDurationEvent, "sniff", 19.9f, 2.0f);
   log.Add(CEventLog::kDurationEvent, "Sniff", 12.0f, 4.0f);  // other name

@@ -80,7 +80,8 @@ TEST_F(StorageTest, MissingDatabaseIsAnErrorAndNoFileIsMade) {
 TEST_F(StorageTest, ForeignFilesAreRefused) {
   // The program's own database is not a user database, and the other way round.
   std::filesystem::path program = dir.path() / "Kestrova.mdb";
-  ASSERT_TRUE(CAdoConnection::CreateDatabase(prompt, program, kTestPassword, DatabaseKind::Program));
+  ASSERT_TRUE(
+      CAdoConnection::CreateDatabase(prompt, program, kTestPassword, DatabaseKind::Program));
   CAdoConnection asUser(prompt, program, kTestPassword, DatabaseKind::User);
   EXPECT_FALSE(asUser.IsOpen());
   CAdoConnection asProgram(prompt, program, kTestPassword, DatabaseKind::Program);

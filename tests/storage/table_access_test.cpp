@@ -42,7 +42,8 @@ std::map<std::string, std::vector<std::string>> Dump(CAdoConnection& db) {
 }
 
 bool InsertRuler(CAdoConnection& db, const char* platform, int sx) {
-  CStatement s = db.PrepareForTable("Ruler", "INSERT INTO Ruler (PlatformName, sx) VALUES (?1, ?2)");
+  CStatement s =
+      db.PrepareForTable("Ruler", "INSERT INTO Ruler (PlatformName, sx) VALUES (?1, ?2)");
   if (platform == nullptr) {
     s.BindNull(1);
   } else {
@@ -95,21 +96,32 @@ TEST_F(StorageTest, NullColumnsReadAsTheirTableDefaults) {
   // the values stored rows have always read as.
   Exec("INSERT INTO PlatformSetting (PlatformName) VALUES ('bare')");
   const NullCase cases[] = {
-      {"VideoSourceType", ColumnKind::Integer, 0},    {"VideoWidth", ColumnKind::Integer, 640},
-      {"VideoHeight", ColumnKind::Integer, 480},      {"TestMethod", ColumnKind::Integer, 0},
-      {"StartDelay", ColumnKind::Integer, 0},         {"EndDelay", ColumnKind::Integer, 0},
-      {"Arithmetic", ColumnKind::Integer, -1},        {"TrackPosition", ColumnKind::Integer, 0},
-      {"HighThreshold", ColumnKind::Integer, 255},    {"LowThreshold", ColumnKind::Integer, 80},
-      {"CalibrationValue", ColumnKind::Integer, 300}, {"MobilityThreshold", ColumnKind::Float, 0},
+      {"VideoSourceType", ColumnKind::Integer, 0},
+      {"VideoWidth", ColumnKind::Integer, 640},
+      {"VideoHeight", ColumnKind::Integer, 480},
+      {"TestMethod", ColumnKind::Integer, 0},
+      {"StartDelay", ColumnKind::Integer, 0},
+      {"EndDelay", ColumnKind::Integer, 0},
+      {"Arithmetic", ColumnKind::Integer, -1},
+      {"TrackPosition", ColumnKind::Integer, 0},
+      {"HighThreshold", ColumnKind::Integer, 255},
+      {"LowThreshold", ColumnKind::Integer, 80},
+      {"CalibrationValue", ColumnKind::Integer, 300},
+      {"MobilityThreshold", ColumnKind::Float, 0},
       {"AreaMobilityThreshold", ColumnKind::Float, 0},
       {"OverlappingAreaRate", ColumnKind::Float, 0.8},
-      {"StruggleUsage", ColumnKind::Integer, 0},      {"StruggleThresh", ColumnKind::Float, 0.2},
-      {"MouseWidthMin", ColumnKind::Integer, 10},     {"MouseWidthMax", ColumnKind::Integer, 300},
-      {"MouseHeightMin", ColumnKind::Integer, 10},    {"MouseHeightMax", ColumnKind::Integer, 300},
+      {"StruggleUsage", ColumnKind::Integer, 0},
+      {"StruggleThresh", ColumnKind::Float, 0.2},
+      {"MouseWidthMin", ColumnKind::Integer, 10},
+      {"MouseWidthMax", ColumnKind::Integer, 300},
+      {"MouseHeightMin", ColumnKind::Integer, 10},
+      {"MouseHeightMax", ColumnKind::Integer, 300},
       {"StateSwitchThresh", ColumnKind::Integer, 800},
       {"CurrentFrameWeight", ColumnKind::Float, 0.05},
-      {"MouseContrast", ColumnKind::Integer, 0},      {"DilateErosionMode", ColumnKind::Integer, 1},
-      {"DilatePixel", ColumnKind::Integer, 1},        {"ErosionPixel", ColumnKind::Integer, 1},
+      {"MouseContrast", ColumnKind::Integer, 0},
+      {"DilateErosionMode", ColumnKind::Integer, 1},
+      {"DilatePixel", ColumnKind::Integer, 1},
+      {"ErosionPixel", ColumnKind::Integer, 1},
   };
   const TableDef& table = *CDatabaseSchema::FindTable(DatabaseKind::User, "PlatformSetting");
   CStatement s = db->PrepareForTable("PlatformSetting", "SELECT * FROM PlatformSetting");
@@ -144,11 +156,14 @@ TEST_F(StorageTest, NullColumnsReadAsTheirTableDefaults) {
 }
 
 TEST_F(StorageTest, TrackWithoutEventsReadsAnEmptyLog) {
-  Exec("INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath) VALUES ('t', 'p', '15')");
-  Exec("INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath, EventSet) "
-       "VALUES ('t2', 'p', '15', x'')");
+  Exec(
+      "INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath) VALUES ('t', 'p', '15')");
+  Exec(
+      "INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath, EventSet) "
+      "VALUES ('t2', 'p', '15', x'')");
   const TableDef& table = *CDatabaseSchema::FindTable(DatabaseKind::User, "TrackRecord");
-  CStatement s = db->PrepareForTable("TrackRecord", "SELECT * FROM TrackRecord ORDER BY TrackRecordID");
+  CStatement s =
+      db->PrepareForTable("TrackRecord", "SELECT * FROM TrackRecord ORDER BY TrackRecordID");
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(s.Next(), CStatement::Step::Row);
     CRowReader row(s, table);
@@ -184,7 +199,8 @@ TEST_F(StorageTest, IniTextsTravelThroughBlobColumns) {
 
 TEST_F(StorageTest, InjectedFailureMidwayLeavesTheDatabaseAsItWas) {
   ASSERT_TRUE(InsertRuler(*db, "kept", 7));
-  Exec("INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath) VALUES ('t', 'p', '15')");
+  Exec(
+      "INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath) VALUES ('t', 'p', '15')");
   Exec("INSERT INTO TrackSamples (TrackRecordID, TrackSet) VALUES (1, x'00000000')");
   auto before = Dump(*db);
 
@@ -242,15 +258,16 @@ TEST_F(StorageTest, NestedTransactionsCommitOnlyWithTheOutermost) {
 }
 
 TEST_F(StorageTest, LargeBlobsLiveBesideTheirRowAndGoWithIt) {
-  Exec("INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath) VALUES ('t', 'p', '15')");
+  Exec(
+      "INSERT INTO TrackRecord (TrackName, PlatformName, VideoSourcePath) VALUES ('t', 'p', '15')");
   long long id = db->LastInsertId();
   std::string samples(4 + 40 * 1000, '\x5a');
-  CStatement ins =
-      db->PrepareForTable("TrackSamples", "INSERT INTO TrackSamples (TrackRecordID, TrackSet) VALUES (?1, ?2)");
+  CStatement ins = db->PrepareForTable(
+      "TrackSamples", "INSERT INTO TrackSamples (TrackRecordID, TrackSet) VALUES (?1, ?2)");
   ASSERT_TRUE(ins.BindInt(1, id).BindBlob(2, samples).Execute());
   // A sample set without its track cannot be stored.
-  CStatement orphan =
-      db->PrepareForTable("TrackSamples", "INSERT INTO TrackSamples (TrackRecordID, TrackSet) VALUES (?1, ?2)");
+  CStatement orphan = db->PrepareForTable(
+      "TrackSamples", "INSERT INTO TrackSamples (TrackRecordID, TrackSet) VALUES (?1, ?2)");
   EXPECT_FALSE(orphan.BindInt(1, id + 100).BindBlob(2, samples).Execute());
 
   CStatement get = db->Prepare("SELECT TrackSet FROM TrackSamples WHERE TrackRecordID = ?1");
@@ -264,7 +281,9 @@ TEST_F(StorageTest, LargeBlobsLiveBesideTheirRowAndGoWithIt) {
   EXPECT_EQ(count.GetInt(0), 0);
 
   Exec("INSERT INTO PlatformSetting (PlatformName) VALUES ('p')");
-  Exec("INSERT INTO PlatformBackground (PlatformSettingID, BackGroundPicture) VALUES (1, x'010203')");
+  Exec(
+      "INSERT INTO PlatformBackground (PlatformSettingID, BackGroundPicture) VALUES (1, "
+      "x'010203')");
   Exec("DELETE FROM PlatformSetting");
   CStatement bg = db->Prepare("SELECT count(*) FROM PlatformBackground");
   ASSERT_EQ(bg.Next(), CStatement::Step::Row);
@@ -274,18 +293,23 @@ TEST_F(StorageTest, LargeBlobsLiveBesideTheirRowAndGoWithIt) {
 TEST(DatabaseSchemaTest, EveryLookupColumnIsIndexed) {
   std::string sql = CDatabaseSchema::CreateStatements(DatabaseKind::User);
   for (const char* index :
-       {"ON \"PlatformSetting\" (\"PlatformName\")", "ON \"ZoneSetting\" (\"PlatformName\", \"ZoneName\")",
-        "ON \"Ruler\" (\"PlatformName\")", "ON \"AnimalField\" (\"PlatformName\", \"FiledName\")",
-        "ON \"EventOption\" (\"PlatformName\", \"EventName\")", "ON \"TrackRecord\" (\"PlatformName\")",
-        "ON \"TrackAnalyze\" (\"TrackRecordID\")", "ON \"InterestAreaAnalyze\" (\"TrackRecordID\")",
+       {"ON \"PlatformSetting\" (\"PlatformName\")",
+        "ON \"ZoneSetting\" (\"PlatformName\", \"ZoneName\")", "ON \"Ruler\" (\"PlatformName\")",
+        "ON \"AnimalField\" (\"PlatformName\", \"FiledName\")",
+        "ON \"EventOption\" (\"PlatformName\", \"EventName\")",
+        "ON \"TrackRecord\" (\"PlatformName\")", "ON \"TrackAnalyze\" (\"TrackRecordID\")",
+        "ON \"InterestAreaAnalyze\" (\"TrackRecordID\")",
         "ON \"EventOptionAnalyze\" (\"TrackRecordId\")"}) {
     EXPECT_NE(sql.find(index), std::string::npos) << index;
   }
-  EXPECT_NE(CDatabaseSchema::CreateStatements(DatabaseKind::Program).find("ON \"UserInfo\" (\"UserName\")"),
+  EXPECT_NE(CDatabaseSchema::CreateStatements(DatabaseKind::Program)
+                .find("ON \"UserInfo\" (\"UserName\")"),
             std::string::npos);
   // The big blobs are not columns of the tables that are scanned.
-  EXPECT_EQ(CDatabaseSchema::FindTable(DatabaseKind::User, "TrackRecord")->FindColumn("TrackSet"), nullptr);
-  EXPECT_EQ(CDatabaseSchema::FindTable(DatabaseKind::User, "PlatformSetting")->FindColumn("BackGroundPicture"),
+  EXPECT_EQ(CDatabaseSchema::FindTable(DatabaseKind::User, "TrackRecord")->FindColumn("TrackSet"),
+            nullptr);
+  EXPECT_EQ(CDatabaseSchema::FindTable(DatabaseKind::User, "PlatformSetting")
+                ->FindColumn("BackGroundPicture"),
             nullptr);
 }
 
