@@ -455,15 +455,16 @@ bool CGridCtrl::DrawCell(QPainter& p, int row, int col, RECT rc, bool erase) {
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   }
   const QFont f = CellFont(*cell);
-  p.setFont(f);
+  if (p.font() != f) p.setFont(f);
   p.setPen(ToQColor(text));
   QString str = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-  if (single && (format & DT_END_ELLIPSIS))
-    str = QFontMetrics(f).elidedText(str, Qt::ElideRight, box.width());
-  p.save();
-  p.setClipRect(box, Qt::IntersectClip);
+  if (single && (format & DT_END_ELLIPSIS)) {
+    const QFontMetrics fm = p.fontMetrics();
+    if (fm.horizontalAdvance(str) > box.width())
+      str = fm.elidedText(str, Qt::ElideRight, box.width());
+  }
+  // drawText clips to the box by itself.
   p.drawText(box, flags, str);
-  p.restore();
   return true;
 }
 
@@ -1061,6 +1062,8 @@ void CGridCtrl::SendKeyToEdit(int row, int col, GridKey key) {
 void CGridCtrl::EndInPlaceEdit(int row, int col) {
   if (m_pEdit && m_pEdit->Row() == row && m_pEdit->Column() == col) m_pEdit->EndEdit();
 }
+
+CGridInPlaceEdit* CGridCtrl::GetInPlaceEdit() const { return m_pEdit.data(); }
 
 void CGridCtrl::EndEditing() {
   if (m_pEdit && !m_pEdit->IsClosed()) m_pEdit->EndEdit();

@@ -186,7 +186,7 @@ class CGridCtrl : public QAbstractScrollArea, private CGridCellEditHost {
   // From the edit when it ends; lastKey is what ended it.
   void OnEndEditNotify(int row, int col, const std::string& text, GridKey lastKey, bool shift,
                        bool ctrl);
-  CGridInPlaceEdit* GetInPlaceEdit() const { return m_pEdit.data(); }
+  CGridInPlaceEdit* GetInPlaceEdit() const;
 
   // Clipboard text and drag and drop.
   virtual void ClearSelectedCells();
