@@ -84,7 +84,8 @@ void BM_GridPaintViewport(benchmark::State& state) {
     benchmark::DoNotOptimize(image.bits());
   }
   const kestrova::CellRange vis = grid.GetVisibleNonFixedCellRange();
-  state.counters["cells"] = static_cast<double>((vis.maxRow - vis.minRow + 1) * (vis.maxCol - vis.minCol + 1));
+  state.counters["cells"] =
+      static_cast<double>((vis.maxRow - vis.minRow + 1) * (vis.maxCol - vis.minCol + 1));
 }
 BENCHMARK(BM_GridPaintViewport)->Unit(benchmark::kMillisecond);
 

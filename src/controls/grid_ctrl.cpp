@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -479,9 +479,9 @@ void CGridCtrl::ResetScrollBars() {
   if (m_bResettingBars) return;
   m_bResettingBars = true;
   const QSize full = contentsRect().size();
-  const CGridGeometry::ScrollBarPlan plan =
-      m_Geometry.PlanScrollBars(full.width(), full.height(), verticalScrollBar()->sizeHint().width(),
-                                horizontalScrollBar()->sizeHint().height());
+  const CGridGeometry::ScrollBarPlan plan = m_Geometry.PlanScrollBars(
+      full.width(), full.height(), verticalScrollBar()->sizeHint().width(),
+      horizontalScrollBar()->sizeHint().height());
   if (full.width() > 0 && full.height() > 0 && m_bAllowDraw) {
     setVerticalScrollBarPolicy(plan.showVert ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(plan.showHorz ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -545,8 +545,8 @@ void CGridCtrl::OnVScroll(ScrollCode code, int thumb) {
   EndEditing();
   HideTitleTip();
   QScrollBar* bar = verticalScrollBar();
-  const int target = std::clamp(m_Geometry.VertScrollTarget(code, m_nVScrollMax, thumb), 0,
-                                bar->maximum());
+  const int target =
+      std::clamp(m_Geometry.VertScrollTarget(code, m_nVScrollMax, thumb), 0, bar->maximum());
   if (target != bar->value()) bar->setValue(target);
 }
 
@@ -554,8 +554,8 @@ void CGridCtrl::OnHScroll(ScrollCode code, int thumb) {
   EndEditing();
   HideTitleTip();
   QScrollBar* bar = horizontalScrollBar();
-  const int target = std::clamp(m_Geometry.HorzScrollTarget(code, m_nHScrollMax, thumb), 0,
-                                bar->maximum());
+  const int target =
+      std::clamp(m_Geometry.HorzScrollTarget(code, m_nHScrollMax, thumb), 0, bar->maximum());
   if (target != bar->value()) bar->setValue(target);
 }
 
@@ -619,8 +619,8 @@ void CGridCtrl::OnSelecting(CellId cell) {
       m_Model.SelectAllCells();
       break;
     case MOUSE_SELECT_COL:
-      m_Model.SetSelectedRange(GetFixedRowCount(), std::min(start.col, cell.col),
-                               GetRowCount() - 1, std::max(start.col, cell.col));
+      m_Model.SetSelectedRange(GetFixedRowCount(), std::min(start.col, cell.col), GetRowCount() - 1,
+                               std::max(start.col, cell.col));
       break;
     case MOUSE_SELECT_ROW:
       m_Model.SetSelectedRange(std::min(start.row, cell.row), GetFixedColumnCount(),
@@ -876,8 +876,8 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e) {
   // The characters the key types, as WM_CHAR would bring them.
   const QString text = e->text();
   for (const char32_t ch : text.toUcs4()) {
-    if (ch == 0x7F || (ch < 0x20 && ch != VK_BACK && ch != VK_RETURN && ch != VK_TAB &&
-                       ch != VK_ESCAPE))
+    if (ch == 0x7F ||
+        (ch < 0x20 && ch != VK_BACK && ch != VK_RETURN && ch != VK_TAB && ch != VK_ESCAPE))
       continue;
     OnChar(GridKey::Char(static_cast<int>(ch)), ctrl);
     if (!self) return;
@@ -1048,9 +1048,9 @@ bool CGridCtrl::CreateInPlaceEdit(int row, int col, const RECT& rect, int style,
                                   const std::string& text, GridKey firstKey) {
   if (m_pEdit && !m_pEdit->IsClosed()) m_pEdit->EndEdit();
   const QRect r(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
-  m_pEdit = new CGridInPlaceEdit(this, r, style, row, col,
-                                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                 firstKey);
+  m_pEdit = new CGridInPlaceEdit(
+      this, r, style, row, col, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+      firstKey);
   return true;
 }
 
@@ -1079,8 +1079,9 @@ void CGridCtrl::OnEndEditNotify(int row, int col, const std::string& text, GridK
   QPointer<CGridCtrl> self(this);
   OnEndEditCell(row, col, text);
   if (!self) return;
-  const bool moves = lastKey.kind == GridKey::Kind::Virtual &&
-                     (lastKey.code == VK_TAB || (lastKey.code >= VK_PRIOR && lastKey.code <= VK_DOWN));
+  const bool moves =
+      lastKey.kind == GridKey::Kind::Virtual &&
+      (lastKey.code == VK_TAB || (lastKey.code >= VK_PRIOR && lastKey.code <= VK_DOWN));
   if (!moves) return;
   OnKeyDown(lastKey.code, lastKey.code == VK_TAB && shift, ctrl);
   if (!self) return;
@@ -1127,8 +1128,7 @@ void CGridCtrl::SetCellTextChecked(int row, int col, const std::string& text) {
   const std::string old = GetItemText(row, col);
   if (text == old || !GetCell(row, col)) return;
   SetItemText(row, col, text);
-  const bool accepted =
-      ValidateEdit(row, col, text) && SendNotify(row, col, GVN_ENDLABELEDIT) >= 0;
+  const bool accepted = ValidateEdit(row, col, text) && SendNotify(row, col, GVN_ENDLABELEDIT) >= 0;
   if (!self) return;
   if (accepted) {
     m_Model.SetModified(true, row, col);

@@ -107,9 +107,7 @@ class CGridCtrl : public QAbstractScrollArea, private CGridCellEditHost {
     return m_Model.SetItemText(row, col, text);
   }
   bool SetItemInt(int row, int col, int value) { return m_Model.SetItemInt(row, col, value); }
-  bool SetItemFloat(int row, int col, float value) {
-    return m_Model.SetItemFloat(row, col, value);
-  }
+  bool SetItemFloat(int row, int col, float value) { return m_Model.SetItemFloat(row, col, value); }
   std::string GetItemText(int row, int col) const { return m_Model.GetItemText(row, col); }
   bool SetItem(const GridItem* item) { return m_Model.SetItem(item); }
   int GetItemState(int row, int col) const { return m_Model.GetItemState(row, col); }
@@ -132,7 +130,9 @@ class CGridCtrl : public QAbstractScrollArea, private CGridCellEditHost {
   // Drawing and geometry (viewport pixels).
   bool RedrawCell(int row, int col);
   bool InvalidateCellRect(int row, int col);
-  bool GetCellRect(int row, int col, RECT* rect) const { return m_Geometry.GetCellRect(row, col, rect); }
+  bool GetCellRect(int row, int col, RECT* rect) const {
+    return m_Geometry.GetCellRect(row, col, rect);
+  }
   CellId GetCellFromPt(POINT point, bool allowFixed = true) const {
     return m_Geometry.GetCellFromPt(point, allowFixed);
   }

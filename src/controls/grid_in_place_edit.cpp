@@ -62,13 +62,14 @@ CGridInPlaceEdit::CGridInPlaceEdit(CGridCtrl* grid, const QRect& rect, int style
 
   const bool isChar = firstKey.kind == GridKey::Kind::Char;
   const int code = firstKey.code;
-  if (firstKey.IsVirtual(VK_LBUTTON) || firstKey.IsVirtual(VK_RETURN) || firstKey.IsChar(VK_RETURN)) {
+  if (firstKey.IsVirtual(VK_LBUTTON) || firstKey.IsVirtual(VK_RETURN) ||
+      firstKey.IsChar(VK_RETURN)) {
     end(false);
   } else if (firstKey.IsVirtual(VK_BACK) || firstKey.IsChar(VK_BACK)) {
     end(false);
     backspace();
-  } else if (!isChar && (code == VK_TAB || code == VK_SPACE || code == VK_END ||
-                         code == VK_HOME || IsNavigationKey(code))) {
+  } else if (!isChar && (code == VK_TAB || code == VK_SPACE || code == VK_END || code == VK_HOME ||
+                         IsNavigationKey(code))) {
     selectAll();
   } else if (firstKey.IsChar(VK_SPACE) || firstKey.IsChar(VK_TAB)) {
     selectAll();

@@ -38,9 +38,8 @@ CGridModel::CGridModel()
       m_cellFixedColDef(std::make_unique<CGridDefaultCell>()),
       m_cellFixedRowDef(std::make_unique<CGridDefaultCell>()),
       m_cellFixedRowColDef(std::make_unique<CGridDefaultCell>()) {
-  for (CGridDefaultCell* def :
-       {m_cellDefault.get(), m_cellFixedColDef.get(), m_cellFixedRowDef.get(),
-        m_cellFixedRowColDef.get()})
+  for (CGridDefaultCell* def : {m_cellDefault.get(), m_cellFixedColDef.get(),
+                                m_cellFixedRowDef.get(), m_cellFixedRowColDef.get()})
     def->SetGrid(this);
 }
 
@@ -463,8 +462,8 @@ CellId CGridModel::SetFocusCell(int row, int col) {
   return prev;
 }
 
-void CGridModel::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
-                                  bool forceRepaint, bool select) {
+void CGridModel::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint,
+                                  bool select) {
   if (!m_bEnableSelection) return;
   const RedrawKind kind = forceRepaint ? RedrawKind::Cell : RedrawKind::Invalidate;
   if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
@@ -534,9 +533,8 @@ std::vector<CellId> CGridModel::GetSelectedCells() const {
   std::vector<CellId> cells;
   cells.reserve(m_SelectedCellMap.size());
   for (const auto& [key, cell] : m_SelectedCellMap) cells.push_back(cell);
-  std::sort(cells.begin(), cells.end(), [](CellId a, CellId b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
+  std::sort(cells.begin(), cells.end(),
+            [](CellId a, CellId b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
   return cells;
 }
 

@@ -33,7 +33,8 @@ struct CellRange {
   }
   bool InRange(CellId cell) const { return InRange(cell.row, cell.col); }
   long long Area() const {
-    return static_cast<long long>(maxRow - minRow + 1) * static_cast<long long>(maxCol - minCol + 1);
+    return static_cast<long long>(maxRow - minRow + 1) *
+           static_cast<long long>(maxCol - minCol + 1);
   }
   friend bool operator==(const CellRange&, const CellRange&) = default;
 };

@@ -79,7 +79,9 @@ class GridCtrlTest : public ::testing::Test {
 
   static std::string Text(int r, int c) { return std::to_string(r) + std::to_string(c); }
   QWidget* vp() const { return grid->viewport(); }
-  static QPoint Centre(int r, int c) { return QPoint(c * kColW + kColW / 2, r * kRowH + kRowH / 2); }
+  static QPoint Centre(int r, int c) {
+    return QPoint(c * kColW + kColW / 2, r * kRowH + kRowH / 2);
+  }
 
   void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
              Qt::KeyboardModifiers mods = {}) {
@@ -100,7 +102,9 @@ class GridCtrlTest : public ::testing::Test {
     CGridInPlaceEdit* e = grid->GetInPlaceEdit();
     return e && !e->IsClosed() ? static_cast<QWidget*>(e) : grid.get();
   }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(KeyTarget(), key, mods); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QTest::keyClick(KeyTarget(), key, mods);
+  }
   void Type(const char* s) { QTest::keyClicks(KeyTarget(), QString::fromUtf8(s)); }
   CGridInPlaceEdit* OpenEdit() const {
     CGridInPlaceEdit* e = grid->GetInPlaceEdit();
@@ -130,7 +134,7 @@ struct EditCase {
   bool change;
   int messages;
   CellId focusAfter;
-  bool nextOpen;  // a new edit opened on the focus cell with its text selected
+  bool nextOpen;   // a new edit opened on the focus cell with its text selected
   bool stillOpen;  // the same edit is still open (the arrow stayed inside)
 };
 

@@ -117,12 +117,9 @@ TEST_F(GridModelTest, MergeRefusesBadRanges) {
     CellRange r;
     const char* why;
   } cases[] = {
-      {{0, 0, 4, 0}, "rows beyond the table"},
-      {{0, 3, 0, 5}, "columns beyond the table"},
-      {{-1, 0, 0, 1}, "negative bound"},
-      {{0, 1, 0, 0}, "max below min"},
-      {{2, 2, 3, 3}, "overlaps the merge"},
-      {{0, 0, 1, 1}, "covers the owner"},
+      {{0, 0, 4, 0}, "rows beyond the table"}, {{0, 3, 0, 5}, "columns beyond the table"},
+      {{-1, 0, 0, 1}, "negative bound"},       {{0, 1, 0, 0}, "max below min"},
+      {{2, 2, 3, 3}, "overlaps the merge"},    {{0, 0, 1, 1}, "covers the owner"},
       {{3, 3, 3, 3}, "a single cell"},
   };
   for (const auto& c : cases) {
@@ -217,11 +214,11 @@ TEST_F(GridModelTest, PastePlanTable) {
   } cases[] = {
       {"a\tb\nc\td", 0, 0, {{0, 0, "a"}, {0, 1, "b"}, {1, 0, "c"}, {1, 1, "d"}}, {0, 0, 1, 1}},
       {"1,2", 0, 1, {{0, 1, "1"}, {0, 2, "2"}}, {0, 1, 0, 2}},
-      {"a\t", 0, 0, {{0, 0, "a"}}, {0, 0, 0, 0}},                            // trailing separator
+      {"a\t", 0, 0, {{0, 0, "a"}}, {0, 0, 0, 0}},                              // trailing separator
       {"a\t\tb", 0, 0, {{0, 0, "a"}, {0, 1, ""}, {0, 2, "b"}}, {0, 0, 0, 2}},  // double separator
-      {" x \r\n", 0, 0, {{0, 0, "x"}}, {0, 0, 0, 0}},                        // trimmed, CR goes
-      {"p\nq\nr", 1, 0, {{1, 0, "p"}, {3, 0, "q"}}, {1, 0, 3, 0}},           // hidden row 2, r dropped
-      {"a,b,c", 0, 2, {{0, 2, "a"}, {0, 4, "b"}}, {0, 2, 0, 4}},             // hidden column 3
+      {" x \r\n", 0, 0, {{0, 0, "x"}}, {0, 0, 0, 0}},                          // trimmed, CR goes
+      {"p\nq\nr", 1, 0, {{1, 0, "p"}, {3, 0, "q"}}, {1, 0, 3, 0}},  // hidden row 2, r dropped
+      {"a,b,c", 0, 2, {{0, 2, "a"}, {0, 4, "b"}}, {0, 2, 0, 4}},    // hidden column 3
       {"", 0, 0, {}, {0, 0, -1, -1}},
   };
   for (const auto& c : cases) {
