@@ -4,17 +4,140 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <opencv2/core/hal/intrin.hpp>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
-// Fixed-point luma (BT.601), the same in the vector and the scalar path.
-constexpr int kWeightB = 29, kWeightG = 150, kWeightR = 77;
+// Fixed-point luma (BT.601 weights in 1/128), the same in the vector and the
+// scalar path, so results never depend on the processor.
+constexpr int kWeightB = 15, kWeightG = 75, kWeightR = 38;
 
 inline unsigned char Grey(const unsigned char* p) {
-  return static_cast<unsigned char>((kWeightB * p[0] + kWeightG * p[1] + kWeightR * p[2] + 128) >>
-                                    8);
+  return static_cast<unsigned char>((kWeightB * p[0] + kWeightG * p[1] + kWeightR * p[2] + 64) >> 7);
 }
+
+// Grey levels of pixels [x0, x1) of a row.
+void GreyRowScalar(const unsigned char* src, unsigned char* grey, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) grey[x] = Grey(src + 3 * x);
+}
+
+// Foreground bits of pixels [x0, x1) of a row from its grey levels (and the
+// background's), ORed into the bit row.
+void MaskRowScalar(const unsigned char* grey, const unsigned char* bg, int method, int contrast,
+                   int lo, int hi, int x0, int x1, uint64_t* bits) {
+  for (int x = x0; x < x1; ++x) {
+    const int g = grey[x];
+    int d = g;
+    if (method != 0) {
+      const int b = bg[x];
+      d = contrast == 0 ? std::max(g - b, 0) : contrast == 1 ? std::max(b - g, 0) : std::abs(g - b);
+    }
+    if (d >= lo && d <= hi) bits[x >> 6] |= 1ULL << (x & 63);
+  }
+}
+
+void UpdateRunScalar(float* bgf, unsigned char* bg8, const unsigned char* grey, int x0, int x1,
+                     float w) {
+  for (int x = x0; x < x1; ++x) {
+    const float v = bgf[x] + w * (static_cast<float>(grey[x]) - bgf[x]);
+    bgf[x] = v;
+    bg8[x] = static_cast<unsigned char>(v + 0.5f);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KESTROVA_HAVE_AVX2_PATH 1
+
+// 16 pixels per step: each 128-bit lane takes 4 pixels spread to 32 bits, then
+// one multiply-add by the weights.
+__attribute__((target("avx2"))) int GreyRowAvx2(const unsigned char* src, unsigned char* grey,
+                                                int x0, int x1) {
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                          1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i weights =
+      _mm256_setr_epi8(kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB,
+                       kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG,
+                       kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR,
+                       0, kWeightB, kWeightG, kWeightR, 0);
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i half = _mm256_set1_epi32(64);
+  int x = x0;
+  // Each step reads bytes 3x .. 3x + 51, the first byte of pixel x + 17.
+  for (; x + 18 <= x1; x += 16) {
+    const unsigned char* p = src + 3 * x;
+    const __m128i* q = reinterpret_cast<const __m128i*>(p);
+    __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    __m256i b = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 1);
+    a = _mm256_shuffle_epi8(a, spread);
+    b = _mm256_shuffle_epi8(b, spread);
+    const __m256i sa = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(a, weights), ones), half), 7);
+    const __m256i sb = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(b, weights), ones), half), 7);
+    const __m256i p16 = _mm256_packus_epi32(sa, sb);  // 0-3, 8-11 | 4-7, 12-15
+    __m128i g8 = _mm_packus_epi16(_mm256_castsi256_si128(p16), _mm256_extracti128_si256(p16, 1));
+    g8 = _mm_shuffle_epi32(g8, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grey + x), g8);
+  }
+  return x;
+}
+
+// 32 pixels per step into the bit row; returns where the scalar tail starts.
+__attribute__((target("avx2"))) int MaskRowAvx2(const unsigned char* grey, const unsigned char* bg,
+                                                int method, int contrast, int lo, int hi, int x0,
+                                                int x1, uint64_t* bits) {
+  const __m256i vlo = _mm256_set1_epi8(static_cast<char>(lo));
+  const __m256i vhi = _mm256_set1_epi8(static_cast<char>(hi));
+  int x = x0;
+  for (; x + 32 <= x1; x += 32) {
+    const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grey + x));
+    __m256i d = g;
+    if (method != 0) {
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bg + x));
+      if (contrast == 0)
+        d = _mm256_subs_epu8(g, b);
+      else if (contrast == 1)
+        d = _mm256_subs_epu8(b, g);
+      else
+        d = _mm256_or_si256(_mm256_subs_epu8(g, b), _mm256_subs_epu8(b, g));
+    }
+    // Unsigned lo <= d <= hi.
+    const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(d, vlo), d),
+                                        _mm256_cmpeq_epi8(_mm256_min_epu8(d, vhi), d));
+    const uint64_t m = static_cast<uint32_t>(_mm256_movemask_epi8(in));
+    if (!m) continue;
+    const int bit = x & 63;
+    bits[x >> 6] |= m << bit;
+    if (bit > 32) bits[(x >> 6) + 1] |= m >> (64 - bit);
+  }
+  return x;
+}
+
+__attribute__((target("avx2"))) void UpdateRunAvx2(float* bgf, unsigned char* bg8,
+                                                   const unsigned char* grey, int x0, int x1,
+                                                   float w) {
+  const __m256 vw = _mm256_set1_ps(w);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  int x = x0;
+  for (; x + 8 <= x1; x += 8) {
+    const __m128i g8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(grey + x));
+    const __m256 g = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(g8));
+    const __m256 b = _mm256_loadu_ps(bgf + x);
+    // Same operations, same order as the scalar path: the results are identical.
+    const __m256 v = _mm256_add_ps(b, _mm256_mul_ps(vw, _mm256_sub_ps(g, b)));
+    _mm256_storeu_ps(bgf + x, v);
+    const __m256i i32 = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+    const __m128i i16 = _mm_packus_epi32(_mm256_castsi256_si128(i32), _mm256_extracti128_si256(i32, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bg8 + x), _mm_packus_epi16(i16, i16));
+  }
+  UpdateRunScalar(bgf, bg8, grey, x, x1, w);
+}
+#endif
 
 inline void SetBits(uint64_t* row, int a, int b) {  // a..b inclusive
   for (int x = a; x <= b;) {
@@ -40,7 +163,12 @@ inline long long SumSquares(long long n) { return n * (n + 1) * (2 * n + 1) / 6;
 
 }  // namespace
 
-CQuorvex::CQuorvex() { SetVideoSize(640, 480); }
+CQuorvex::CQuorvex() {
+#ifdef KESTROVA_HAVE_AVX2_PATH
+  m_bAvx2 = __builtin_cpu_supports("avx2");
+#endif
+  SetVideoSize(640, 480);
+}
 
 void CQuorvex::ResetTracking() {
   m_bHasLast = false;
@@ -72,7 +200,8 @@ void CQuorvex::SetVideoSize(int width, int height) {
   m_stats.assign(maxRuns, BlobStats{});
   m_curBlob.assign(maxRuns, BlobRun{});
   m_prevBlob.assign(maxRuns, BlobRun{});
-  m_rowFirstRun.assign(static_cast<std::size_t>(height) + 1, 0);
+  m_rowX0.assign(static_cast<std::size_t>(height), 0);
+  m_rowX1.assign(static_cast<std::size_t>(height), -1);
   ResetTracking();
   BuildSearchMask();
 }
@@ -196,16 +325,18 @@ void CQuorvex::BuildSearchMask() {
 
   m_searchY0 = h;
   m_searchY1 = -1;
-  m_searchX0 = w;
-  m_searchX1 = -1;
   for (int y = 0; y < h; ++y) {
     const uint64_t* row = &m_search[static_cast<std::size_t>(y) * m_nWords];
+    int& x0 = m_rowX0[static_cast<std::size_t>(y)];
+    int& x1 = m_rowX1[static_cast<std::size_t>(y)];
+    x0 = w;
+    x1 = -1;
     for (int k = 0; k < m_nWords; ++k) {
       if (!row[k]) continue;
       m_searchY0 = std::min(m_searchY0, y);
       m_searchY1 = y;
-      m_searchX0 = std::min(m_searchX0, k * 64 + std::countr_zero(row[k]));
-      m_searchX1 = std::max(m_searchX1, k * 64 + 63 - std::countl_zero(row[k]));
+      x0 = std::min(x0, k * 64 + std::countr_zero(row[k]));
+      x1 = std::max(x1, k * 64 + 63 - std::countl_zero(row[k]));
     }
   }
   if (m_searchY1 < 0) m_searchY0 = 0;
@@ -217,75 +348,35 @@ void CQuorvex::GreyOf(const unsigned char* frame, unsigned char* grey) const {
 }
 
 // Foreground bits of the search area: grey level, or difference to the
-// background by contrast, within [min, max].
+// background by contrast, within [min, max]. The grey levels of the search
+// rows' extent are kept for the dynamic background.
 void CQuorvex::Foreground(const unsigned char* frame) {
   const int w = m_nWidth;
-  const int lo = m_nMinThresh, hi = m_nMaxThresh;
   const int method = m_nMethod, contrast = m_nContrast;
   const unsigned char* bg = method == 1 ? m_static.data() : m_dynamic8.data();
-  const bool keepGrey = method == 2;
   m_fgY0 = m_searchY0;
   m_fgY1 = m_searchY1;
   for (int y = m_searchY0; y <= m_searchY1; ++y) {
     const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
     uint64_t* out = &m_fg[static_cast<std::size_t>(y) * m_nWords];
+    std::fill(out, out + m_nWords, 0);
+    const int x0 = m_rowX0[static_cast<std::size_t>(y)], x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
+    if (x0 >= x1) continue;
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const unsigned char* src = frame + rowStart * 3;
+    unsigned char* grey = m_grey.data() + rowStart;
     const unsigned char* bgRow = bg + rowStart;
-    unsigned char* greyRow = m_grey.data() + rowStart;
-    for (int k = 0; k < m_nWords; ++k) {
-      if (!search[k]) {
-        out[k] = 0;
-        continue;
-      }
-      uint64_t word = 0;
-      const int x0 = k * 64;
-      int x = x0;
-#if CV_SIMD128
-      const cv::v_uint8x16 vlo = cv::v_setall_u8(static_cast<unsigned char>(lo));
-      const cv::v_uint8x16 vhi = cv::v_setall_u8(static_cast<unsigned char>(hi));
-      const cv::v_uint16x8 wb = cv::v_setall_u16(kWeightB), wg = cv::v_setall_u16(kWeightG),
-                           wr = cv::v_setall_u16(kWeightR), half = cv::v_setall_u16(128);
-      for (; x + 16 <= std::min(x0 + 64, w); x += 16) {
-        if (((search[k] >> (x - x0)) & 0xFFFF) == 0) continue;
-        cv::v_uint8x16 b, g, r;
-        cv::v_load_deinterleave(src + 3 * x, b, g, r);
-        cv::v_uint16x8 b0, b1, g0, g1, r0, r1;
-        cv::v_expand(b, b0, b1);
-        cv::v_expand(g, g0, g1);
-        cv::v_expand(r, r0, r1);
-        const cv::v_uint16x8 y0 = (b0 * wb + g0 * wg + r0 * wr + half) >> 8;
-        const cv::v_uint16x8 y1 = (b1 * wb + g1 * wg + r1 * wr + half) >> 8;
-        const cv::v_uint8x16 grey = cv::v_pack(y0, y1);
-        cv::v_uint8x16 d = grey;
-        if (method != 0) {
-          const cv::v_uint8x16 back = cv::v_load(bgRow + x);
-          if (contrast == 0)
-            d = grey - back;  // saturating: darker pixels give 0
-          else if (contrast == 1)
-            d = back - grey;
-          else
-            d = cv::v_absdiff(grey, back);
-        }
-        if (keepGrey) cv::v_store(greyRow + x, grey);
-        const cv::v_uint8x16 in = (d >= vlo) & (d <= vhi);
-        word |= static_cast<uint64_t>(static_cast<unsigned>(cv::v_signmask(in)) & 0xFFFFu)
-                << (x - x0);
-      }
-#endif
-      for (; x < std::min(x0 + 64, w); ++x) {
-        const int grey = Grey(src + 3 * x);
-        int d = grey;
-        if (method != 0) {
-          const int back = bgRow[x];
-          d = contrast == 0 ? std::max(grey - back, 0)
-                            : contrast == 1 ? std::max(back - grey, 0) : std::abs(grey - back);
-        }
-        if (keepGrey) greyRow[x] = static_cast<unsigned char>(grey);
-        if (d >= lo && d <= hi) word |= 1ULL << (x - x0);
-      }
-      out[k] = word & search[k];
+    int gx = x0, mx = x0;
+#ifdef KESTROVA_HAVE_AVX2_PATH
+    if (m_bAvx2) {
+      gx = GreyRowAvx2(src, grey, x0, x1);
+      GreyRowScalar(src, grey, gx, x1);
+      mx = MaskRowAvx2(grey, bgRow, method, contrast, m_nMinThresh, m_nMaxThresh, x0, x1, out);
     }
+#endif
+    if (gx == x0) GreyRowScalar(src, grey, x0, x1);
+    MaskRowScalar(grey, bgRow, method, contrast, m_nMinThresh, m_nMaxThresh, mx, x1, out);
+    for (int k = 0; k < m_nWords; ++k) out[k] &= search[k];
   }
 }
 
@@ -527,6 +618,8 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
   target->nCenterX = static_cast<int32_t>(std::lround(cx));
   target->nCenterY = static_cast<int32_t>(std::lround(cy));
   target->nArea = static_cast<int32_t>(s.area);
+  m_nBoxLeft = s.minX;
+  m_nBoxRight = s.maxX;
   target->nHeadX = target->nTailX = target->nCenterX;
   target->nHeadY = target->nTailY = target->nCenterY;
 
@@ -673,36 +766,38 @@ void CQuorvex::UpdateDynamicBackground(bool found) {
     DilateRows(m_bitA, ex0, ex1, 3 + m_nDilate);
   }
   const float wt = m_fWeight;
-  // Only search pixels: they are the ones whose grey level this frame has.
-  const int k0 = std::max(m_searchX0, 0) >> 6, k1 = std::min(m_searchX1, w - 1) >> 6;
+  // Excluded columns: the blob's box widened as far as the dilation reached.
+  const int widen = 3 + m_nDilate;
+  const int bx0 = found ? std::max(m_nBoxLeft - widen, 0) : w;
+  const int bx1 = found ? std::min(m_nBoxRight + widen, w - 1) : -1;
+  auto run = [&](float* bgf, unsigned char* bg8, const unsigned char* grey, int a, int b) {
+    if (a >= b) return;
+#ifdef KESTROVA_HAVE_AVX2_PATH
+    if (m_bAvx2) {
+      UpdateRunAvx2(bgf, bg8, grey, a, b, wt);
+      return;
+    }
+#endif
+    UpdateRunScalar(bgf, bg8, grey, a, b, wt);
+  };
+  // The extent of each search row: the pixels whose grey level this frame has.
   for (int y = m_searchY0; y <= m_searchY1; ++y) {
+    const int x0 = m_rowX0[static_cast<std::size_t>(y)], x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
+    if (x0 >= x1) continue;
     const std::size_t o = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     float* bgf = m_dynamic.data() + o;
     unsigned char* bg8 = m_dynamic8.data() + o;
     const unsigned char* grey = m_grey.data() + o;
-    const uint64_t* search = &m_search[static_cast<std::size_t>(y) * W];
-    const uint64_t* skip = &m_bitA[static_cast<std::size_t>(y) * W];
-    const bool excluded = y >= ex0 && y <= ex1;
-    for (int k = k0; k <= k1; ++k) {
-      uint64_t take = search[k];
-      if (excluded) take &= ~skip[k];
-      const int base = k * 64;
-      if (take == ~0ULL) {
-        for (int x = base; x < base + 64; ++x) {
-          const float v = bgf[x] + wt * (static_cast<float>(grey[x]) - bgf[x]);
-          bgf[x] = v;
-          bg8[x] = static_cast<unsigned char>(v + 0.5f);
-        }
-        continue;
-      }
-      while (take) {
-        const int x = base + std::countr_zero(take);
-        take &= take - 1;
-        const float v = bgf[x] + wt * (static_cast<float>(grey[x]) - bgf[x]);
-        bgf[x] = v;
-        bg8[x] = static_cast<unsigned char>(v + 0.5f);
-      }
+    if (y < ex0 || y > ex1 || bx1 < x0 || bx0 >= x1) {
+      run(bgf, bg8, grey, x0, x1);
+      continue;
     }
+    const int c0 = std::max(bx0, x0), c1 = std::min(bx1 + 1, x1);
+    run(bgf, bg8, grey, x0, c0);
+    run(bgf, bg8, grey, c1, x1);
+    const uint64_t* skip = &m_bitA[static_cast<std::size_t>(y) * W];
+    for (int x = c0; x < c1; ++x)
+      if (!((skip[x >> 6] >> (x & 63)) & 1)) UpdateRunScalar(bgf, bg8, grey, x, x + 1, wt);
   }
   if (found) {
     for (int y = std::max(ex0, 0); y <= ex1; ++y) {

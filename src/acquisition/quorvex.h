@@ -149,7 +149,7 @@ class CQuorvex {
   uint64_t m_tailMask = 0;
   std::vector<uint64_t> m_search;
   int m_searchY0 = 0, m_searchY1 = -1;  // rows holding search bits
-  int m_searchX0 = 0, m_searchX1 = -1;
+  std::vector<int> m_rowX0, m_rowX1;     // first and last search pixel of each row
   std::vector<uint64_t> m_fg, m_tmp;
   int m_fgY0 = 0, m_fgY1 = -1;
   std::vector<uint64_t> m_bitA, m_bitB, m_bitDA, m_bitDB;
@@ -160,10 +160,11 @@ class CQuorvex {
   std::vector<unsigned char> m_dynamic8;
   bool m_bHasDynamic = false;
   std::vector<Run> m_runs;
-  std::vector<int> m_rowFirstRun;
   std::vector<BlobStats> m_stats;
   std::vector<BlobRun> m_curBlob, m_prevBlob;
   int m_nCurRuns = 0, m_nPrevRuns = 0;
+  int m_nBoxLeft = 0, m_nBoxRight = -1;  // columns of the blob just described
+  bool m_bAvx2 = false;
 
   // Tracking state.
   long long m_nFrame = 0;
