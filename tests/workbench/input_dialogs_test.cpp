@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "controls/shade_button.h"
 #include "platform/scripted_prompt.h"
@@ -18,6 +20,7 @@
 #include "workbench/time_segment_input_dlg.h"
 #include "workbench/twenty_five_zone_dlg.h"
 #include "workbench/zone_info_input_dlg.h"
+#include "workbench/zone_info_namer.h"
 
 namespace kestrova {
 namespace {
@@ -153,6 +156,36 @@ TEST(InputDialogs, ATextFieldEmptiesAndDisablesTheUnit) {
   ASSERT_TRUE(Accepted(dlg));
   EXPECT_EQ(dlg.GetType(), 1);
   EXPECT_EQ(dlg.GetDescription(), "雌雄");
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(ZoneInfoNamer, AsksWithTheNamingDialog) {
+  CScriptedPrompt prompt;
+  CZoneInfoNamer namer(prompt, nullptr, [](const std::string& n) { return n == "第一象限"; });
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<CZoneInfoInputDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->NameEdit()->setText(QStringLiteral("兴趣1"));
+    dlg->RoleButton(5)->setChecked(true);
+    dlg->OkButton()->click();
+  });
+  std::string name;
+  int role = -1;
+  ASSERT_TRUE(namer.NameZone(name, role));
+  EXPECT_EQ(name, "兴趣1");
+  EXPECT_EQ(role, 5);
+
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_FALSE(namer.NameZone(name, role));
+  EXPECT_TRUE(namer.IsNameTaken("第一象限"));
+  EXPECT_FALSE(namer.IsNameTaken("兴趣1"));
 }
 
 }  // namespace

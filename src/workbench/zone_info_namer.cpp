@@ -1,0 +1,19 @@
+#include "workbench/zone_info_namer.h"
+
+#include "workbench/zone_info_input_dlg.h"
+
+namespace kestrova {
+
+bool CZoneInfoNamer::NameZone(std::string& name, int& role) {
+  CZoneInfoInputDlg dlg(prompt_, parent_);
+  if (dlg.DoModal() != IDOK) return false;
+  name = dlg.GetName();
+  role = dlg.GetRole();
+  return true;
+}
+
+bool CZoneInfoNamer::IsNameTaken(const std::string& name) const {
+  return isTaken_ && isTaken_(name);
+}
+
+}  // namespace kestrova

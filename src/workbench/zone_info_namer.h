@@ -1,0 +1,31 @@
+// The video view's namer on the workbench: asks with the zone naming dialog, and
+// tells the view which names the platform already uses beyond its own zones.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/prompt.h"
+#include "view/zone_namer.h"
+
+class QWidget;
+
+namespace kestrova {
+
+class CZoneInfoNamer : public IZoneNamer {
+ public:
+  using NameTest = std::function<bool(const std::string&)>;
+
+  CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken = {})
+      : prompt_(prompt), parent_(dialogParent), isTaken_(std::move(isTaken)) {}
+
+  bool NameZone(std::string& name, int& role) override;
+  bool IsNameTaken(const std::string& name) const override;
+
+ private:
+  IPrompt& prompt_;
+  QWidget* parent_;
+  NameTest isTaken_;
+};
+
+}  // namespace kestrova
