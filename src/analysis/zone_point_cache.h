@@ -1,0 +1,36 @@
+// CZonePointCache: remembers, pixel by pixel over the zone's frame, what the
+// zone's PtInZone answered, so that the per-sample tests of a long track ask
+// the zone once per pixel. Answers are always those of the zone itself; the
+// cache forgets them when the zone's geometry changes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/shape.h"
+
+namespace kestrova {
+
+class CZonePointCache {
+ public:
+  CZonePointCache() = default;
+  explicit CZonePointCache(CShapeRef zone);
+
+  const CShapeRef& GetZone() const { return m_zone; }
+  bool Contains(int x, int y);
+  // What CShape::GetCoverage answers; the decided cases (all corners in, or
+  // none and not the centre) come from the cache.
+  float Coverage(int left, int top, int right, int bottom, int area);
+
+ private:
+  void Check();
+
+  CShapeRef m_zone;
+  int m_width = 0;
+  int m_height = 0;
+  std::uint64_t m_version = 0;
+  std::vector<std::uint64_t> m_known;
+  std::vector<std::uint64_t> m_inside;
+};
+
+}  // namespace kestrova
