@@ -200,6 +200,7 @@ void CQuorvex::SetVideoSize(int width, int height) {
   m_stats.assign(maxRuns, BlobStats{});
   m_curBlob.assign(maxRuns, BlobRun{});
   m_prevBlob.assign(maxRuns, BlobRun{});
+  m_cells.assign(static_cast<std::size_t>((width + 2) / 3 + 1) * ((height + 2) / 3 + 1), 0);
   m_rowX0.assign(static_cast<std::size_t>(height), 0);
   m_rowX1.assign(static_cast<std::size_t>(height), -1);
   ResetTracking();
@@ -352,7 +353,7 @@ void CQuorvex::GreyOf(const unsigned char* frame, unsigned char* grey) const {
 // rows' extent are kept for the dynamic background.
 void CQuorvex::Foreground(const unsigned char* frame) {
   const int w = m_nWidth;
-  const int method = m_nMethod, contrast = m_nContrast;
+  const int method = m_nMethod;
   const unsigned char* bg = method == 1 ? m_static.data() : m_dynamic8.data();
   m_fgY0 = m_searchY0;
   m_fgY1 = m_searchY1;
@@ -366,18 +367,97 @@ void CQuorvex::Foreground(const unsigned char* frame) {
     const unsigned char* src = frame + rowStart * 3;
     unsigned char* grey = m_grey.data() + rowStart;
     const unsigned char* bgRow = bg + rowStart;
-    int gx = x0, mx = x0;
-#ifdef KESTROVA_HAVE_AVX2_PATH
-    if (m_bAvx2) {
-      gx = GreyRowAvx2(src, grey, x0, x1);
-      GreyRowScalar(src, grey, gx, x1);
-      mx = MaskRowAvx2(grey, bgRow, method, contrast, m_nMinThresh, m_nMaxThresh, x0, x1, out);
-    }
-#endif
-    if (gx == x0) GreyRowScalar(src, grey, x0, x1);
-    MaskRowScalar(grey, bgRow, method, contrast, m_nMinThresh, m_nMaxThresh, mx, x1, out);
+    RowForeground(src, grey, bgRow, x0, x1, out);
     for (int k = 0; k < m_nWords; ++k) out[k] &= search[k];
   }
+}
+
+// Erosion by e keeps a pixel only when its whole (2e + 1)-square is foreground,
+// so every pixel that survives has a foreground point of the grid of that stride
+// within e of it. The grid is tested first; only cells around its hits (and their
+// neighbours, which cover the 2e reach the erosion reads) are worked out pixel by
+// pixel. Everything else would be eroded away, so the result is the same as
+// working out the whole frame.
+bool CQuorvex::CoarseForeground(const unsigned char* frame) {
+  if (!m_bFastPaths || m_nMethod == 2 || m_nCleanMode != 1 || m_nErode < 1) return false;
+  const int w = m_nWidth, h = m_nHeight;
+  const int S = 2 * m_nErode + 1;
+  const int cw = (w + S - 1) / S, ch = (h + S - 1) / S;
+  std::fill(m_cells.begin(), m_cells.begin() + static_cast<std::ptrdiff_t>(cw) * ch, 0);
+  const unsigned char* bg = m_static.data();
+  int cy0 = ch, cy1 = -1;
+  for (int j = (m_searchY0 + S - 1) / S; j < ch && j * S <= m_searchY1; ++j) {
+    const int y = j * S;
+    const int x0 = m_rowX0[static_cast<std::size_t>(y)], x1 = m_rowX1[static_cast<std::size_t>(y)];
+    if (x0 > x1) continue;
+    // The whole row at vector speed; then only its foreground points on the grid.
+    const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    uint64_t* bits = &m_tmp[static_cast<std::size_t>(y) * m_nWords];
+    std::fill(bits, bits + m_nWords, 0);
+    RowForeground(frame + rowStart * 3, m_grey.data() + rowStart, bg + rowStart, x0, x1 + 1, bits);
+    for (int k = 0; k < m_nWords; ++k) {
+      uint64_t v = bits[k] & search[k];
+      while (v) {
+        const int x = k * 64 + std::countr_zero(v);
+        v &= v - 1;
+        if (x % S != 0) continue;
+        const int i = x / S;
+        for (int jj = std::max(j - 1, 0); jj <= std::min(j + 1, ch - 1); ++jj)
+          for (int ii = std::max(i - 1, 0); ii <= std::min(i + 1, cw - 1); ++ii)
+            m_cells[static_cast<std::size_t>(jj) * cw + ii] = 1;
+        cy0 = std::min(cy0, std::max(j - 1, 0));
+        cy1 = std::max(cy1, std::min(j + 1, ch - 1));
+      }
+    }
+  }
+  m_fgY0 = std::max(cy0 * S, m_searchY0);
+  m_fgY1 = std::min(cy1 * S + S - 1, m_searchY1);
+  for (int y = m_fgY0; y <= m_fgY1; ++y) {
+    uint64_t* out = &m_fg[static_cast<std::size_t>(y) * m_nWords];
+    std::fill(out, out + m_nWords, 0);
+    const int rx0 = m_rowX0[static_cast<std::size_t>(y)], rx1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
+    if (rx0 >= rx1) continue;
+    const unsigned char* cells = &m_cells[static_cast<std::size_t>(y / S) * cw];
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const unsigned char* src = frame + rowStart * 3;
+    unsigned char* grey = m_grey.data() + rowStart;
+    const unsigned char* bgRow = bg + rowStart;
+    for (int i = 0; i < cw;) {
+      if (!cells[i]) {
+        ++i;
+        continue;
+      }
+      int e = i;
+      while (e < cw && cells[e]) ++e;
+      const int a = std::max(i * S, rx0), b = std::min(e * S, rx1);
+      i = e;
+      if (a >= b) continue;
+      RowForeground(src, grey, bgRow, a, b, out);
+    }
+    const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
+    for (int k = 0; k < m_nWords; ++k) out[k] &= search[k];
+  }
+  if (m_fgY0 > m_fgY1) {
+    m_fgY0 = 0;
+    m_fgY1 = -1;
+  }
+  return true;
+}
+
+void CQuorvex::RowForeground(const unsigned char* src, unsigned char* grey,
+                             const unsigned char* bgRow, int x0, int x1, uint64_t* out) const {
+  const int method = m_nMethod, contrast = m_nContrast;
+  int gx = x0, mx = x0;
+#ifdef KESTROVA_HAVE_AVX2_PATH
+  if (m_bAvx2 && m_bFastPaths) {
+    gx = GreyRowAvx2(src, grey, x0, x1);
+    GreyRowScalar(src, grey, gx, x1);
+    mx = MaskRowAvx2(grey, bgRow, method, contrast, m_nMinThresh, m_nMaxThresh, x0, x1, out);
+  }
+#endif
+  if (gx == x0) GreyRowScalar(src, grey, x0, x1);
+  MaskRowScalar(grey, bgRow, method, contrast, m_nMinThresh, m_nMaxThresh, mx, x1, out);
 }
 
 // One pass of a 3 x 3 square per time. Rows outside [y0, y1] are 0 and stay 0
@@ -773,7 +853,7 @@ void CQuorvex::UpdateDynamicBackground(bool found) {
   auto run = [&](float* bgf, unsigned char* bg8, const unsigned char* grey, int a, int b) {
     if (a >= b) return;
 #ifdef KESTROVA_HAVE_AVX2_PATH
-    if (m_bAvx2) {
+    if (m_bAvx2 && m_bFastPaths) {
       UpdateRunAvx2(bgf, bg8, grey, a, b, wt);
       return;
     }
@@ -819,7 +899,7 @@ int CQuorvex::Quorvex(const char* frame, int width, int height, QV_MouseTarget* 
     m_bHasDynamic = true;
     return 0;
   }
-  Foreground(pixels);
+  if (!CoarseForeground(pixels)) Foreground(pixels);
   CleanUp();
   const int runCount = LabelBlobs();
   const int chosen = Choose(runCount);

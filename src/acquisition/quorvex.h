@@ -90,6 +90,10 @@ class CQuorvex {
   int GetInterestZoneCount() const { return static_cast<int>(m_interestZones.size()); }
   int GetHiddenZoneCount() const { return static_cast<int>(m_hiddenZones.size()); }
 
+  // Off: every frame is worked out whole and without vector instructions. The
+  // results are the same either way; tests compare the two.
+  void EnableFastPaths(bool on) { m_bFastPaths = on; }
+
   // The widest frame side accepted.
   static constexpr int kMaxSide = 8192;
   // Activity is the share of the body that changed, times this.
@@ -115,6 +119,9 @@ class CQuorvex {
   void ResetTracking();
   void BuildSearchMask();
   void Foreground(const unsigned char* frame);
+  bool CoarseForeground(const unsigned char* frame);
+  void RowForeground(const unsigned char* src, unsigned char* grey, const unsigned char* bgRow,
+                     int x0, int x1, uint64_t* out) const;
   void CleanUp();
   void DilateRows(std::vector<uint64_t>& bits, int& y0, int& y1, int times);
   void ErodeRows(std::vector<uint64_t>& bits, int& y0, int& y1, int times);
@@ -165,6 +172,8 @@ class CQuorvex {
   int m_nCurRuns = 0, m_nPrevRuns = 0;
   int m_nBoxLeft = 0, m_nBoxRight = -1;  // columns of the blob just described
   bool m_bAvx2 = false;
+  bool m_bFastPaths = true;
+  std::vector<unsigned char> m_cells;  // grid cells worked out pixel by pixel
 
   // Tracking state.
   long long m_nFrame = 0;

@@ -129,6 +129,16 @@ TEST(QuorvexVideo, FindsTheAnimalOnItsPath) {
     EXPECT_LE(s.maxErr, 3.0);
     EXPECT_GE(s.headShare(), 0.98);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_LE(s.codes[i], 0) << "empty arena, frame " << i;
+
+    // Worked out whole and without vector instructions, every record is the same.
+    CQuorvex plain;
+    plain.EnableFastPaths(false);
+    Configure(plain, spec, c, frames[0]);
+    const Score p = Detect(plain, frames, truth);
+    ASSERT_EQ(p.codes, s.codes);
+    EXPECT_EQ(std::memcmp(p.results.data(), s.results.data(),
+                          s.results.size() * sizeof(QV_MouseTarget)),
+              0);
   }
 }
 
