@@ -1,0 +1,115 @@
+#include "storage/event_option_table.h"
+
+#include "model/event_option.h"
+#include "storage/ado_connection.h"
+#include "storage/database_schema.h"
+#include "storage/row_reader.h"
+#include "storage/statement.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kTable = "EventOption";
+constexpr const char* kInsertFailed = "保存事件与动作信息异常";
+constexpr const char* kUpdateFailed = "更新事件与动作信息异常";
+constexpr const char* kReadFailed = "读取事件与动作信息异常";
+constexpr const char* kDeleteFailed = "删除事件与动作信息异常";
+
+}  // namespace
+
+CEventOptionTable::CEventOptionTable(CAdoConnection& connection) : m_connection(connection) {}
+
+bool CEventOptionTable::InsertEventOption(std::string_view platformName,
+                                          const CEventOption& trigger) {
+  CStatement s = m_connection.PrepareForTable(
+      kTable,
+      "INSERT INTO EventOption (PlatformName, EventName, RelativeZone, ContinuesTimeThresh) "
+      "VALUES (?1, ?2, ?3, ?4)");
+  if (!s.IsValid()) return false;
+  s.BindText(1, platformName)
+      .BindText(2, trigger.GetEventName())
+      .BindText(3, trigger.GetRelativeZone())
+      .BindInt(4, trigger.GetContinuesTimeThresh());
+  if (!s.Execute()) {
+    m_connection.ShowError(kInsertFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CEventOptionTable::UpdateEventOption(std::string_view platformName,
+                                          const CEventOption& trigger, bool* missing) {
+  if (missing != nullptr) *missing = false;
+  CStatement find = m_connection.PrepareForTable(
+      kTable,
+      "SELECT EventOptionID FROM EventOption WHERE PlatformName = ?1 AND EventName = ?2 "
+      "ORDER BY EventOptionID LIMIT 1");
+  if (!find.IsValid()) return false;
+  find.BindText(1, platformName).BindText(2, trigger.GetEventName());
+  const CStatement::Step found = find.Next();
+  if (found == CStatement::Step::Error) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  if (found == CStatement::Step::Done) {
+    if (missing != nullptr) *missing = true;
+    return false;
+  }
+  const long long id = find.GetInt(0);
+
+  CStatement s = m_connection.PrepareForTable(
+      kTable,
+      "UPDATE EventOption SET EventName = ?1, RelativeZone = ?2, ContinuesTimeThresh = ?3 "
+      "WHERE EventOptionID = ?4");
+  if (!s.IsValid()) return false;
+  s.BindText(1, trigger.GetEventName())
+      .BindText(2, trigger.GetRelativeZone())
+      .BindInt(3, trigger.GetContinuesTimeThresh())
+      .BindInt(4, id);
+  if (!s.Execute()) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CEventOptionTable::ReadEventOption(std::string_view platformName,
+                                        std::unique_ptr<CEventOption>& out) {
+  CStatement s = m_connection.PrepareForTable(
+      kTable,
+      "SELECT EventName, RelativeZone, ContinuesTimeThresh FROM EventOption "
+      "WHERE PlatformName = ?1 ORDER BY EventOptionID LIMIT 1");
+  if (!s.IsValid()) return false;
+  s.BindText(1, platformName);
+  const CStatement::Step step = s.Next();
+  if (step == CStatement::Step::Error) {
+    m_connection.ShowError(kReadFailed);
+    return false;
+  }
+  if (step == CStatement::Step::Done) return false;
+  const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
+  std::optional<std::string> eventName = row.TryText("EventName");
+  std::optional<std::string> zone = row.TryText("RelativeZone");
+  if (!eventName || !zone) {
+    m_connection.ShowError(kReadFailed);
+    return false;
+  }
+  out = std::make_unique<CEventOption>(std::move(*eventName), std::move(*zone),
+                                       row.GetInt("ContinuesTimeThresh"));
+  return true;
+}
+
+bool CEventOptionTable::DeleteEventOptions(std::string_view platformName) {
+  CStatement s =
+      m_connection.PrepareForTable(kTable, "DELETE FROM EventOption WHERE PlatformName = ?1");
+  if (!s.IsValid()) return false;
+  s.BindText(1, platformName);
+  if (!s.Execute()) {
+    m_connection.ShowError(kDeleteFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,106 @@
+#include "storage/ruler_table.h"
+
+#include "model/platform_setting.h"
+#include "model/ruler.h"
+#include "storage/ado_connection.h"
+#include "storage/database_schema.h"
+#include "storage/row_reader.h"
+#include "storage/statement.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kTable = "Ruler";
+constexpr const char* kInsertFailed = "保存比例尺参数异常";
+constexpr const char* kReadFailed = "读取比例尺参数异常";
+constexpr const char* kUpdateFailed = "更新比例尺参数异常";
+constexpr const char* kDeleteFailed = "删除比例尺参数异常";
+
+}  // namespace
+
+CRulerTable::CRulerTable(CAdoConnection& connection) : m_connection(connection) {}
+
+bool CRulerTable::InsertRuler(const CPlatformSetting& platform) {
+  const CRulerRef ruler = platform.GetRuler();
+  CStatement s = m_connection.PrepareForTable(
+      kTable, "INSERT INTO Ruler (PlatformName, sx, ex, y) VALUES (?1, ?2, ?3, ?4)");
+  if (!s.IsValid()) return false;
+  if (ruler.IsNull()) {
+    m_connection.ShowError(kInsertFailed);
+    return false;
+  }
+  s.BindText(1, platform.GetName())
+      .BindInt(2, ruler->x1)
+      .BindInt(3, ruler->x2)
+      .BindInt(4, ruler->y);
+  if (!s.Execute()) {
+    m_connection.ShowError(kInsertFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CRulerTable::ReadRuler(CPlatformSetting& platform) {
+  CStatement s = m_connection.PrepareForTable(
+      kTable, "SELECT sx, ex, y FROM Ruler WHERE PlatformName = ?1 ORDER BY RulerID LIMIT 1");
+  if (!s.IsValid()) return false;
+  s.BindText(1, platform.GetName());
+  const CStatement::Step step = s.Next();
+  if (step == CStatement::Step::Error) {
+    m_connection.ShowError(kReadFailed);
+    return false;
+  }
+  if (step == CStatement::Step::Done) return false;
+  const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
+  const int sx = row.GetInt("sx");
+  const int ex = row.GetInt("ex");
+  const int y = row.GetInt("y");
+  platform.SetRuler(CRulerRef(new CRuler(sx, ex, y)));
+  return true;
+}
+
+bool CRulerTable::UpdateRuler(const CPlatformSetting& platform, bool* missing) {
+  if (missing != nullptr) *missing = false;
+  const CRulerRef ruler = platform.GetRuler();
+  CStatement find = m_connection.PrepareForTable(
+      kTable, "SELECT RulerID FROM Ruler WHERE PlatformName = ?1 ORDER BY RulerID LIMIT 1");
+  if (!find.IsValid()) return false;
+  find.BindText(1, platform.GetName());
+  const CStatement::Step found = find.Next();
+  if (found == CStatement::Step::Error) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  if (found == CStatement::Step::Done) {
+    if (missing != nullptr) *missing = true;
+    return false;
+  }
+  const long long id = find.GetInt(0);
+  if (ruler.IsNull()) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  CStatement s = m_connection.PrepareForTable(
+      kTable, "UPDATE Ruler SET sx = ?1, ex = ?2, y = ?3 WHERE RulerID = ?4");
+  if (!s.IsValid()) return false;
+  s.BindInt(1, ruler->x1).BindInt(2, ruler->x2).BindInt(3, ruler->y).BindInt(4, id);
+  if (!s.Execute()) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CRulerTable::DeleteRulersOfPlatform(std::string_view platformName) {
+  CStatement s = m_connection.PrepareForTable(kTable, "DELETE FROM Ruler WHERE PlatformName = ?1");
+  if (!s.IsValid()) return false;
+  s.BindText(1, platformName);
+  if (!s.Execute()) {
+    m_connection.ShowError(kDeleteFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kestrova
