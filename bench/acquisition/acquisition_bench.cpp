@@ -133,8 +133,8 @@ void BM_Detect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["allocs/frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["found%"] = 100.0 * static_cast<double>(found) /
-                             static_cast<double>(state.iterations());
+  state.counters["found%"] =
+      100.0 * static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Detect)->Arg(0)->Arg(1)->Arg(2);
 

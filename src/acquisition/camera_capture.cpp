@@ -32,8 +32,8 @@ std::vector<CCameraCapture::Device> CCameraCapture::Enumerate() {
     const bool ok = ::ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
     ::close(fd);
     if (!ok) continue;
-    const unsigned caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps
-                                                                    : cap.capabilities;
+    const unsigned caps =
+        (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
     if (!(caps & V4L2_CAP_VIDEO_CAPTURE)) continue;
     const char* card = reinterpret_cast<const char*>(cap.card);
     devices.push_back({node, std::string(card, strnlen(card, sizeof(cap.card)))});
@@ -63,8 +63,8 @@ bool CCameraCapture::Open(int n, int width, int height) {
   const std::vector<Device> devices = Enumerate();
   if (n < 0 || n >= static_cast<int>(devices.size())) return false;
   try {
-    const std::vector<int> params = {cv::CAP_PROP_FRAME_WIDTH,      width,
-                                     cv::CAP_PROP_FRAME_HEIGHT,     height,
+    const std::vector<int> params = {cv::CAP_PROP_FRAME_WIDTH,       width,
+                                     cv::CAP_PROP_FRAME_HEIGHT,      height,
                                      cv::CAP_PROP_OPEN_TIMEOUT_MSEC, kReadTimeoutMs,
                                      cv::CAP_PROP_READ_TIMEOUT_MSEC, kReadTimeoutMs};
     if (!m_capture.open(devices[static_cast<std::size_t>(n)].node, cv::CAP_V4L2, params) ||

@@ -15,7 +15,8 @@ namespace {
 constexpr int kWeightB = 15, kWeightG = 75, kWeightR = 38;
 
 inline unsigned char Grey(const unsigned char* p) {
-  return static_cast<unsigned char>((kWeightB * p[0] + kWeightG * p[1] + kWeightR * p[2] + 64) >> 7);
+  return static_cast<unsigned char>((kWeightB * p[0] + kWeightG * p[1] + kWeightR * p[2] + 64) >>
+                                    7);
 }
 
 // Grey levels of pixels [x0, x1) of a row.
@@ -56,11 +57,10 @@ __attribute__((target("avx2"))) int GreyRowAvx2(const unsigned char* src, unsign
                                                 int x0, int x1) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                           1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m256i weights =
-      _mm256_setr_epi8(kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB,
-                       kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG,
-                       kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR,
-                       0, kWeightB, kWeightG, kWeightR, 0);
+  const __m256i weights = _mm256_setr_epi8(
+      kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG,
+      kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB,
+      kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0);
   const __m256i ones = _mm256_set1_epi16(1);
   const __m256i half = _mm256_set1_epi32(64);
   int x = x0;
@@ -68,8 +68,9 @@ __attribute__((target("avx2"))) int GreyRowAvx2(const unsigned char* src, unsign
   for (; x + 18 <= x1; x += 16) {
     const unsigned char* p = src + 3 * x;
     const __m128i* q = reinterpret_cast<const __m128i*>(p);
-    __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    __m256i a =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
     __m256i b = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 1);
@@ -132,7 +133,8 @@ __attribute__((target("avx2"))) void UpdateRunAvx2(float* bgf, unsigned char* bg
     const __m256 v = _mm256_add_ps(b, _mm256_mul_ps(vw, _mm256_sub_ps(g, b)));
     _mm256_storeu_ps(bgf + x, v);
     const __m256i i32 = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
-    const __m128i i16 = _mm_packus_epi32(_mm256_castsi256_si128(i32), _mm256_extracti128_si256(i32, 1));
+    const __m128i i16 =
+        _mm_packus_epi32(_mm256_castsi256_si128(i32), _mm256_extracti128_si256(i32, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bg8 + x), _mm_packus_epi16(i16, i16));
   }
   UpdateRunScalar(bgf, bg8, grey, x, x1, w);
@@ -320,7 +322,8 @@ void CQuorvex::BuildSearchMask() {
   if (m_bHasOutline) {
     apply(m_outline, true);
   } else {
-    for (int y = 0; y < h; ++y) SetBits(&m_search[static_cast<std::size_t>(y) * m_nWords], 0, w - 1);
+    for (int y = 0; y < h; ++y)
+      SetBits(&m_search[static_cast<std::size_t>(y) * m_nWords], 0, w - 1);
   }
   for (const ScanLineMap& hidden : m_hiddenZones) apply(hidden, false);
 
@@ -361,7 +364,8 @@ void CQuorvex::Foreground(const unsigned char* frame) {
     const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
     uint64_t* out = &m_fg[static_cast<std::size_t>(y) * m_nWords];
     std::fill(out, out + m_nWords, 0);
-    const int x0 = m_rowX0[static_cast<std::size_t>(y)], x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
+    const int x0 = m_rowX0[static_cast<std::size_t>(y)],
+              x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
     if (x0 >= x1) continue;
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const unsigned char* src = frame + rowStart * 3;
@@ -416,7 +420,8 @@ bool CQuorvex::CoarseForeground(const unsigned char* frame) {
   for (int y = m_fgY0; y <= m_fgY1; ++y) {
     uint64_t* out = &m_fg[static_cast<std::size_t>(y) * m_nWords];
     std::fill(out, out + m_nWords, 0);
-    const int rx0 = m_rowX0[static_cast<std::size_t>(y)], rx1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
+    const int rx0 = m_rowX0[static_cast<std::size_t>(y)],
+              rx1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
     if (rx0 >= rx1) continue;
     const unsigned char* cells = &m_cells[static_cast<std::size_t>(y / S) * cw];
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
@@ -707,8 +712,8 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
     // Ends of the main axis: a uniform ellipse has variance a^2 / 4 along its axis.
     const double theta = 0.5 * std::atan2(2.0 * mu11, mu20 - mu02);
     const double half = 0.5 * (mu20 + mu02);
-    const double lambda = half + std::sqrt(std::max(0.0, 0.25 * (mu20 - mu02) * (mu20 - mu02) +
-                                                             mu11 * mu11));
+    const double lambda =
+        half + std::sqrt(std::max(0.0, 0.25 * (mu20 - mu02) * (mu20 - mu02) + mu11 * mu11));
     const double len = 2.0 * std::sqrt(std::max(lambda, 0.0));
     const double ux = std::cos(theta), uy = std::sin(theta);
     double e1x = cx + len * ux, e1y = cy + len * uy;
@@ -862,7 +867,8 @@ void CQuorvex::UpdateDynamicBackground(bool found) {
   };
   // The extent of each search row: the pixels whose grey level this frame has.
   for (int y = m_searchY0; y <= m_searchY1; ++y) {
-    const int x0 = m_rowX0[static_cast<std::size_t>(y)], x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
+    const int x0 = m_rowX0[static_cast<std::size_t>(y)],
+              x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
     if (x0 >= x1) continue;
     const std::size_t o = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     float* bgf = m_dynamic.data() + o;

@@ -156,7 +156,7 @@ class CQuorvex {
   uint64_t m_tailMask = 0;
   std::vector<uint64_t> m_search;
   int m_searchY0 = 0, m_searchY1 = -1;  // rows holding search bits
-  std::vector<int> m_rowX0, m_rowX1;     // first and last search pixel of each row
+  std::vector<int> m_rowX0, m_rowX1;    // first and last search pixel of each row
   std::vector<uint64_t> m_fg, m_tmp;
   int m_fgY0 = 0, m_fgY1 = -1;
   std::vector<uint64_t> m_bitA, m_bitB, m_bitDA, m_bitDB;
@@ -182,7 +182,7 @@ class CQuorvex {
   double m_lastCx = 0, m_lastCy = 0;
   long long m_lastArea = 0, m_prevArea = 0;
   double m_prevCx = 0, m_prevCy = 0;
-  int m_nHeadState = 0;  // 0 none, 1 a first guess, 2 settled by motion, 3 by the user
+  int m_nHeadState = 0;   // 0 none, 1 a first guess, 2 settled by motion, 3 by the user
   double m_fForward = 0;  // recent travel along the head direction, pixels
   double m_headX = 0, m_headY = 0, m_tailX = 0, m_tailY = 0;
   double m_startX = 0, m_startY = 0;

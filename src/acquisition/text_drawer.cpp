@@ -20,9 +20,9 @@ namespace {
 QString ChineseFamily() {
   static const QString family = [] {
     const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    for (const QString& preferred : {QStringLiteral("WenQuanYi Micro Hei"),
-                                     QStringLiteral("Noto Sans CJK SC"),
-                                     QStringLiteral("Droid Sans Fallback")}) {
+    for (const QString& preferred :
+         {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+          QStringLiteral("Droid Sans Fallback")}) {
       if (families.contains(preferred)) return preferred;
     }
     return families.isEmpty() ? QString() : families.first();
@@ -32,11 +32,16 @@ QString ChineseFamily() {
 
 QColor ColourOf(int colour) {
   switch (colour) {
-    case 0: return QColor(0, 0, 0);
-    case 1: return QColor(255, 255, 255);
-    case 3: return QColor(0, 200, 0);
-    case 4: return QColor(0, 0, 255);
-    default: return QColor(255, 0, 0);
+    case 0:
+      return QColor(0, 0, 0);
+    case 1:
+      return QColor(255, 255, 255);
+    case 3:
+      return QColor(0, 200, 0);
+    case 4:
+      return QColor(0, 0, 255);
+    default:
+      return QColor(255, 0, 0);
   }
 }
 

@@ -79,8 +79,8 @@ TEST(Quorvex, ForegroundByContrast) {
   // contrast decides which one is the animal.
   cv::Mat background(kH, kW, CV_8UC3, cv::Scalar(120, 120, 120));
   cv::Mat frame = background.clone();
-  cv::rectangle(frame, cv::Rect(20, 20, 20, 14), cv::Scalar(220, 220, 220), -1);   // brighter
-  cv::rectangle(frame, cv::Rect(110, 70, 16, 12), cv::Scalar(20, 20, 20), -1);     // darker
+  cv::rectangle(frame, cv::Rect(20, 20, 20, 14), cv::Scalar(220, 220, 220), -1);  // brighter
+  cv::rectangle(frame, cv::Rect(110, 70, 16, 12), cv::Scalar(20, 20, 20), -1);    // darker
   struct {
     int contrast;
     int expectX;
@@ -194,7 +194,8 @@ TEST(Quorvex, HeadFollowsMotionAndExchangeSwapsFromTheNextFrame) {
   q.SetDetectPosition(1);
   auto body = [](double x) {
     cv::Mat f = Light();
-    cv::ellipse(f, cv::RotatedRect(cv::Point2f(static_cast<float>(x), 60.0f), cv::Size2f(30, 12), 0),
+    cv::ellipse(f,
+                cv::RotatedRect(cv::Point2f(static_cast<float>(x), 60.0f), cv::Size2f(30, 12), 0),
                 cv::Scalar(10, 10, 10), -1, cv::LINE_AA);
     return f;
   };

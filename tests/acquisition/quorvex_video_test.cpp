@@ -32,7 +32,8 @@ struct Score {
 
 double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
-Score Detect(CQuorvex& q, const std::vector<cv::Mat>& frames, const std::vector<AnimalPose>& truth) {
+Score Detect(CQuorvex& q, const std::vector<cv::Mat>& frames,
+             const std::vector<AnimalPose>& truth) {
   Score s;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     QV_MouseTarget t{};
@@ -136,9 +137,9 @@ TEST(QuorvexVideo, FindsTheAnimalOnItsPath) {
     Configure(plain, spec, c, frames[0]);
     const Score p = Detect(plain, frames, truth);
     ASSERT_EQ(p.codes, s.codes);
-    EXPECT_EQ(std::memcmp(p.results.data(), s.results.data(),
-                          s.results.size() * sizeof(QV_MouseTarget)),
-              0);
+    EXPECT_EQ(
+        std::memcmp(p.results.data(), s.results.data(), s.results.size() * sizeof(QV_MouseTarget)),
+        0);
   }
 }
 
@@ -238,7 +239,8 @@ TEST(QuorvexVideo, DistractorsOutsideTheOutlineOrHiddenAreNeverChosen) {
   bare.SetBinaryMinThresh(0);
   bare.SetBinaryMaxThresh(100);
   QV_MouseTarget t{};
-  ASSERT_GT(bare.Quorvex(reinterpret_cast<const char*>(frames[50].data), spec.width, spec.height, &t), 0);
+  ASSERT_GT(
+      bare.Quorvex(reinterpret_cast<const char*>(frames[50].data), spec.width, spec.height, &t), 0);
   EXPECT_LT(Dist(t.nCenterX, t.nCenterY, 22, 22), 4.0);
 }
 
@@ -270,7 +272,8 @@ TEST(QuorvexVideo, ActivitySeparatesStrugglingFromSwimming) {
     const int window = spec.fps / 4;
     for (int w0 = window; w0 + window <= spec.frames; w0 += window) {
       float sum = 0;
-      for (int i = w0; i < w0 + window; ++i) sum += s.results[static_cast<std::size_t>(i)].fActivity;
+      for (int i = w0; i < w0 + window; ++i)
+        sum += s.results[static_cast<std::size_t>(i)].fActivity;
       if (struggle)
         struggleMin = std::min(struggleMin, static_cast<double>(sum));
       else
@@ -288,7 +291,8 @@ TEST(QuorvexVideo, DeterministicAndLeavesTheFrameAlone) {
   SceneSpec spec;
   spec.frames = 30;
   std::vector<cv::Mat> frames;
-  for (int i = 0; i < spec.frames; ++i) frames.push_back(kestrova::test::RenderFrame(spec, i, nullptr));
+  for (int i = 0; i < spec.frames; ++i)
+    frames.push_back(kestrova::test::RenderFrame(spec, i, nullptr));
   std::vector<cv::Mat> copies;
   for (const cv::Mat& f : frames) copies.push_back(f.clone());
   std::vector<QV_MouseTarget> first, second;

@@ -55,8 +55,17 @@ TEST(Stramel, FrameRateIsRoundedAndSlowOrInvalidRatesAreRefused) {
   struct {
     double fps;
     int expected;
-  } cases[] = {{29.97, 30}, {25.0, 25}, {24.5, 25}, {4.0, 4}, {3.99, 0}, {3.5, 0}, {0.0, 0},
-               {-25.0, 0}, {1000.0, 1000}, {1000.4, 1000}, {2000.0, 0},
+  } cases[] = {{29.97, 30},
+               {25.0, 25},
+               {24.5, 25},
+               {4.0, 4},
+               {3.99, 0},
+               {3.5, 0},
+               {0.0, 0},
+               {-25.0, 0},
+               {1000.0, 1000},
+               {1000.4, 1000},
+               {2000.0, 0},
                {std::numeric_limits<double>::quiet_NaN(), 0},
                {std::numeric_limits<double>::infinity(), 0}};
   for (const auto& c : cases) {

@@ -91,8 +91,8 @@ cv::Mat RenderFrame(const SceneSpec& spec, int frame, AnimalPose* truth) {
         const cv::Point2d limb(pose.x - s * side * reach + c * spec.semiMajor * 0.4,
                                pose.y + c * side * reach + s * spec.semiMajor * 0.4);
         cv::circle(grey, cv::Point(cvRound(limb.x * 16), cvRound(limb.y * 16)),
-                   cvRound(spec.semiMinor * 0.55 * 16), cv::Scalar(level), cv::FILLED,
-                   cv::LINE_AA, 4);
+                   cvRound(spec.semiMinor * 0.55 * 16), cv::Scalar(level), cv::FILLED, cv::LINE_AA,
+                   4);
       }
     }
     // A thin tail from the rear end.
@@ -100,8 +100,8 @@ cv::Mat RenderFrame(const SceneSpec& spec, int frame, AnimalPose* truth) {
     const cv::Point2d tip(rear.x - c * spec.semiMajor * 1.3 + s * 2.0,
                           rear.y - s * spec.semiMajor * 1.3 - c * 2.0);
     cv::line(grey, cv::Point(cvRound(rear.x * 16), cvRound(rear.y * 16)),
-             cv::Point(cvRound(tip.x * 16), cvRound(tip.y * 16)), cv::Scalar(level), 2,
-             cv::LINE_AA, 4);
+             cv::Point(cvRound(tip.x * 16), cvRound(tip.y * 16)), cv::Scalar(level), 2, cv::LINE_AA,
+             4);
   }
   cv::Mat noise(grey.size(), CV_32F);
   cv::RNG rng(spec.seed * 7919u + static_cast<unsigned>(frame));
@@ -150,8 +150,8 @@ ScanLineMap CircleMask(double cx, double cy, double r, int height) {
     const double half = std::sqrt(r * r - dy * dy);
     ScanLine line;
     line.y = y;
-    line.segments.push_back({static_cast<int>(std::ceil(cx - half)),
-                             static_cast<int>(std::floor(cx + half))});
+    line.segments.push_back(
+        {static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::floor(cx + half))});
     map[y] = line;
   }
   return map;

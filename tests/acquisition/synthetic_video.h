@@ -13,8 +13,8 @@
 namespace kestrova::test {
 
 struct AnimalPose {
-  double x = 0, y = 0;   // centre of the body
-  double heading = 0;    // radians, image axes (y down)
+  double x = 0, y = 0;  // centre of the body
+  double heading = 0;   // radians, image axes (y down)
   bool visible = true;
   double headX() const;  // front end of the body axis
   double headY() const;
@@ -36,9 +36,9 @@ struct SceneSpec {
   bool lightAnimal = false;  // false: dark animal on a light arena
   double semiMajor = 12;
   double semiMinor = 6;
-  double noise = 6;          // sensor noise amplitude, grey levels
-  double drift = 10;         // amplitude of the lighting drift, grey levels
-  bool struggle = false;     // body shape changing fast (thrashing)
+  double noise = 6;                           // sensor noise amplitude, grey levels
+  double drift = 10;                          // amplitude of the lighting drift, grey levels
+  bool struggle = false;                      // body shape changing fast (thrashing)
   std::function<AnimalPose(int frame)> path;  // default: a smooth loop
   std::vector<Blot> blots;
   unsigned seed = 7;

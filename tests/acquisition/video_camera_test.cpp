@@ -79,9 +79,9 @@ TEST(VideoCamera, SharedFrameHasTheWrapperSizeWhateverTheDeviceGives) {
   ASSERT_TRUE(cam.Open(0));
   EXPECT_FALSE(cam.GrabFrame(&frame));  // the device gave no frame in time
   std::vector<char> copy(640 * 480 * 3);
-  for (cv::Mat device : {cv::Mat(480, 640, CV_8UC3), cv::Mat(240, 320, CV_8UC3),
-                         cv::Mat(720, 1280, CV_8UC3), cv::Mat(480, 640, CV_8UC1),
-                         cv::Mat(480, 640, CV_8UC4)}) {
+  for (cv::Mat device :
+       {cv::Mat(480, 640, CV_8UC3), cv::Mat(240, 320, CV_8UC3), cv::Mat(720, 1280, CV_8UC3),
+        cv::Mat(480, 640, CV_8UC1), cv::Mat(480, 640, CV_8UC4)}) {
     fake->frame = device;
     ASSERT_TRUE(cam.GrabFrame(&frame)) << device.size() << " " << device.channels();
     const unsigned char expected = static_cast<unsigned char>(fake->level);
