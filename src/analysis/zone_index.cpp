@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/platform_reader.h"
+#include "analysis/zone_point_cache.h"
 
 namespace kestrova {
 
@@ -35,6 +36,7 @@ void CZoneIndex::Build(const CPlatformSetting* platform) {
   for (const CShapeRef& zone : m_zones) {
     m_names.push_back(zone->GetName());
     m_versions.push_back(zone->GetGeometryVersion());
+    CZonePointCache::Prepare(zone);
     // A rectangle's right and bottom edges belong to it: one pixel more.
     m_nWidth = std::max(m_nWidth, zone->GetFrameWidth() + 1);
     m_nHeight = std::max(m_nHeight, zone->GetFrameHeight() + 1);

@@ -1,11 +1,15 @@
 #include "model/track_painter.h"
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include <opencv2/imgproc.hpp>
 
 #include "model/platform_point_tests.h"
+#include "model/platform_setting.h"
 #include "model/track_point_buffer.h"
+#include "model/zone_bounds.h"
 
 namespace kestrova {
 
@@ -45,9 +49,8 @@ void SetPixel(cv::Mat& image, const cv::Point& p, const cv::Vec3b& colour) {
   image.at<cv::Vec3b>(p.y, p.x) = colour;
 }
 
-}  // namespace
-
-void SmoothPath(const cv::Point* points, int n, std::vector<cv::Point>& out) {
+template <class Visitor>
+void VisitSmoothPath(const cv::Point* points, int n, Visitor&& visit) {
   if (points == nullptr || n < 2) return;
   const auto count = static_cast<std::size_t>(n);
   std::vector<cv::Point> mid(count), first(count), second(count);
@@ -63,7 +66,6 @@ void SmoothPath(const cv::Point* points, int n, std::vector<cv::Point>& out) {
     first[i] = cv::Point(Control(points[i].x, prev.x - mm.x), Control(points[i].y, prev.y - mm.y));
     second[i] = cv::Point(Control(points[i].x, cur.x - mm.x), Control(points[i].y, cur.y - mm.y));
   }
-  out.reserve(out.size() + (count - 1) * 201);
   for (std::size_t i = 0; i + 1 < count; ++i) {
     const float p0x = static_cast<float>(points[i].x), p0y = static_cast<float>(points[i].y);
     const float p1x = static_cast<float>(points[i + 1].x), p1y = static_cast<float>(points[i + 1].y);
@@ -77,9 +79,33 @@ void SmoothPath(const cv::Point* points, int n, std::vector<cv::Point>& out) {
       const float c3 = t * t * t;
       const float x = c0 * p1x + c1 * ax + c2 * bx + c3 * p0x;
       const float y = c0 * p1y + c1 * ay + c2 * by + c3 * p0y;
-      out.emplace_back(static_cast<int>(x), static_cast<int>(y));
+      visit(cv::Point(static_cast<int>(x), static_cast<int>(y)));
     }
   }
+}
+
+class CBoundedZone {
+ public:
+  explicit CBoundedZone(CShapeRef zone) : m_zone(std::move(zone)) {
+    m_bBounded = ZoneBounds(*m_zone, m_left, m_top, m_right, m_bottom);
+  }
+  bool Contains(int x, int y) const {
+    if (m_bBounded && (x < m_left || x > m_right || y < m_top || y > m_bottom)) return false;
+    return m_zone->PtInZone(x, y);
+  }
+
+ private:
+  CShapeRef m_zone;
+  bool m_bBounded = false;
+  int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+};
+
+}  // namespace
+
+void SmoothPath(const cv::Point* points, int n, std::vector<cv::Point>& out) {
+  if (points == nullptr || n < 2) return;
+  out.reserve(out.size() + static_cast<std::size_t>(n - 1) * 201);
+  VisitSmoothPath(points, n, [&out](const cv::Point& p) { out.push_back(p); });
 }
 
 std::vector<cv::Point> CTrackPainter::KeptPoints(const CTrackPointBuffer& samples) {
@@ -109,27 +135,49 @@ std::vector<cv::Point> CTrackPainter::BuildPath(const CTrackPointBuffer& samples
 bool CTrackPainter::Draw(cv::Mat& image, const CTrackPointBuffer& samples,
                          const CPlatformSetting* platform) {
   if (platform == nullptr) return Draw(image, samples, ExclusionTest());
-  return Draw(image, samples, [platform](int x, int y) {
-    return IsInInterestZone(platform, x, y) || IsInHiddenZone(platform, x, y) ||
-           IsOutsideOutline(platform, x, y);
+  // What IsInInterestZone, IsInHiddenZone and IsOutsideOutline answer, with
+  // the zones fetched once and far points rejected by their boxes.
+  std::vector<CBoundedZone> inside;
+  CShapeRef zone;
+  for (int i = 0; platform->GetInterestZone(i, zone); ++i) {
+    if (zone) inside.emplace_back(zone);
+  }
+  for (int i = 0; platform->GetHiddenZone(i, zone); ++i) {
+    if (zone) inside.emplace_back(zone);
+  }
+  const CShapeRef outlineRef = platform->GetOutline();
+  std::optional<CBoundedZone> outline;
+  if (outlineRef) outline.emplace(outlineRef);
+  return Draw(image, samples, [&inside, &outline](int x, int y) {
+    for (const CBoundedZone& z : inside) {
+      if (z.Contains(x, y)) return true;
+    }
+    return outline && !outline->Contains(x, y);
   });
 }
 
 bool CTrackPainter::Draw(cv::Mat& image, const CTrackPointBuffer& samples,
                          const ExclusionTest& excluded) {
   if (samples.GetCount() == 0 || image.empty() || image.type() != CV_8UC3) return false;
-  const std::vector<cv::Point> path = BuildPath(samples);
+  const std::vector<cv::Point> kept = KeptPoints(samples);
   image.setTo(cv::Scalar::all(255));
-  if (path.empty()) return false;
+  if (kept.size() < 2) return false;
 
+  // The path is drawn as it is made, piece by piece, never held whole.
   const cv::Scalar red(0, 0, 255), green(0, 255, 0), blue(255, 0, 0);
   const cv::Vec3b greenPixel(0, 255, 0);
-  cv::circle(image, path.front(), 4, red, -1, cv::LINE_8);
   CExclusionMask mask(image.cols, image.rows, excluded);
-  bool prevOut = mask.Excluded(path[0].x, path[0].y);
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    const cv::Point& prev = path[i - 1];
-    const cv::Point& cur = path[i];
+  bool first = true;
+  cv::Point prev;
+  bool prevOut = false;
+  VisitSmoothPath(kept.data(), static_cast<int>(kept.size()), [&](const cv::Point& cur) {
+    if (first) {
+      cv::circle(image, cur, 4, red, -1, cv::LINE_8);
+      prev = cur;
+      prevOut = mask.Excluded(cur.x, cur.y);
+      first = false;
+      return;
+    }
     const bool curOut = (cur == prev) ? prevOut : mask.Excluded(cur.x, cur.y);
     if (!prevOut && !curOut) {
       if (std::abs(cur.x - prev.x) <= 1 && std::abs(cur.y - prev.y) <= 1) {
@@ -139,9 +187,11 @@ bool CTrackPainter::Draw(cv::Mat& image, const CTrackPointBuffer& samples,
         cv::line(image, prev, cur, green, 1, cv::LINE_8);
       }
     }
+    prev = cur;
     prevOut = curOut;
-  }
-  cv::circle(image, path.back(), 4, blue, -1, cv::LINE_8);
+  });
+  if (first) return false;
+  cv::circle(image, prev, 4, blue, -1, cv::LINE_8);
   return true;
 }
 
