@@ -45,7 +45,8 @@ inline std::unique_ptr<CPlatformSetting> MakeHeavyPlatform() {
     for (int k = 0; k < 12; ++k) {
       const double a = k * 3.14159265358979 / 6.0;
       const double rad = (k % 2 ? 28.0 : 40.0);
-      v.push_back(POINT{static_cast<int>(cx + rad * std::cos(a)), static_cast<int>(cy + rad * std::sin(a))});
+      v.push_back(POINT{static_cast<int>(cx + rad * std::cos(a)),
+                        static_cast<int>(cy + rad * std::sin(a))});
     }
     CShapeRef poly(new CPolygonShape(RGB(0, 255, 0), v));
     poly->SetName("兴趣" + std::to_string(i));
@@ -76,10 +77,11 @@ inline void FillTrack(CTrackPointBuffer& buffer, int count = 45000, unsigned see
     x = std::clamp(x, 30.0, 610.0);
     y = std::clamp(y, 30.0, 450.0);
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-    const int hx = cx + static_cast<int>(12 * std::cos(heading)), hy = cy + static_cast<int>(12 * std::sin(heading));
-    buffer.Add(TrackPoint::Make(static_cast<float>(i) / 25.0f, static_cast<float>(activity(random)), cx, cy,
-                                0, hx, hy, 2 * cx - hx, 2 * cy - hy, 0, cx - 15, cy - 10, cx + 15,
-                                cy + 10, 480, 0));
+    const int hx = cx + static_cast<int>(12 * std::cos(heading)),
+              hy = cy + static_cast<int>(12 * std::sin(heading));
+    buffer.Add(TrackPoint::Make(static_cast<float>(i) / 25.0f, static_cast<float>(activity(random)),
+                                cx, cy, 0, hx, hy, 2 * cx - hx, 2 * cy - hy, 0, cx - 15, cy - 10,
+                                cx + 15, cy + 10, 480, 0));
   }
 }
 

@@ -47,7 +47,8 @@ void LiveTest(benchmark::State& state, const CTrackPointBuffer& source) {
       samples.Add(*source.GetAt(i));
       const auto start = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(analyzer.ProcessNewPoint(track));
-      const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
       worst = std::max(worst, took.count());
       if (took.count() > 20.0) ++slow;
     }
@@ -57,8 +58,8 @@ void LiveTest(benchmark::State& state, const CTrackPointBuffer& source) {
   state.counters["steps_over_20us_per_test"] = slow / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["us_per_sample"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
+      static_cast<double>(state.iterations()) * n,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
 void BM_LiveStepWanderingTrack(benchmark::State& state) {
@@ -77,8 +78,8 @@ void BM_LiveStepNeverRepeating(benchmark::State& state) {
   for (int y = 30; y <= 450 && i < 45000; y += 3) {
     for (int x = 30; x <= 610 && i < 45000; x += 3, ++i) {
       const int cx = (y / 3) % 2 ? 640 - x : x;
-      source.Add(TrackPoint::Make(static_cast<float>(i) / 25.0f, 0.5f, cx, y, 0, cx + 12, y, cx - 12, y,
-                                  0, cx - 15, y - 10, cx + 15, y + 10, 480, 0));
+      source.Add(TrackPoint::Make(static_cast<float>(i) / 25.0f, 0.5f, cx, y, 0, cx + 12, y,
+                                  cx - 12, y, 0, cx - 15, y - 10, cx + 15, y + 10, 480, 0));
     }
   }
   LiveTest(state, source);
@@ -87,7 +88,8 @@ BENCHMARK(BM_LiveStepNeverRepeating)->Unit(benchmark::kMillisecond);
 
 void BM_SegmentsOfHeavyTrack(benchmark::State& state) {
   auto platform = bench::MakeHeavyPlatform();
-  for (int s = 0; s < 10; ++s) platform->AddTimeSegment("段" + std::to_string(s), s * 180, (s + 1) * 180);
+  for (int s = 0; s < 10; ++s)
+    platform->AddTimeSegment("段" + std::to_string(s), s * 180, (s + 1) * 180);
   CTrackPointBuffer samples;
   bench::FillTrack(samples);
   CTrackRecord track("组1-动物 1");

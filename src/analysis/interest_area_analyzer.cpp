@@ -53,8 +53,8 @@ void CInterestAreaAnalyzer::Reset() {
   m_fLatency = -1.0f;
 }
 
-int CInterestAreaAnalyzer::Update(int centreX, int centreY, int headX, int headY, int left,
-                                  int top, int right, int bottom, int area, float t) {
+int CInterestAreaAnalyzer::Update(int centreX, int centreY, int headX, int headY, int left, int top,
+                                  int right, int bottom, int area, float t) {
   const float r = m_zone.Coverage(left, top, right, bottom, area);
   const bool threePoint = m_nTrackPosition == 1;
   const int px = threePoint ? headX : centreX;
@@ -154,8 +154,9 @@ InterestAreaResults CInterestAreaAnalyzer::GetResults() const {
   // A zone that never saw a sample has no smallest distance: 0, not the
   // start value scaled to millimetres.
   out.MinDistance = m_fMinDistance >= kNoDistance ? 0.0f : m_fMinDistance * m_fMmPerPixel;
-  out.AverageDistance = m_nCount != 0 ? m_fSumDistance * m_fMmPerPixel / static_cast<float>(m_nCount)
-                                      : m_fSumDistance;
+  out.AverageDistance = m_nCount != 0
+                            ? m_fSumDistance * m_fMmPerPixel / static_cast<float>(m_nCount)
+                            : m_fSumDistance;
   out.OccupyDuration = m_fOccupyDuration;
   out.HeadTouchTimes = m_nHeadTouchTimes;
   out.HeadTouchDuration = m_fHeadTouchDuration;

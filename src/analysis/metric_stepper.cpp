@@ -24,8 +24,8 @@ CMetricStepper::CMetricStepper(const AnalysisParameters& params, CZoneIndex& zon
 
 void CMetricStepper::Start(const TrackPoint& first, MetricTargets& targets) {
   const int z = m_zones.ZoneAtPoint(first.centreX, first.centreY);
-  if (z >= 0 && m_zones.Coverage(z, first.left, first.top, first.right, first.bottom,
-                                 first.area) >= m_params.overlapRate) {
+  if (z >= 0 && m_zones.Coverage(z, first.left, first.top, first.right, first.bottom, first.area) >=
+                    m_params.overlapRate) {
     ZoneMetrics& zone = targets.zones[z];
     zone.InZone = 1;
     if (m_rules.latencies) {
@@ -56,8 +56,8 @@ void CMetricStepper::ValidEntry(int z, const TrackPoint& cur, MetricTargets& tar
   }
   ++zone.Visits;
   if (events) {
-    events->push_back(
-        AnalysisEvent::Make(AnalysisEvent::kZoneEntry, "进入区域:" + m_zones.GetName(z), cur.time, 0.0f));
+    events->push_back(AnalysisEvent::Make(AnalysisEvent::kZoneEntry,
+                                          "进入区域:" + m_zones.GetName(z), cur.time, 0.0f));
   }
 }
 
@@ -170,7 +170,8 @@ void CMetricStepper::FinalizeZone(ZoneMetrics& zone, const ZoneMetrics& arena,
   }
   if (arena.Distance != 0.0f) zone.DistanceRate = zone.Distance / arena.Distance * 100.0f;
   if (arena.Duration != 0.0f) zone.DurationRate = zone.Duration / arena.Duration * 100.0f;
-  if (arena.Immobility != 0.0f) zone.StillDurationRate = zone.Immobility / arena.Immobility * 100.0f;
+  if (arena.Immobility != 0.0f)
+    zone.StillDurationRate = zone.Immobility / arena.Immobility * 100.0f;
   if (zone.Duration != 0.0f) zone.Speed = zone.Distance / zone.Duration;
   if (zone.Visits == 0) {
     if (zone.MaxVisitDuration == -10000.0f) zone.MaxVisitDuration = 0.0f;

@@ -75,9 +75,9 @@ class CMetricStepper {
   AnalysisParameters m_params;
   CZoneIndex& m_zones;
   int m_nFrameRate;
-  int m_nWindow;         // samples per immobility window, 0 for none
-  float m_fWindowTime;   // seconds one window lasts
-  int m_nMaxSpeedWindow; // samples per max-speed window, 0 for none
+  int m_nWindow;          // samples per immobility window, 0 for none
+  float m_fWindowTime;    // seconds one window lasts
+  int m_nMaxSpeedWindow;  // samples per max-speed window, 0 for none
   StepRules m_rules;
 
   int m_nCurrentZone = -1;

@@ -72,7 +72,8 @@ int HiddenZoneCountOf(const CPlatformSetting& platform) { return platform.GetHid
 
 std::vector<SegmentWindow> SegmentsOf(const CPlatformSetting& platform) {
   std::vector<SegmentWindow> segments;
-  for (const TimeSegment& s : platform.GetTimeSegments()) segments.push_back({s.name, s.start, s.end});
+  for (const TimeSegment& s : platform.GetTimeSegments())
+    segments.push_back({s.name, s.start, s.end});
   return segments;
 }
 

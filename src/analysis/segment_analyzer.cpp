@@ -33,12 +33,13 @@ void CSegmentAnalyzer::Build() {
   const std::vector<CShapeRef> interest = InterestZonesOf(*m_pPlatform);
   for (std::size_t s = 0; s < m_segments.size(); ++s) {
     m_arena.push_back(ZoneMetrics::Arena(outline));
-    for (int z = 0; z < m_zoneIndex.GetCount(); ++z) m_zones.push_back(ZoneMetrics::Zone(m_zoneIndex.GetName(z)));
+    for (int z = 0; z < m_zoneIndex.GetCount(); ++z)
+      m_zones.push_back(ZoneMetrics::Zone(m_zoneIndex.GetName(z)));
     auto& analyzers = m_interest.emplace_back();
     for (const CShapeRef& zone : interest) {
       if (zone) {
-        analyzers.push_back(
-            std::make_unique<CInterestAreaAnalyzer>(zone, m_params.mmPerPixel, m_params.trackPosition));
+        analyzers.push_back(std::make_unique<CInterestAreaAnalyzer>(zone, m_params.mmPerPixel,
+                                                                    m_params.trackPosition));
       }
     }
     m_nInterestCount = static_cast<int>(analyzers.size());
@@ -135,16 +136,19 @@ void CSegmentAnalyzer::AnalyzeSegment(int s, int first, int end) {
   rules.keepReentry = true;
   CMetricStepper stepper(m_params, m_zoneIndex, m_nFrameRate, rules);
   ZoneMetrics& arena = m_arena[static_cast<std::size_t>(s)];
-  ZoneMetrics* zones = m_zones.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(GetZoneCount());
+  ZoneMetrics* zones =
+      m_zones.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(GetZoneCount());
   MetricTargets targets;
   targets.arena = &arena;
   targets.zones = zones;
   targets.interest = &InterestOf(s);
   const TrackPoint* samples = m_samples.GetData();
   stepper.Start(samples[first], targets);
-  for (int k = first + 1; k < end; ++k) stepper.Step(k + 1, samples[k - 1], samples[k], targets, nullptr);
+  for (int k = first + 1; k < end; ++k)
+    stepper.Step(k + 1, samples[k - 1], samples[k], targets, nullptr);
 
-  if (ZonesCoverArena(m_pPlatform)) CMetricStepper::DistributeUnassigned(arena, zones, GetZoneCount());
+  if (ZonesCoverArena(m_pPlatform))
+    CMetricStepper::DistributeUnassigned(arena, zones, GetZoneCount());
   CMetricStepper::FinalizeArena(arena, m_params);
   for (int z = 0; z < GetZoneCount(); ++z) CMetricStepper::FinalizeZone(zones[z], arena, m_params);
 }

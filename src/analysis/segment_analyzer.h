@@ -67,8 +67,8 @@ class CSegmentAnalyzer {
   const CTrackRecord* m_pTrack = nullptr;
   const CTrackAnalyzer* m_pWhole = nullptr;
   CZoneIndex m_zoneIndex;
-  std::vector<ZoneMetrics> m_arena;                  // per segment
-  std::vector<ZoneMetrics> m_zones;                  // segment-major
+  std::vector<ZoneMetrics> m_arena;                                             // per segment
+  std::vector<ZoneMetrics> m_zones;                                             // segment-major
   std::vector<std::vector<std::unique_ptr<CInterestAreaAnalyzer>>> m_interest;  // per segment
   int m_nInterestCount = 0;
   AnalysisParameters m_params;

@@ -22,13 +22,14 @@ void CTrackAnalyzer::Build() {
   m_arena = ZoneMetrics::Arena(m_pPlatform ? OutlineNameOf(*m_pPlatform) : std::string());
   m_zones.clear();
   m_zones.reserve(static_cast<std::size_t>(m_zoneIndex.GetCount()));
-  for (int i = 0; i < m_zoneIndex.GetCount(); ++i) m_zones.push_back(ZoneMetrics::Zone(m_zoneIndex.GetName(i)));
+  for (int i = 0; i < m_zoneIndex.GetCount(); ++i)
+    m_zones.push_back(ZoneMetrics::Zone(m_zoneIndex.GetName(i)));
   m_interest.clear();
   if (m_pPlatform) {
     for (CShapeRef& zone : InterestZonesOf(*m_pPlatform)) {
       if (!zone) continue;
-      m_interest.push_back(
-          std::make_unique<CInterestAreaAnalyzer>(zone, m_params.mmPerPixel, m_params.trackPosition));
+      m_interest.push_back(std::make_unique<CInterestAreaAnalyzer>(zone, m_params.mmPerPixel,
+                                                                   m_params.trackPosition));
     }
   }
   m_bHasTrigger = m_pPlatform != nullptr && HasTrigger(*m_pPlatform);
@@ -187,7 +188,8 @@ bool ZonesCoverArena(const CPlatformSetting* platform) {
   for (const CShapeRef& zone : normal) {
     if (!zone) continue;
     const int kind = zone->GetKind();
-    if (kind == SHAPE_GRID_CELL || kind == SHAPE_ELLIPSE_QUARTER || kind == SHAPE_RING_SECTOR) return true;
+    if (kind == SHAPE_GRID_CELL || kind == SHAPE_ELLIPSE_QUARTER || kind == SHAPE_RING_SECTOR)
+      return true;
   }
   const CShapeRef outline = OutlineOf(*platform);
   if (!outline) return false;

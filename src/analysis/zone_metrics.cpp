@@ -32,13 +32,9 @@ ZoneMetrics ZoneMetrics::Zone(std::string_view name) {
   return m;
 }
 
-void ZoneMetrics::SetName(std::string_view name) {
-  CopyToFixedField(ZoneName, kNameSize, name);
-}
+void ZoneMetrics::SetName(std::string_view name) { CopyToFixedField(ZoneName, kNameSize, name); }
 
-std::string ZoneMetrics::GetName() const {
-  return ReadFixedField(ZoneName, kNameSize);
-}
+std::string ZoneMetrics::GetName() const { return ReadFixedField(ZoneName, kNameSize); }
 
 void ZoneMetrics::WriteBytes(std::uint8_t* out) const {
   std::memcpy(out, ZoneName, kNameSize);
@@ -46,7 +42,9 @@ void ZoneMetrics::WriteBytes(std::uint8_t* out) const {
   for (std::size_t i = 0; i < kWordsAfterName; ++i) {
     std::uint32_t w;
     std::memcpy(&w, raw + 4 * i, 4);
-    for (int b = 0; b < 4; ++b) out[kNameSize + 4 * i + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(w >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      out[kNameSize + 4 * i + static_cast<std::size_t>(b)] =
+          static_cast<std::uint8_t>(w >> (8 * b));
   }
 }
 
@@ -57,7 +55,9 @@ ZoneMetrics ZoneMetrics::ReadBytes(const std::uint8_t* in) {
   auto* raw = reinterpret_cast<std::uint8_t*>(&m) + kNameSize;
   for (std::size_t i = 0; i < kWordsAfterName; ++i) {
     std::uint32_t w = 0;
-    for (int b = 0; b < 4; ++b) w |= static_cast<std::uint32_t>(in[kNameSize + 4 * i + static_cast<std::size_t>(b)]) << (8 * b);
+    for (int b = 0; b < 4; ++b)
+      w |= static_cast<std::uint32_t>(in[kNameSize + 4 * i + static_cast<std::size_t>(b)])
+           << (8 * b);
     std::memcpy(raw + 4 * i, &w, 4);
   }
   return m;

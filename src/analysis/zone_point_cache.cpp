@@ -55,8 +55,8 @@ bool CZonePointCache::Contains(int x, int y) {
 bool CZonePointCache::Lookup(int x, int y) {
   if (m_bBounded && (x < m_nLeft || x > m_nRight || y < m_nTop || y > m_nBottom)) return false;
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return m_zone->PtInZone(x, y);
-  const std::size_t bit = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                          static_cast<std::size_t>(x);
+  const std::size_t bit =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
   const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
   std::uint64_t& known = m_known[bit >> 6];
   std::uint64_t& inside = m_inside[bit >> 6];

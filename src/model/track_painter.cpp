@@ -25,7 +25,8 @@ class CExclusionMask {
  public:
   CExclusionMask(int width, int height, const CTrackPainter::ExclusionTest& test)
       : m_width(width), m_height(height), m_test(test) {
-    if (m_test) m_cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (m_test)
+      m_cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   }
 
   bool Excluded(int x, int y) {
@@ -68,7 +69,8 @@ void VisitSmoothPath(const cv::Point* points, int n, Visitor&& visit) {
   }
   for (std::size_t i = 0; i + 1 < count; ++i) {
     const float p0x = static_cast<float>(points[i].x), p0y = static_cast<float>(points[i].y);
-    const float p1x = static_cast<float>(points[i + 1].x), p1y = static_cast<float>(points[i + 1].y);
+    const float p1x = static_cast<float>(points[i + 1].x),
+                p1y = static_cast<float>(points[i + 1].y);
     const float ax = static_cast<float>(first[i + 1].x), ay = static_cast<float>(first[i + 1].y);
     const float bx = static_cast<float>(second[i].x), by = static_cast<float>(second[i].y);
     for (float t = 1.0f; t >= 0.0f; t -= 0.005f) {

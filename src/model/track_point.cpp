@@ -64,7 +64,8 @@ void TrackPoint::WriteBytes(std::uint8_t* out) const {
 TrackPoint TrackPoint::ReadBytes(const std::uint8_t* in) {
   Words w{};
   for (std::size_t i = 0; i < kWords; ++i) {
-    w[i] = static_cast<std::uint32_t>(in[4 * i]) | (static_cast<std::uint32_t>(in[4 * i + 1]) << 8) |
+    w[i] = static_cast<std::uint32_t>(in[4 * i]) |
+           (static_cast<std::uint32_t>(in[4 * i + 1]) << 8) |
            (static_cast<std::uint32_t>(in[4 * i + 2]) << 16) |
            (static_cast<std::uint32_t>(in[4 * i + 3]) << 24);
   }

@@ -45,8 +45,8 @@ struct TrackPoint {
 
   // Packs the detector's twelve ints as stored (each cut to 16 bits).
   static TrackPoint Make(float time, float activity, int centreX, int centreY, int value1,
-                         int headX, int headY, int tailX, int tailY, int value2, int left,
-                         int top, int right, int bottom, int area, int value3);
+                         int headX, int headY, int tailX, int tailY, int value2, int left, int top,
+                         int right, int bottom, int area, int value3);
 
   friend bool operator==(const TrackPoint&, const TrackPoint&) = default;
 };

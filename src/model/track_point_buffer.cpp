@@ -48,8 +48,10 @@ std::vector<std::uint8_t> CTrackPointBuffer::ToTrackSet() const {
   const std::size_t n = static_cast<std::size_t>(m_count);
   std::vector<std::uint8_t> image(4 + TrackPoint::kBytes * n);
   const auto count = static_cast<std::uint32_t>(m_count);
-  for (int b = 0; b < 4; ++b) image[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(count >> (8 * b));
-  for (std::size_t i = 0; i < n; ++i) m_samples[i].WriteBytes(image.data() + 4 + TrackPoint::kBytes * i);
+  for (int b = 0; b < 4; ++b)
+    image[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(count >> (8 * b));
+  for (std::size_t i = 0; i < n; ++i)
+    m_samples[i].WriteBytes(image.data() + 4 + TrackPoint::kBytes * i);
   return image;
 }
 
@@ -60,10 +62,9 @@ bool CTrackPointBuffer::FromTrackSet(const std::uint8_t* data, std::size_t lengt
     return false;
   };
   if (data == nullptr || length < 4) return fail("轨迹坐标数据不完整");
-  const std::uint32_t raw = static_cast<std::uint32_t>(data[0]) |
-                            (static_cast<std::uint32_t>(data[1]) << 8) |
-                            (static_cast<std::uint32_t>(data[2]) << 16) |
-                            (static_cast<std::uint32_t>(data[3]) << 24);
+  const std::uint32_t raw =
+      static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+      (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
   const auto n = static_cast<std::int32_t>(raw);
   if (n < 0) return fail("轨迹坐标数目无效: " + FormatInt(n));
   if ((length - 4) / TrackPoint::kBytes != static_cast<std::size_t>(n) ||

@@ -23,9 +23,8 @@ int CTrackRecord::AddPoint(CTrackPointBuffer& samples, float time, float activit
                            int centreY, int value1, int headX, int headY, int tailX, int tailY,
                            int value2, int left, int top, int right, int bottom, int area,
                            int value3) {
-  return samples.Add(TrackPoint::Make(time, activity, centreX, centreY, value1, headX, headY,
-                                      tailX, tailY, value2, left, top, right, bottom, area,
-                                      value3));
+  return samples.Add(TrackPoint::Make(time, activity, centreX, centreY, value1, headX, headY, tailX,
+                                      tailY, value2, left, top, right, bottom, area, value3));
 }
 
 int CTrackRecord::AddRawPoint(CTrackPointBuffer& samples, const TrackPoint::Words& words) {

@@ -17,7 +17,8 @@
 
 namespace kestrova::testing {
 
-inline TrackPoint Sample(float t, int x, int y, int half = 2, int area = 16, float activity = 0.0f) {
+inline TrackPoint Sample(float t, int x, int y, int half = 2, int area = 16,
+                         float activity = 0.0f) {
   return TrackPoint::Make(t, activity, x, y, 0, x, y, x, y, 0, x - half, y - half, x + half,
                           y + half, area, 0);
 }
@@ -49,7 +50,8 @@ struct Rig {
   void AddGrid(int rows, int cols, int size = 300) {
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < cols; ++c) {
-        CShapeRef cell(new CGridCellShape(c * size / cols, r * size / rows, size / cols, size / rows));
+        CShapeRef cell(
+            new CGridCellShape(c * size / cols, r * size / rows, size / cols, size / rows));
         cell->SetName("c" + std::to_string(r) + std::to_string(c));
         platform.AddGeneralZone(cell);
       }
@@ -57,8 +59,8 @@ struct Rig {
   }
 
   // Every sample appended and stepped as in a test; returns every event.
-  std::vector<AnalysisEvent> RunLive(CTrackAnalyzer& analyzer, const std::vector<TrackPoint>& points,
-                                     float duration) {
+  std::vector<AnalysisEvent> RunLive(CTrackAnalyzer& analyzer,
+                                     const std::vector<TrackPoint>& points, float duration) {
     std::vector<AnalysisEvent> all;
     analyzer.Reset(track, samples, events);
     for (const TrackPoint& p : points) {
@@ -72,7 +74,8 @@ struct Rig {
     return all;
   }
 
-  void RunRecompute(CTrackAnalyzer& analyzer, const std::vector<TrackPoint>& points, float duration) {
+  void RunRecompute(CTrackAnalyzer& analyzer, const std::vector<TrackPoint>& points,
+                    float duration) {
     samples.Clear();
     for (const TrackPoint& p : points) samples.Add(p);
     track.TrackDuration = duration;

@@ -59,7 +59,9 @@ TEST(InterestAreaTest, ThreePointTrackingCountsHeadContactsOnly) {
     const bool in = i >= 5 && i <= 10;
     // The body box sits in the zone all along; only the head goes in and out.
     const int hx = in ? 120 : 200;
-    if (a.Update(125, 125, hx, 125, 123, 123, 127, 127, 16, Tick(i)) == CInterestAreaAnalyzer::kHeadContact) ++head;
+    if (a.Update(125, 125, hx, 125, 123, 123, 127, 127, 16, Tick(i)) ==
+        CInterestAreaAnalyzer::kHeadContact)
+      ++head;
   }
   a.FinishLatencies(6.0f);
   const InterestAreaResults r = a.GetResults();
@@ -88,7 +90,8 @@ TEST(InterestAreaTest, DistancesAndMovingTowards) {
   EXPECT_EQ(a.GetResults().MinDistance, 0.0f);
   EXPECT_EQ(a.GetResults().AverageDistance, 0.0f);
   // Straight at the centroid (124, 124: the mean pixel) from the left, 5 px per 0.1 s.
-  for (int i = 0; i <= 20; ++i) a.Update(5 + 5 * i, 124, 5 + 5 * i, 124, 3 + 5 * i, 122, 7 + 5 * i, 126, 16, Tick(i));
+  for (int i = 0; i <= 20; ++i)
+    a.Update(5 + 5 * i, 124, 5 + 5 * i, 124, 3 + 5 * i, 122, 7 + 5 * i, 126, 16, Tick(i));
   const InterestAreaResults r = a.GetResults();
   EXPECT_FLOAT_EQ(r.MaxDistance, 119.0f * 2.0f);
   EXPECT_FLOAT_EQ(r.MinDistance, 19.0f * 2.0f);
@@ -103,7 +106,8 @@ TEST(InterestAreaTest, AZoneWithoutPixelsHasNoDistances) {
   flat->SetClosed(true);
   CInterestAreaAnalyzer a(flat, 1.0f, 0);
   EXPECT_FALSE(a.HasCentroid());
-  for (int i = 0; i < 30; ++i) a.Update(100 + i, 100, 100 + i, 100, 98 + i, 98, 102 + i, 102, 16, Tick(i));
+  for (int i = 0; i < 30; ++i)
+    a.Update(100 + i, 100, 100 + i, 100, 98 + i, 98, 102 + i, 102, 16, Tick(i));
   const InterestAreaResults r = a.GetResults();
   EXPECT_EQ(r.MovingTowordsTime, 0.0f);
   EXPECT_EQ(r.MaxDistance, 0.0f);

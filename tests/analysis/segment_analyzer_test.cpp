@@ -136,5 +136,6 @@ TEST(SegmentAnalyzerTest, InterestLatenciesComeFromTheWholeTrack) {
     EXPECT_EQ(rig.segments->GetInterestAreaResults(s, 0).HeadLatency,
               rig.whole.GetInterestAreaResults(0).HeadLatency);
   }
-  EXPECT_EQ(rig.segments->GetTriggerLatency(), rig.whole.GetEventOptionChecker().GetFirstFiringTime());
+  EXPECT_EQ(rig.segments->GetTriggerLatency(),
+            rig.whole.GetEventOptionChecker().GetFirstFiringTime());
 }

@@ -18,7 +18,8 @@ namespace {
 // A straight walk from (x0, y) to the right, one sample per step.
 std::vector<TrackPoint> Walk(float t0, float dt, int x0, int y, int step, int count) {
   std::vector<TrackPoint> points;
-  for (int i = 0; i < count; ++i) points.push_back(Sample(t0 + dt * static_cast<float>(i), x0 + step * i, y));
+  for (int i = 0; i < count; ++i)
+    points.push_back(Sample(t0 + dt * static_cast<float>(i), x0 + step * i, y));
   return points;
 }
 
@@ -134,10 +135,8 @@ TEST(TrackAnalyzerTest, EdgeCaseScripts) {
          EXPECT_FLOAT_EQ(z.Distance, 30.0f);
          EXPECT_FLOAT_EQ(z.Immobility, 0.25f);
        }},
-      {"a zone never entered reports the test duration and the arena distance",
-       TwoZones,
-       Walk(0.0f, 0.1f, 10, 50, 10, 6),
-       5.0f,
+      {"a zone never entered reports the test duration and the arena distance", TwoZones,
+       Walk(0.0f, 0.1f, 10, 50, 10, 6), 5.0f,
        [](const CTrackAnalyzer& a, const std::vector<AnalysisEvent>&) {
          const ZoneMetrics z = a.GetZoneMetrics(Index(a, "B"));
          EXPECT_EQ(z.Latency, 5.0f);
@@ -267,7 +266,7 @@ TEST(TrackAnalyzerTest, SquarePathThroughThreeByThreeGrid) {
       int visits;
     };
     const Expect expect[] = {
-        {"c00", 1.0f, 110, 0.0f, 0, 0.7f, 0.7f, 1},  {"c01", 0.9f, 100, 0.7f, 70, 1.0f, 1.7f, 1},
+        {"c00", 1.0f, 110, 0.0f, 0, 0.7f, 0.7f, 1},   {"c01", 0.9f, 100, 0.7f, 70, 1.0f, 1.7f, 1},
         {"c02", 0.9f, 100, 1.7f, 170, 1.0f, 2.7f, 1}, {"c12", 0.9f, 100, 2.7f, 270, 1.0f, 3.7f, 1},
         {"c22", 0.8f, 90, 3.7f, 370, 0.9f, 4.6f, 1},  {"c21", 0.9f, 100, 4.6f, 460, 1.0f, 5.6f, 1},
         {"c20", 0.9f, 100, 5.6f, 560, 1.0f, 6.6f, 1}, {"c10", 0.9f, 100, 6.6f, 660, 1.0f, 7.6f, 1},
@@ -412,11 +411,12 @@ TEST(TrackAnalyzerFaultTest, MaxSpeedWindowNeverGoesNegative) {
 TEST(TrackAnalyzerFaultTest, ZeroFrameRateRulerAndAreaAreGuarded) {
   Rig rig(0);
   rig.platform.SetRuler(CRulerRef(new CRuler(50, 50, 10)));  // no length
-  rig.platform.SetOutline(Rect("平台", 10, 10, 10, 10));      // no area
+  rig.platform.SetOutline(Rect("平台", 10, 10, 10, 10));     // no area
   rig.platform.AddGeneralZone(Rect("A", 0, 0, 100, 100));
   CTrackAnalyzer analyzer(&rig.platform, rig.samples);
   std::vector<TrackPoint> points;
-  for (int i = 0; i < 40; ++i) points.push_back(Sample(0.1f * static_cast<float>(i), 50 + i, 50, 2, i % 2 ? 0 : 16));
+  for (int i = 0; i < 40; ++i)
+    points.push_back(Sample(0.1f * static_cast<float>(i), 50 + i, 50, 2, i % 2 ? 0 : 16));
   rig.RunLive(analyzer, points, 4.0f);
   const ZoneMetrics arena = analyzer.GetArenaMetrics();
   EXPECT_TRUE(std::isfinite(arena.Distance));
@@ -452,7 +452,8 @@ TEST(TrackAnalyzerTest, FindAndStoreByName) {
 TEST(ZoneMetricsTest, LayoutAndNames) {
   ZoneMetrics m = ZoneMetrics::Zone(std::string(60, 'x'));
   EXPECT_EQ(m.GetName().size(), 51u);
-  m = ZoneMetrics::Zone("区域区域区域区域区域区域区域区域区域区域区域区域区域区域");  // 28 characters
+  m = ZoneMetrics::Zone(
+      "区域区域区域区域区域区域区域区域区域区域区域区域区域区域");  // 28 characters
   EXPECT_LE(m.GetName().size(), 51u);
   EXPECT_EQ(m.GetName().size() % 3, 0u);  // cut between characters
   m.Duration = 1.5f;

@@ -17,18 +17,18 @@ TrackPoint Sample(float t, int x, int y) {
 }  // namespace
 
 TEST(TrackPointTest, WordsFollowTheStoredLayout) {
-  const TrackPoint p = TrackPoint::Make(1.5f, 0.25f, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110,
-                                        120, 1234, -5);
+  const TrackPoint p =
+      TrackPoint::Make(1.5f, 0.25f, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 1234, -5);
   const TrackPoint::Words w = p.ToWords();
   float t;
   std::memcpy(&t, &w[0], 4);
   EXPECT_EQ(t, 1.5f);
-  EXPECT_EQ(w[2], 10u | (20u << 16));   // centre x low, centre y high
-  EXPECT_EQ(w[3], 30u | (40u << 16));   // detector value, head x
-  EXPECT_EQ(w[4], 50u | (60u << 16));   // head y, tail x
-  EXPECT_EQ(w[5], 70u | (80u << 16));   // tail y, detector value
-  EXPECT_EQ(w[6], 90u | (100u << 16));  // box left, top
-  EXPECT_EQ(w[7], 110u | (120u << 16)); // box right, bottom
+  EXPECT_EQ(w[2], 10u | (20u << 16));    // centre x low, centre y high
+  EXPECT_EQ(w[3], 30u | (40u << 16));    // detector value, head x
+  EXPECT_EQ(w[4], 50u | (60u << 16));    // head y, tail x
+  EXPECT_EQ(w[5], 70u | (80u << 16));    // tail y, detector value
+  EXPECT_EQ(w[6], 90u | (100u << 16));   // box left, top
+  EXPECT_EQ(w[7], 110u | (120u << 16));  // box right, bottom
   EXPECT_EQ(w[8], 1234u);
   EXPECT_EQ(w[9], 0xFFFFFFFBu);
   EXPECT_EQ(TrackPoint::FromWords(w), p);
@@ -43,7 +43,8 @@ TEST(TrackPointTest, WordsFollowTheStoredLayout) {
 }
 
 TEST(TrackPointTest, CoordinatesWrapToSixteenBits) {
-  const TrackPoint p = TrackPoint::Make(0, 0, 70000, -70000, 0, 32768, -32769, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const TrackPoint p =
+      TrackPoint::Make(0, 0, 70000, -70000, 0, 32768, -32769, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(p.centreX, 70000 - 65536);
   EXPECT_EQ(p.centreY, -70000 + 65536);
   EXPECT_EQ(p.headX, -32768);
@@ -55,7 +56,8 @@ TEST(TrackPointBufferTest, GrowsByDoublingAndKeepsSamples) {
   CTrackPointBuffer buffer;
   EXPECT_EQ(buffer.GetCapacity(), 45000);
   EXPECT_EQ(buffer.GetAt(0), nullptr);
-  for (int i = 0; i < 45000; ++i) ASSERT_EQ(buffer.Add(Sample(static_cast<float>(i), i % 600, i % 400)), i);
+  for (int i = 0; i < 45000; ++i)
+    ASSERT_EQ(buffer.Add(Sample(static_cast<float>(i), i % 600, i % 400)), i);
   EXPECT_EQ(buffer.GetCapacity(), 45000);
   EXPECT_EQ(buffer.GetAt(45000), nullptr);
   EXPECT_EQ(buffer.Add(Sample(45000.0f, 1, 2)), 45000);
@@ -119,8 +121,10 @@ TEST(TrackPointBufferTest, DamagedTrackSetIsRefusedAndKeepsTheSamples) {
   std::vector<std::uint8_t> negative = image;
   negative[3] = 0x80;
   std::vector<std::uint8_t> cut(image.begin(), image.end() - 1);
-  const Case cases[] = {{"short header", {1, 0}}, {"count too large", longer},
-                        {"negative count", negative}, {"truncated sample", cut}};
+  const Case cases[] = {{"short header", {1, 0}},
+                        {"count too large", longer},
+                        {"negative count", negative},
+                        {"truncated sample", cut}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(target.FromTrackSet(c.bytes.data(), c.bytes.size(), &error)) << c.what;

@@ -95,9 +95,9 @@ TEST(PlatformPointTest, TrackPictureLeavesOutExcludedPieces) {
   }
   cv::Mat image(100, 200, CV_8UC3);
   ASSERT_TRUE(CTrackRecord::DrawTrack(image, samples, &platform));
-  EXPECT_EQ(image.at<cv::Vec3b>(50, 40), cv::Vec3b(0, 255, 0));      // drawn
+  EXPECT_EQ(image.at<cv::Vec3b>(50, 40), cv::Vec3b(0, 255, 0));       // drawn
   EXPECT_EQ(image.at<cv::Vec3b>(50, 100), cv::Vec3b(255, 255, 255));  // in the interest zone
   EXPECT_EQ(image.at<cv::Vec3b>(50, 150), cv::Vec3b(0, 255, 0));
-  EXPECT_EQ(image.at<cv::Vec3b>(47, 10), cv::Vec3b(0, 0, 255));  // start dot, under the line
+  EXPECT_EQ(image.at<cv::Vec3b>(47, 10), cv::Vec3b(0, 0, 255));   // start dot, under the line
   EXPECT_EQ(image.at<cv::Vec3b>(50, 170), cv::Vec3b(255, 0, 0));  // end dot
 }
