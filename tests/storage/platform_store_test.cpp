@@ -245,6 +245,25 @@ TEST_F(StorageTest, ZonesSharingANameAreRefusedAndNothingIsStored) {
   EXPECT_TRUE(store.UpdatePlatform(*platform, PLATFORM_DIRTY_RULER));
 }
 
+TEST_F(StorageTest, ARowFailsWhenItsBlobCannotBeWritten) {
+  CPlatformStore store(*db);
+  const auto empty = DumpPlatformTables(*db);
+  auto platform = MakeFullPlatform("P");
+  CShapeRef interest;
+  ASSERT_TRUE(platform->GetInterestZone(0, interest));
+  interest->SetName("two\nlines");  // an INI value cannot hold a line break
+  EXPECT_FALSE(store.SaveNewPlatform(*platform));
+  EXPECT_EQ(prompt.LastText(), "保存区域具体信息异常");
+  EXPECT_EQ(DumpPlatformTables(*db), empty);
+
+  interest->SetName("兴趣");
+  platform->GetEventKeys().SetKey(1, 'C', "名称", "two\nlines");
+  EXPECT_FALSE(store.SaveNewPlatform(*platform));
+  EXPECT_EQ(prompt.LastText(), "保存事件信息异常");
+  EXPECT_EQ(DumpPlatformTables(*db), empty);
+  EXPECT_FALSE(store.PlatformExists("P"));
+}
+
 TEST_F(StorageTest, DeletingAPlatformDeletesAllItsRows) {
   CPlatformStore store(*db);
   ASSERT_TRUE(store.SaveNewPlatform(*MakeFullPlatform("Keep")));
