@@ -15,6 +15,7 @@ CMetricStepper::CMetricStepper(const AnalysisParameters& params, CZoneIndex& zon
     m_nWindow = std::max(1, frameRate / 4);
     m_fWindowTime = static_cast<float>(m_nWindow) / static_cast<float>(frameRate);
     m_nMaxSpeedWindow = frameRate * 2;
+    m_fWindowThreshold = params.immobilityThreshold * (m_fWindowTime / 0.25f);
   } else {
     m_nWindow = 0;
     m_fWindowTime = 0.0f;
@@ -91,7 +92,7 @@ void CMetricStepper::Step(int n, const TrackPoint& p, const TrackPoint& c, Metri
   if (m_nWindow > 0 && n % m_nWindow == 0) {
     m_nState = kMoving;
     ZoneMetrics* zone = m_nCurrentZone >= 0 ? &targets.zones[m_nCurrentZone] : nullptr;
-    if (m_fWindowDistance <= m_params.immobilityThreshold) {
+    if (m_fWindowDistance <= m_fWindowThreshold) {
       m_nState = kImmobile;
       arena.Immobility += m_fWindowTime;
       arena.Distance = std::max(0.0f, arena.Distance - m_fWindowDistance);
@@ -101,7 +102,7 @@ void CMetricStepper::Step(int n, const TrackPoint& p, const TrackPoint& c, Metri
       }
       // The window may reach back before the last max-speed reset.
       m_fMaxSpeedWindow = std::max(0.0f, m_fMaxSpeedWindow - m_fWindowDistance);
-    } else if (m_params.struggleUsage && m_fWindowDistance >= 2.0f * m_params.immobilityThreshold &&
+    } else if (m_params.struggleUsage && m_fWindowDistance >= 2.0f * m_fWindowThreshold &&
                m_fActivitySum > m_params.struggleThreshold) {
       m_nState = kStruggling;
       arena.StruggleDuration += m_fWindowTime;

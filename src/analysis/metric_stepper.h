@@ -77,6 +77,9 @@ class CMetricStepper {
   int m_nFrameRate;
   int m_nWindow;          // samples per immobility window, 0 for none
   float m_fWindowTime;    // seconds one window lasts
+  // The immobility distance for one window: the threshold speed over the
+  // window's real time (the stored threshold is for a quarter second).
+  float m_fWindowThreshold = 0.0f;
   int m_nMaxSpeedWindow;  // samples per max-speed window, 0 for none
   StepRules m_rules;
 

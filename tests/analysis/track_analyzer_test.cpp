@@ -371,6 +371,29 @@ TEST(TrackAnalyzerFaultTest, ImmobilityCreditsTheWindowsRealTime) {
   EXPECT_NEAR(arena.StillDurationRate, 100.0f, 1e-2);
 }
 
+// The immobility speed holds whatever the window lasts: at 15 fps a window is
+// 0.2 s, so the distance allowed is speed x 0.2 s, not speed x 0.25 s.
+TEST(TrackAnalyzerFaultTest, ImmobilitySpeedHoldsForShortWindows) {
+  struct Case {
+    int pixelsPerSample;  // 1 mm per pixel, 15 fps
+    bool immobile;
+  } cases[] = {{1, true},    // 15 mm/s, below the 25 mm/s threshold
+               {2, false}};  // 30 mm/s: above it, though 6 mm per window < 25 x 0.25
+  for (const Case& c : cases) {
+    Rig rig(15);
+    CTrackAnalyzer analyzer(&rig.platform, rig.samples);
+    std::vector<TrackPoint> walk;
+    for (int i = 0; i < 61; ++i)
+      walk.push_back(Sample(static_cast<float>(i) / 15.0f, 50 + c.pixelsPerSample * i, 100));
+    rig.RunLive(analyzer, walk, 4.0f);
+    const ZoneMetrics arena = analyzer.GetArenaMetrics();
+    if (c.immobile)
+      EXPECT_NEAR(arena.Immobility, 20 * 0.2f, 1e-4) << c.pixelsPerSample;
+    else  // only the first window, one step short, may fall below
+      EXPECT_LE(arena.Immobility, 0.2f + 1e-4f) << c.pixelsPerSample;
+  }
+}
+
 TEST(TrackAnalyzerFaultTest, SwimmingIsTakenAfterTheClampAndNeverNegative) {
   AnalysisParameters params;
   params.struggleUsage = true;
