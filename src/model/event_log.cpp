@@ -35,8 +35,7 @@ void CEventLog::Add(int type, std::string_view name, float start, float duration
   Entry& e = m_entries[static_cast<std::size_t>(m_count)];
   e = Entry();
   e.type = type;
-  std::string cut = CutToGbkBytes(name, kNameSize - 1);
-  std::memcpy(e.name, cut.data(), std::min(cut.size(), kNameSize - 1));
+  e.name = CutToGbkBytes(name, kNameSize - 1);
   e.start = start;
   e.duration = type == kPointEvent ? -1.0f : duration;
   ++m_count;

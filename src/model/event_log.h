@@ -53,13 +53,14 @@ class CEventLog {
   bool FromIniText(std::string_view text);
 
  private:
+  // The name is kept as UTF-8 text: its 51-byte limit counts GBK bytes, which
+  // a fixed UTF-8 array of that size could not hold for a long Chinese name.
   struct Entry {
     int type = 0;
-    char name[kNameSize] = {};
+    std::string name;
     float start = 0.0f;
     float duration = 0.0f;
   };
-  static_assert(sizeof(Entry) == 64);
 
   void Grow();
 

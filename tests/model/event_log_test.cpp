@@ -40,6 +40,18 @@ TEST(EventLogTest, PointEventsHaveNoDurationAndNamesAreCut) {
   EXPECT_EQ(type, CEventLog::kPointEvent);
   EXPECT_EQ(duration, -1.0f);
   EXPECT_EQ(name, std::string(51, 'n'));
+
+  // A name of 25 Han characters is 50 GBK bytes but 75 UTF-8 bytes: it is kept
+  // whole, and counting by that name finds it.
+  std::string han;
+  for (int i = 0; i < 25; ++i) han += "静";
+  log.Add(CEventLog::kPointEvent, han, 3.0f, 0.0f);
+  log.GetEntry(1, type, name, start, duration);
+  EXPECT_EQ(name, han);
+  EXPECT_EQ(log.CountByName(han, 0, 10), 1);
+  log.Add(CEventLog::kPointEvent, han + "止", 4.0f, 0.0f);  // 52 GBK bytes: cut
+  log.GetEntry(2, type, name, start, duration);
+  EXPECT_EQ(name, han);
 }
 
 TEST(EventLogTest, CountsAndSumsInsideTheOpenInterval) {
