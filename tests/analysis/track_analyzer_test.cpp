@@ -477,8 +477,14 @@ TEST(ZoneMetricsTest, LayoutAndNames) {
   EXPECT_EQ(m.GetName().size(), 51u);
   m = ZoneMetrics::Zone(
       "区域区域区域区域区域区域区域区域区域区域区域区域区域区域");  // 28 characters
-  EXPECT_LE(m.GetName().size(), 51u);
-  EXPECT_EQ(m.GetName().size() % 3, 0u);  // cut between characters
+  // 51 GBK bytes hold 25 of them, cut between characters; a name that fits is
+  // kept whole, so the record still matches its zone.
+  std::string kept;
+  for (int i = 0; i < 12; ++i) kept += "区域";
+  kept += "区";
+  EXPECT_EQ(m.GetName(), kept);
+  m = ZoneMetrics::Zone(kept);
+  EXPECT_EQ(m.GetName(), kept);
   m.Duration = 1.5f;
   std::uint8_t bytes[128];
   m.WriteBytes(bytes);
