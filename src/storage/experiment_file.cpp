@@ -1,0 +1,150 @@
+#include "storage/experiment_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "model/ini_file.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kSection = "Experiment";
+constexpr const char* kKey = "Key";
+
+std::string ErrnoText(const std::filesystem::path& path) {
+  return std::string(std::strerror(errno)) + ": " + path.string();
+}
+
+// The file's bytes; nullopt (reason set) when it is missing or unreadable.
+std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::string& reason) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = ErrnoText(path);
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    reason = "读取失败: " + path.string();
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Writes the text under a temporary name beside the target, syncs it and
+// renames it into place; the target is never seen half written.
+bool ReplaceFile(const std::filesystem::path& target, const std::string& text,
+                 std::string& reason) {
+  std::filesystem::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    reason = ErrnoText(target);
+    return false;
+  }
+  struct stat st {};
+  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  const char* p = text.data();
+  std::size_t left = text.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) reason = ErrnoText(target);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    reason = ErrnoText(target);
+  }
+  if (ok && std::rename(name.data(), target.c_str()) != 0) {
+    ok = false;
+    reason = ErrnoText(target);
+  }
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+}  // namespace
+
+CExperimentFile::CExperimentFile(const std::filesystem::path& userFolder)
+    : m_tempPath(userFolder / kTempFileName) {}
+
+CExperimentFile::CExperimentFile(const std::filesystem::path& userFolder,
+                                 std::filesystem::path path)
+    : m_path(std::move(path)), m_tempPath(userFolder / kTempFileName) {}
+
+bool CExperimentFile::Fail(std::string reason) {
+  m_strError = std::move(reason);
+  return false;
+}
+
+bool CExperimentFile::WriteTemp(int experimentId) {
+  CIniFile ini;
+  ini.WriteInt(kSection, kKey, experimentId);
+  std::string reason;
+  if (!ReplaceFile(m_tempPath, ini.GetText(), reason)) return Fail(reason);
+  return true;
+}
+
+bool CExperimentFile::WriteSaved(int experimentId) {
+  if (m_path.empty()) return Fail("实验文件没有路径");
+  CIniFile ini;
+  std::error_code ec;
+  if (std::filesystem::exists(m_path, ec)) {
+    std::string reason;
+    const std::optional<std::string> text = ReadWhole(m_path, reason);
+    if (!text) return Fail(reason);
+    ini = CIniFile::FromText(*text);
+  } else if (ec) {
+    return Fail(ec.message() + ": " + m_path.string());
+  }
+  ini.WriteInt(kSection, kKey, experimentId);
+  std::string reason;
+  if (!ReplaceFile(m_path, ini.GetText(), reason)) return Fail(reason);
+  m_bSaved = true;
+  // Only now that the saved file is in place may the temp file go.
+  if (std::filesystem::equivalent(m_path, m_tempPath, ec)) return true;
+  return DeleteTempFile();
+}
+
+bool CExperimentFile::Read() {
+  std::string reason;
+  const std::optional<std::string> text = ReadWhole(m_path, reason);
+  if (!text) return Fail(reason);
+  m_nKey = CIniFile::FromText(*text).GetInt(kSection, kKey, 0);
+  m_bSaved = true;
+  return true;
+}
+
+bool CExperimentFile::DeleteTempFile() {
+  std::error_code ec;
+  std::filesystem::remove(m_tempPath, ec);
+  if (ec) return Fail(ec.message() + ": " + m_tempPath.string());
+  return true;
+}
+
+std::string CExperimentFile::SavedFileName(std::string_view experimentName, std::string_view time) {
+  return std::string(experimentName) + "_" + std::string(time) + kExtension;
+}
+
+}  // namespace kestrova

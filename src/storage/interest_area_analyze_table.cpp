@@ -1,0 +1,177 @@
+#include "storage/interest_area_analyze_table.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/interest_area_analyzer.h"
+#include "analysis/track_analyzer.h"
+#include "storage/ado_connection.h"
+#include "storage/database_schema.h"
+#include "storage/row_reader.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kTable = "InterestAreaAnalyze";
+constexpr const char* kInsertFailed = "保存ROI指标数据异常";
+constexpr const char* kReadFailed = "读取ROI指标数据异常";
+constexpr const char* kDeleteFailed = "删除ROI指标数据异常";
+
+// ?2 .. ?13 after the key parameter.
+void BindResults(CStatement& s, const CInterestAreaAnalyzer& zone) {
+  const InterestAreaResults r = zone.GetResults();
+  s.BindText(2, zone.GetName())
+      .BindFloat(3, r.MovingTowordsTime)
+      .BindInt(4, r.TouchTimes)
+      .BindFloat(5, r.Latency)
+      .BindFloat(6, r.TouchDuration)
+      .BindFloat(7, r.AverageDistance)
+      .BindFloat(8, r.MaxDistance)
+      .BindFloat(9, r.MinDistance)
+      .BindInt(10, r.HeadTouchTimes)
+      .BindFloat(11, r.HeadTouchDuration)
+      .BindFloat(12, r.HeadLatency)
+      .BindFloat(13, r.OccupyDuration);
+}
+
+InterestAreaResults ReadResults(const CRowReader& row) {
+  InterestAreaResults r;
+  r.MovingTowordsTime = row.GetFloat("MovingTowordsTime");
+  r.TouchTimes = row.GetInt("TouchTimes");
+  r.Latency = row.GetFloat("Latency");
+  r.TouchDuration = row.GetFloat("TouchDuration");
+  r.AverageDistance = row.GetFloat("AverageDistance");
+  r.MaxDistance = row.GetFloat("MaxDistance");
+  r.MinDistance = row.GetFloat("MinDistance");
+  r.HeadTouchTimes = row.GetInt("HeadTouchTimes");
+  r.HeadTouchDuration = row.GetFloat("HeadTouchDuration");
+  r.HeadLatency = row.GetFloat("HeadLatency");  // stored as a float, read as one
+  r.OccupyDuration = row.GetFloat("OccupyDuration");
+  return r;
+}
+
+constexpr const char* kColumns =
+    "MovingTowordsTime, TouchTimes, Latency, TouchDuration, AverageDistance, MaxDistance, "
+    "MinDistance, HeadTouchTimes, HeadTouchDuration, HeadLatency, OccupyDuration";
+
+}  // namespace
+
+CInterestAreaAnalyzeTable::CInterestAreaAnalyzeTable(CAdoConnection& connection)
+    : m_connection(connection) {}
+
+bool CInterestAreaAnalyzeTable::InsertFrom(int trackId, const CTrackAnalyzer& analyzer, int first,
+                                           const char* message) {
+  CTransaction transaction(m_connection);
+  CStatement s = m_connection.PrepareForTable(
+      kTable, std::string("INSERT INTO InterestAreaAnalyze (TrackRecordID, AreaName, ") + kColumns +
+                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+  if (!s.IsValid()) return false;
+  if (!transaction.IsActive()) {
+    m_connection.ShowError(message);
+    return false;
+  }
+  for (int i = first; i < analyzer.GetInterestAreaCount(); ++i) {
+    s.Rewind();
+    s.BindInt(1, trackId);
+    BindResults(s, *analyzer.GetInterestAreaAnalyzer(i));
+    if (!s.Execute()) {
+      m_connection.ShowError(message);
+      return false;
+    }
+  }
+  if (!transaction.Commit()) {
+    m_connection.ShowError(message);
+    return false;
+  }
+  return true;
+}
+
+bool CInterestAreaAnalyzeTable::Insert(int trackId, const CTrackAnalyzer& analyzer) {
+  if (analyzer.GetInterestAreaCount() == 0) return false;
+  return InsertFrom(trackId, analyzer, 0, kInsertFailed);
+}
+
+bool CInterestAreaAnalyzeTable::Update(int trackId, const CTrackAnalyzer& analyzer) {
+  CTransaction transaction(m_connection);
+  CStatement find = m_connection.PrepareForTable(
+      kTable,
+      "SELECT PointAnalyzeID FROM InterestAreaAnalyze WHERE TrackRecordID = ?1 "
+      "ORDER BY PointAnalyzeID");
+  if (!find.IsValid()) return false;
+  find.BindInt(1, trackId);
+  std::vector<long long> rows;
+  for (;;) {
+    const CStatement::Step step = find.Next();
+    if (step == CStatement::Step::Done) break;
+    if (step == CStatement::Step::Error) {
+      m_connection.ShowError(kReadFailed);
+      return false;
+    }
+    rows.push_back(find.GetInt(0));
+  }
+  CStatement s = m_connection.PrepareForTable(
+      kTable,
+      "UPDATE InterestAreaAnalyze SET AreaName = ?2, MovingTowordsTime = ?3, TouchTimes = ?4, "
+      "Latency = ?5, TouchDuration = ?6, AverageDistance = ?7, MaxDistance = ?8, "
+      "MinDistance = ?9, HeadTouchTimes = ?10, HeadTouchDuration = ?11, HeadLatency = ?12, "
+      "OccupyDuration = ?13 WHERE PointAnalyzeID = ?1");
+  if (!s.IsValid()) return false;
+  if (!transaction.IsActive()) {
+    m_connection.ShowError(kReadFailed);
+    return false;
+  }
+  const int zones = analyzer.GetInterestAreaCount();
+  const int common = std::min(zones, static_cast<int>(rows.size()));
+  for (int k = 0; k < common; ++k) {
+    s.Rewind();
+    s.BindInt(1, rows[static_cast<std::size_t>(k)]);
+    BindResults(s, *analyzer.GetInterestAreaAnalyzer(k));
+    if (!s.Execute()) {
+      m_connection.ShowError(kReadFailed);
+      return false;
+    }
+  }
+  if (common < zones && !InsertFrom(trackId, analyzer, common, kReadFailed)) return false;
+  if (!transaction.Commit()) {
+    m_connection.ShowError(kReadFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CInterestAreaAnalyzeTable::Read(int trackId, CTrackAnalyzer& analyzer) {
+  CStatement s = m_connection.PrepareForTable(
+      kTable, std::string("SELECT ") + kColumns +
+                  " FROM InterestAreaAnalyze WHERE TrackRecordID = ?1 ORDER BY PointAnalyzeID");
+  if (!s.IsValid()) return false;
+  s.BindInt(1, trackId);
+  const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
+  const int zones = analyzer.GetInterestAreaCount();
+  for (int k = 0;; ++k) {
+    const CStatement::Step step = s.Next();
+    if (step == CStatement::Step::Done) return true;
+    if (step == CStatement::Step::Error) {
+      m_connection.ShowError(kReadFailed);
+      return false;
+    }
+    if (k < zones) analyzer.GetInterestAreaAnalyzer(k)->RestoreResults(ReadResults(row));
+  }
+}
+
+bool CInterestAreaAnalyzeTable::DeleteRowsOfTrack(int trackId) {
+  CStatement s = m_connection.PrepareForTable(
+      kTable, "DELETE FROM InterestAreaAnalyze WHERE TrackRecordID = ?1");
+  if (!s.IsValid()) return false;
+  s.BindInt(1, trackId);
+  if (!s.Execute()) {
+    m_connection.ShowError(kDeleteFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kestrova

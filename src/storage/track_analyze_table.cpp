@@ -1,0 +1,197 @@
+#include "storage/track_analyze_table.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/track_analyzer.h"
+#include "analysis/zone_metrics.h"
+#include "storage/ado_connection.h"
+#include "storage/database_schema.h"
+#include "storage/row_reader.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kTable = "TrackAnalyze";
+constexpr const char* kInsertFailed = "保存指标异常";
+constexpr const char* kUpdateFailed = "更新指标异常";
+constexpr const char* kReadFailed = "读取指标异常";
+constexpr const char* kDeleteFailed = "删除指标异常";
+
+// The sixteen metric columns in table order; ?2 .. ?18 with ZoneName as ?2.
+constexpr const char* kMetricList =
+    "ZoneName, Duration, Distance, Visits, Latency, Speed, Immobility, MaxSpeed, DistanceRate, "
+    "DurationRate, StillDurationRate, MaxVisitDuration, MinVisitDuration, FirstLeaveTime, "
+    "LatencyDistance, StruggleDuration, SwimmingDuration";
+
+// Binds ZoneName and the metrics from parameter first on.
+void BindRecord(CStatement& s, int first, const ZoneMetrics& m) {
+  s.BindText(first, m.GetName())
+      .BindFloat(first + 1, m.Duration)
+      .BindFloat(first + 2, m.Distance)
+      .BindInt(first + 3, m.Visits)
+      .BindFloat(first + 4, m.Latency)
+      .BindFloat(first + 5, m.Speed)
+      .BindFloat(first + 6, m.Immobility)
+      .BindFloat(first + 7, m.MaxSpeed)
+      .BindFloat(first + 8, m.DistanceRate)
+      .BindFloat(first + 9, m.DurationRate)
+      .BindFloat(first + 10, m.StillDurationRate)
+      .BindFloat(first + 11, m.MaxVisitDuration)
+      .BindFloat(first + 12, m.MinVisitDuration)
+      .BindFloat(first + 13, m.FirstLeaveTime)
+      .BindFloat(first + 14, m.LatencyDistance)
+      .BindFloat(first + 15, m.StruggleDuration)
+      .BindFloat(first + 16, m.SwimmingDuration);
+}
+
+// The record of the current row, all zero but the stored fields; false when
+// ZoneName is NULL.
+bool ReadRecord(const CRowReader& row, ZoneMetrics& m) {
+  m = ZoneMetrics{};
+  const std::optional<std::string> name = row.TryText("ZoneName");
+  if (!name) return false;
+  m.SetName(*name);
+  m.Duration = row.GetFloat("Duration");
+  m.Distance = row.GetFloat("Distance");
+  m.Visits = row.GetInt("Visits");
+  m.Latency = row.GetFloat("Latency");
+  m.Speed = row.GetFloat("Speed");
+  m.Immobility = row.GetFloat("Immobility");
+  m.MaxSpeed = row.GetFloat("MaxSpeed");
+  m.DistanceRate = row.GetFloat("DistanceRate");
+  m.DurationRate = row.GetFloat("DurationRate");
+  m.StillDurationRate = row.GetFloat("StillDurationRate");
+  m.MaxVisitDuration = row.GetFloat("MaxVisitDuration");
+  m.MinVisitDuration = row.GetFloat("MinVisitDuration");
+  m.FirstLeaveTime = row.GetFloat("FirstLeaveTime");
+  m.LatencyDistance = row.GetFloat("LatencyDistance");
+  m.StruggleDuration = row.GetFloat("StruggleDuration");
+  m.SwimmingDuration = row.GetFloat("SwimmingDuration");
+  return true;
+}
+
+}  // namespace
+
+CTrackAnalyzeTable::CTrackAnalyzeTable(CAdoConnection& connection) : m_connection(connection) {}
+
+bool CTrackAnalyzeTable::Insert(const CTrackAnalyzer& analyzer, int trackId) {
+  CTransaction transaction(m_connection);
+  CStatement s = m_connection.PrepareForTable(
+      kTable, std::string("INSERT INTO TrackAnalyze (TrackRecordID, ") + kMetricList +
+                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+                  "?16, ?17, ?18)");
+  if (!s.IsValid()) return false;
+  if (!transaction.IsActive()) {
+    m_connection.ShowError(kInsertFailed);
+    return false;
+  }
+  const int zones = analyzer.GetZoneCount();
+  for (int i = -1; i < zones; ++i) {
+    const ZoneMetrics m = i < 0 ? analyzer.GetArenaMetrics() : analyzer.GetZoneMetrics(i);
+    s.Rewind();
+    s.BindInt(1, trackId);
+    BindRecord(s, 2, m);
+    if (!s.Execute()) {
+      m_connection.ShowError(kInsertFailed);
+      return false;
+    }
+  }
+  if (!transaction.Commit()) {
+    m_connection.ShowError(kInsertFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, bool* missing) {
+  if (missing != nullptr) *missing = false;
+  CTransaction transaction(m_connection);
+  CStatement find = m_connection.PrepareForTable(
+      kTable,
+      "SELECT TrackAnalyzeID, ZoneName FROM TrackAnalyze WHERE TrackRecordID = ?1 "
+      "ORDER BY TrackAnalyzeID");
+  if (!find.IsValid()) return false;
+  find.BindInt(1, trackId);
+  std::vector<std::pair<long long, ZoneMetrics>> rows;
+  bool any = false;
+  for (;;) {
+    const CStatement::Step step = find.Next();
+    if (step == CStatement::Step::Done) break;
+    if (step == CStatement::Step::Error) {
+      m_connection.ShowError(kUpdateFailed);
+      return false;
+    }
+    any = true;
+    if (find.IsNull(1)) continue;
+    ZoneMetrics m;
+    if (analyzer.FindMetricsByName(find.GetText(1), m)) rows.emplace_back(find.GetInt(0), m);
+  }
+  if (!any) {
+    if (missing != nullptr) *missing = true;
+    return false;
+  }
+  CStatement s = m_connection.PrepareForTable(
+      kTable,
+      "UPDATE TrackAnalyze SET ZoneName = ?2, Duration = ?3, Distance = ?4, Visits = ?5, "
+      "Latency = ?6, Speed = ?7, Immobility = ?8, MaxSpeed = ?9, DistanceRate = ?10, "
+      "DurationRate = ?11, StillDurationRate = ?12, MaxVisitDuration = ?13, "
+      "MinVisitDuration = ?14, FirstLeaveTime = ?15, LatencyDistance = ?16, "
+      "StruggleDuration = ?17, SwimmingDuration = ?18 WHERE TrackAnalyzeID = ?1");
+  if (!s.IsValid()) return false;
+  if (!transaction.IsActive()) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  for (const auto& [rowId, m] : rows) {
+    s.Rewind();
+    s.BindInt(1, rowId);
+    BindRecord(s, 2, m);
+    if (!s.Execute()) {
+      m_connection.ShowError(kUpdateFailed);
+      return false;
+    }
+  }
+  if (!transaction.Commit()) {
+    m_connection.ShowError(kUpdateFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
+  CStatement s = m_connection.PrepareForTable(
+      kTable, std::string("SELECT ") + kMetricList +
+                  " FROM TrackAnalyze WHERE TrackRecordID = ?1 ORDER BY TrackAnalyzeID");
+  if (!s.IsValid()) return false;
+  s.BindInt(1, trackId);
+  const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
+  for (;;) {
+    const CStatement::Step step = s.Next();
+    if (step == CStatement::Step::Done) return true;
+    if (step == CStatement::Step::Error) {
+      m_connection.ShowError(kReadFailed);
+      return false;
+    }
+    ZoneMetrics m;
+    if (ReadRecord(row, m)) analyzer.StoreMetricsByName(m);
+  }
+}
+
+bool CTrackAnalyzeTable::DeleteRowsOfTrack(int trackId) {
+  CStatement s =
+      m_connection.PrepareForTable(kTable, "DELETE FROM TrackAnalyze WHERE TrackRecordID = ?1");
+  if (!s.IsValid()) return false;
+  s.BindInt(1, trackId);
+  if (!s.Execute()) {
+    m_connection.ShowError(kDeleteFailed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kestrova
