@@ -39,22 +39,32 @@ void MaskRowScalar(const unsigned char* grey, const unsigned char* bg, int metho
   }
 }
 
-void UpdateRunScalar(float* bgf, unsigned char* bg8, const unsigned char* grey, int x0, int x1,
-                     float w) {
+// Rounded background level of method 2, as the foreground compares it.
+inline int Level(float v) { return static_cast<unsigned char>(v + 0.5f); }
+
+// Method 2 in one pass over pixels [x0, x1) of a row: grey level, difference to
+// the rounded background, foreground bit, and the background followed at weight w
+// into next (bg itself is only read, so a pixel may be worked out twice).
+void DynamicRowScalar(const unsigned char* src, const float* bg, float* next, int contrast, int lo,
+                      int hi, float w, int x0, int x1, uint64_t* bits) {
   for (int x = x0; x < x1; ++x) {
-    const float v = bgf[x] + w * (static_cast<float>(grey[x]) - bgf[x]);
-    bgf[x] = v;
-    bg8[x] = static_cast<unsigned char>(v + 0.5f);
+    const int g = Grey(src + 3 * x);
+    const float b = bg[x];
+    const int b8 = Level(b);
+    const int d = contrast == 0   ? std::max(g - b8, 0)
+                  : contrast == 1 ? std::max(b8 - g, 0)
+                                  : std::abs(g - b8);
+    if (d >= lo && d <= hi) bits[x >> 6] |= 1ULL << (x & 63);
+    next[x] = b + w * (static_cast<float>(g) - b);
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 #define KESTROVA_HAVE_AVX2_PATH 1
 
-// 16 pixels per step: each 128-bit lane takes 4 pixels spread to 32 bits, then
-// one multiply-add by the weights.
-__attribute__((target("avx2"))) int GreyRowAvx2(const unsigned char* src, unsigned char* grey,
-                                                int x0, int x1) {
+// Grey levels of 16 pixels from bytes p[0 .. 51]: each 128-bit lane takes 4
+// pixels spread to 32 bits, then one multiply-add by the weights.
+__attribute__((target("avx2"), always_inline)) inline __m128i Grey16Avx2(const unsigned char* p) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                           1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m256i weights = _mm256_setr_epi8(
@@ -63,28 +73,30 @@ __attribute__((target("avx2"))) int GreyRowAvx2(const unsigned char* src, unsign
       kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0, kWeightB, kWeightG, kWeightR, 0);
   const __m256i ones = _mm256_set1_epi16(1);
   const __m256i half = _mm256_set1_epi32(64);
+  __m256i a = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+  __m256i b = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 1);
+  a = _mm256_shuffle_epi8(a, spread);
+  b = _mm256_shuffle_epi8(b, spread);
+  const __m256i sa = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(a, weights), ones), half), 7);
+  const __m256i sb = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(b, weights), ones), half), 7);
+  const __m256i p16 = _mm256_packus_epi32(sa, sb);  // 0-3, 8-11 | 4-7, 12-15
+  const __m128i g8 =
+      _mm_packus_epi16(_mm256_castsi256_si128(p16), _mm256_extracti128_si256(p16, 1));
+  return _mm_shuffle_epi32(g8, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+__attribute__((target("avx2"))) int GreyRowAvx2(const unsigned char* src, unsigned char* grey,
+                                                int x0, int x1) {
   int x = x0;
   // Each step reads bytes 3x .. 3x + 51, the first byte of pixel x + 17.
-  for (; x + 18 <= x1; x += 16) {
-    const unsigned char* p = src + 3 * x;
-    const __m128i* q = reinterpret_cast<const __m128i*>(p);
-    __m256i a =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-    __m256i b = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 1);
-    a = _mm256_shuffle_epi8(a, spread);
-    b = _mm256_shuffle_epi8(b, spread);
-    const __m256i sa = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(a, weights), ones), half), 7);
-    const __m256i sb = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(b, weights), ones), half), 7);
-    const __m256i p16 = _mm256_packus_epi32(sa, sb);  // 0-3, 8-11 | 4-7, 12-15
-    __m128i g8 = _mm_packus_epi16(_mm256_castsi256_si128(p16), _mm256_extracti128_si256(p16, 1));
-    g8 = _mm_shuffle_epi32(g8, _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(grey + x), g8);
-  }
+  for (; x + 18 <= x1; x += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grey + x), Grey16Avx2(src + 3 * x));
   return x;
 }
 
@@ -119,25 +131,79 @@ __attribute__((target("avx2"))) int MaskRowAvx2(const unsigned char* grey, const
   return x;
 }
 
-__attribute__((target("avx2"))) void UpdateRunAvx2(float* bgf, unsigned char* bg8,
-                                                   const unsigned char* grey, int x0, int x1,
-                                                   float w) {
-  const __m256 vw = _mm256_set1_ps(w);
+// Unsigned lo <= d <= hi of 32 bytes, as a bit mask.
+__attribute__((target("avx2"), always_inline)) inline uint32_t InRangeAvx2(__m256i d, __m256i lo,
+                                                                           __m256i hi) {
+  const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(d, lo), d),
+                                      _mm256_cmpeq_epi8(_mm256_min_epu8(d, hi), d));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(in));
+}
+
+// Eight background values b + w (g - b) from the low 8 grey bytes.
+__attribute__((target("avx2"), always_inline)) inline void FollowAvx2(__m128i g8, __m256 b,
+                                                                      __m256 w, float* out) {
+  const __m256 g = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(g8));
+  _mm256_storeu_ps(out, _mm256_add_ps(b, _mm256_mul_ps(w, _mm256_sub_ps(g, b))));
+}
+
+// 32 pixels of method 2 from pixel x: the same operations, in the same order, as
+// DynamicRowScalar, so the bits and the background are identical. Built without
+// FMA on purpose: a fused multiply-add would round differently.
+__attribute__((target("avx2"), always_inline)) inline void DynamicBlockAvx2(
+    const unsigned char* src, const float* bg, float* next, int contrast, __m256i lo, __m256i hi,
+    __m256 w, int x, uint64_t* bits) {
+  const __m128i g0 = Grey16Avx2(src + 3 * x);
+  const __m128i g1 = Grey16Avx2(src + 3 * x + 48);
+  const __m256i g = _mm256_inserti128_si256(_mm256_castsi128_si256(g0), g1, 1);
+  const __m256 b0 = _mm256_loadu_ps(bg + x), b1 = _mm256_loadu_ps(bg + x + 8);
+  const __m256 b2 = _mm256_loadu_ps(bg + x + 16), b3 = _mm256_loadu_ps(bg + x + 24);
+  // Level(): truncation of v + 0.5, saturated to 0..255.
   const __m256 half = _mm256_set1_ps(0.5f);
-  int x = x0;
-  for (; x + 8 <= x1; x += 8) {
-    const __m128i g8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(grey + x));
-    const __m256 g = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(g8));
-    const __m256 b = _mm256_loadu_ps(bgf + x);
-    // Same operations, same order as the scalar path: the results are identical.
-    const __m256 v = _mm256_add_ps(b, _mm256_mul_ps(vw, _mm256_sub_ps(g, b)));
-    _mm256_storeu_ps(bgf + x, v);
-    const __m256i i32 = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
-    const __m128i i16 =
-        _mm_packus_epi32(_mm256_castsi256_si128(i32), _mm256_extracti128_si256(i32, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(bg8 + x), _mm_packus_epi16(i16, i16));
+  const __m256i i0 = _mm256_cvttps_epi32(_mm256_add_ps(b0, half));
+  const __m256i i1 = _mm256_cvttps_epi32(_mm256_add_ps(b1, half));
+  const __m256i i2 = _mm256_cvttps_epi32(_mm256_add_ps(b2, half));
+  const __m256i i3 = _mm256_cvttps_epi32(_mm256_add_ps(b3, half));
+  // Packing works per lane: dwords come out as 0lo 1lo 2lo 3lo | 0hi 1hi 2hi 3hi.
+  const __m256i packed =
+      _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
+  const __m256i b8 = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  __m256i d;
+  if (contrast == 0)
+    d = _mm256_subs_epu8(g, b8);
+  else if (contrast == 1)
+    d = _mm256_subs_epu8(b8, g);
+  else
+    d = _mm256_or_si256(_mm256_subs_epu8(g, b8), _mm256_subs_epu8(b8, g));
+  const uint64_t m = InRangeAvx2(d, lo, hi);
+  if (m) {
+    const int bit = x & 63;
+    bits[x >> 6] |= m << bit;
+    if (bit > 32) bits[(x >> 6) + 1] |= m >> (64 - bit);
   }
-  UpdateRunScalar(bgf, bg8, grey, x, x1, w);
+  FollowAvx2(g0, b0, w, next + x);
+  FollowAvx2(_mm_srli_si128(g0, 8), b1, w, next + x + 8);
+  FollowAvx2(g1, b2, w, next + x + 16);
+  FollowAvx2(_mm_srli_si128(g1, 8), b3, w, next + x + 24);
+}
+
+// Pixels [x0, x1) of a row; returns where the scalar remainder starts (at most
+// two pixels before x1). A short remainder is covered by one more block ending
+// there, overlapping the last: the block only reads bg, so pixels worked out twice
+// come out the same.
+__attribute__((target("avx2"))) int DynamicRowAvx2(const unsigned char* src, const float* bg,
+                                                   float* next, int contrast, int lo, int hi,
+                                                   float w, int x0, int x1, uint64_t* bits) {
+  const __m256i vlo = _mm256_set1_epi8(static_cast<char>(lo));
+  const __m256i vhi = _mm256_set1_epi8(static_cast<char>(hi));
+  const __m256 vw = _mm256_set1_ps(w);
+  int x = x0;
+  // Each block reads bytes 3x .. 3x + 99, the first byte of pixel x + 33.
+  for (; x + 34 <= x1; x += 32) DynamicBlockAvx2(src, bg, next, contrast, vlo, vhi, vw, x, bits);
+  if (x > x0 && x + 2 < x1) {
+    DynamicBlockAvx2(src, bg, next, contrast, vlo, vhi, vw, x1 - 34, bits);
+    x = x1 - 2;
+  }
+  return x;
 }
 #endif
 
@@ -194,7 +260,7 @@ void CQuorvex::SetVideoSize(int width, int height) {
   m_grey.assign(pixels, 0);
   m_static.assign(pixels, 0);
   m_dynamic.assign(pixels, 0.0f);
-  m_dynamic8.assign(pixels, 0);
+  m_dynamicNext.assign(pixels, 0.0f);
   m_bHasStatic = m_bHasDynamic = false;
   // A row of width w holds at most (w + 1) / 2 runs.
   const std::size_t maxRuns = static_cast<std::size_t>(height) * ((width + 1) / 2) + 1;
@@ -221,8 +287,8 @@ bool CQuorvex::ResampleBackground(const char* frame, int length) {
     return false;
   }
   GreyOf(reinterpret_cast<const unsigned char*>(frame), m_static.data());
-  for (std::size_t i = 0; i < m_static.size(); ++i) m_dynamic[i] = m_static[i];
-  m_dynamic8 = m_static;
+  std::copy(m_static.begin(), m_static.end(), m_dynamic.begin());
+  std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
   m_bHasStatic = m_bHasDynamic = true;
   return true;
 }
@@ -344,6 +410,9 @@ void CQuorvex::BuildSearchMask() {
     }
   }
   if (m_searchY1 < 0) m_searchY0 = 0;
+  // Pixels outside the new extents are no longer followed: both copies of the
+  // dynamic background must hold them alike.
+  std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
 }
 
 void CQuorvex::GreyOf(const unsigned char* frame, unsigned char* grey) const {
@@ -352,14 +421,15 @@ void CQuorvex::GreyOf(const unsigned char* frame, unsigned char* grey) const {
 }
 
 // Foreground bits of the search area: grey level, or difference to the
-// background by contrast, within [min, max]. The grey levels of the search
-// rows' extent are kept for the dynamic background.
+// background by contrast, within [min, max]. Method 2 also works out the
+// followed background of every pixel of the search rows' extent into
+// m_dynamicNext, in the same pass. The foreground range ends up at the first and
+// last rows holding bits (rows outside it count as 0, as before).
 void CQuorvex::Foreground(const unsigned char* frame) {
   const int w = m_nWidth;
   const int method = m_nMethod;
-  const unsigned char* bg = method == 1 ? m_static.data() : m_dynamic8.data();
-  m_fgY0 = m_searchY0;
-  m_fgY1 = m_searchY1;
+  const unsigned char* bg = m_static.data();
+  int first = m_nHeight, last = -1;
   for (int y = m_searchY0; y <= m_searchY1; ++y) {
     const uint64_t* search = &m_search[static_cast<std::size_t>(y) * m_nWords];
     uint64_t* out = &m_fg[static_cast<std::size_t>(y) * m_nWords];
@@ -369,11 +439,30 @@ void CQuorvex::Foreground(const unsigned char* frame) {
     if (x0 >= x1) continue;
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const unsigned char* src = frame + rowStart * 3;
-    unsigned char* grey = m_grey.data() + rowStart;
-    const unsigned char* bgRow = bg + rowStart;
-    RowForeground(src, grey, bgRow, x0, x1, out);
-    for (int k = 0; k < m_nWords; ++k) out[k] &= search[k];
+    if (method == 2)
+      DynamicRow(src, m_dynamic.data() + rowStart, m_dynamicNext.data() + rowStart, x0, x1, out);
+    else
+      RowForeground(src, m_grey.data() + rowStart, bg + rowStart, x0, x1, out);
+    uint64_t any = 0;
+    for (int k = 0; k < m_nWords; ++k) any |= (out[k] &= search[k]);
+    if (any) {
+      first = std::min(first, y);
+      last = y;
+    }
   }
+  m_fgY0 = last < 0 ? 0 : first;
+  m_fgY1 = last;
+}
+
+void CQuorvex::DynamicRow(const unsigned char* src, const float* bg, float* next, int x0, int x1,
+                          uint64_t* out) const {
+  int x = x0;
+#ifdef KESTROVA_HAVE_AVX2_PATH
+  if (m_bAvx2 && m_bFastPaths)
+    x = DynamicRowAvx2(src, bg, next, m_nContrast, m_nMinThresh, m_nMaxThresh, m_fWeight, x0, x1,
+                       out);
+#endif
+  DynamicRowScalar(src, bg, next, m_nContrast, m_nMinThresh, m_nMaxThresh, m_fWeight, x, x1, out);
 }
 
 // Erosion by e keeps a pixel only when its whole (2e + 1)-square is foreground,
@@ -536,13 +625,33 @@ void CQuorvex::DilateRows(std::vector<uint64_t>& bits, int& y0, int& y1, int tim
   }
 }
 
+// Narrows [y0, y1] to the rows holding bits; the rows dropped are 0, which is
+// what rows outside the range count as.
+void CQuorvex::TrimRows(const std::vector<uint64_t>& bits, int& y0, int& y1) const {
+  auto empty = [&](int y) {
+    const uint64_t* row = &bits[static_cast<std::size_t>(y) * m_nWords];
+    uint64_t any = 0;
+    for (int k = 0; k < m_nWords; ++k) any |= row[k];
+    return any == 0;
+  };
+  while (y0 <= y1 && empty(y0)) ++y0;
+  while (y1 >= y0 && empty(y1)) --y1;
+  if (y0 > y1) {
+    y0 = 0;
+    y1 = -1;
+  }
+}
+
 void CQuorvex::CleanUp() {
+  // Erosion leaves only the rows near the animal; the next pass works on those.
   if (m_nCleanMode == 1) {
     ErodeRows(m_fg, m_fgY0, m_fgY1, m_nErode);
+    TrimRows(m_fg, m_fgY0, m_fgY1);
     DilateRows(m_fg, m_fgY0, m_fgY1, m_nDilate);
   } else if (m_nCleanMode == 2) {
     DilateRows(m_fg, m_fgY0, m_fgY1, m_nDilate);
     ErodeRows(m_fg, m_fgY0, m_fgY1, m_nErode);
+    TrimRows(m_fg, m_fgY0, m_fgY1);
   }
   // Dilation must not carry the blob into hidden zones or out of the outline.
   for (int y = m_fgY0; y <= m_fgY1; ++y) {
@@ -703,8 +812,6 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
   target->nCenterX = static_cast<int32_t>(std::lround(cx));
   target->nCenterY = static_cast<int32_t>(std::lround(cy));
   target->nArea = static_cast<int32_t>(s.area);
-  m_nBoxLeft = s.minX;
-  m_nBoxRight = s.maxX;
   target->nHeadX = target->nTailX = target->nCenterX;
   target->nHeadY = target->nTailY = target->nCenterY;
 
@@ -838,10 +945,13 @@ float CQuorvex::Activity() {
 
 // The dynamic background follows the scene, except under the animal: its blob,
 // widened, is left out so that an animal keeping still does not fade into it.
+// Foreground() has followed every pixel of the search extents into
+// m_dynamicNext; the pixels under the widened blob get their old values back, and
+// the two copies swap. Outside the extents both copies stay alike.
 void CQuorvex::UpdateDynamicBackground(bool found) {
-  const int W = m_nWords, w = m_nWidth, h = m_nHeight;
-  int ex0 = h, ex1 = -1;
   if (found) {
+    const int W = m_nWords, w = m_nWidth;
+    int ex0 = m_nHeight, ex1 = -1;
     for (int i = 0; i < m_nCurRuns; ++i) {
       const BlobRun& r = m_curBlob[i];
       SetBits(&m_bitA[static_cast<std::size_t>(r.y) * W], r.x0, r.x1);
@@ -849,48 +959,21 @@ void CQuorvex::UpdateDynamicBackground(bool found) {
       ex1 = std::max(ex1, r.y);
     }
     DilateRows(m_bitA, ex0, ex1, 3 + m_nDilate);
-  }
-  const float wt = m_fWeight;
-  // Excluded columns: the blob's box widened as far as the dilation reached.
-  const int widen = 3 + m_nDilate;
-  const int bx0 = found ? std::max(m_nBoxLeft - widen, 0) : w;
-  const int bx1 = found ? std::min(m_nBoxRight + widen, w - 1) : -1;
-  auto run = [&](float* bgf, unsigned char* bg8, const unsigned char* grey, int a, int b) {
-    if (a >= b) return;
-#ifdef KESTROVA_HAVE_AVX2_PATH
-    if (m_bAvx2 && m_bFastPaths) {
-      UpdateRunAvx2(bgf, bg8, grey, a, b, wt);
-      return;
-    }
-#endif
-    UpdateRunScalar(bgf, bg8, grey, a, b, wt);
-  };
-  // The extent of each search row: the pixels whose grey level this frame has.
-  for (int y = m_searchY0; y <= m_searchY1; ++y) {
-    const int x0 = m_rowX0[static_cast<std::size_t>(y)],
-              x1 = m_rowX1[static_cast<std::size_t>(y)] + 1;
-    if (x0 >= x1) continue;
-    const std::size_t o = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    float* bgf = m_dynamic.data() + o;
-    unsigned char* bg8 = m_dynamic8.data() + o;
-    const unsigned char* grey = m_grey.data() + o;
-    if (y < ex0 || y > ex1 || bx1 < x0 || bx0 >= x1) {
-      run(bgf, bg8, grey, x0, x1);
-      continue;
-    }
-    const int c0 = std::max(bx0, x0), c1 = std::min(bx1 + 1, x1);
-    run(bgf, bg8, grey, x0, c0);
-    run(bgf, bg8, grey, c1, x1);
-    const uint64_t* skip = &m_bitA[static_cast<std::size_t>(y) * W];
-    for (int x = c0; x < c1; ++x)
-      if (!((skip[x >> 6] >> (x & 63)) & 1)) UpdateRunScalar(bgf, bg8, grey, x, x + 1, wt);
-  }
-  if (found) {
     for (int y = std::max(ex0, 0); y <= ex1; ++y) {
-      const std::size_t o = static_cast<std::size_t>(y) * W;
-      std::fill(&m_bitA[o], &m_bitA[o] + W, 0);
+      uint64_t* keep = &m_bitA[static_cast<std::size_t>(y) * W];
+      const std::size_t o = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      const float* old = m_dynamic.data() + o;
+      float* next = m_dynamicNext.data() + o;
+      for (int k = 0; k < W; ++k) {
+        for (uint64_t v = keep[k]; v; v &= v - 1) {
+          const int x = k * 64 + std::countr_zero(v);
+          next[x] = old[x];
+        }
+        keep[k] = 0;
+      }
     }
   }
+  std::swap(m_dynamic, m_dynamicNext);
 }
 
 int CQuorvex::Quorvex(const char* frame, int width, int height, QV_MouseTarget* target) {
@@ -900,8 +983,9 @@ int CQuorvex::Quorvex(const char* frame, int width, int height, QV_MouseTarget* 
   if (m_nMethod == 1 && !m_bHasStatic) return 0;
   if (m_nMethod == 2 && !m_bHasDynamic) {
     // No background yet: the scene as it is now becomes it.
-    GreyOf(pixels, m_dynamic8.data());
-    for (std::size_t i = 0; i < m_dynamic8.size(); ++i) m_dynamic[i] = m_dynamic8[i];
+    GreyOf(pixels, m_grey.data());
+    std::copy(m_grey.begin(), m_grey.end(), m_dynamic.begin());
+    std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
     m_bHasDynamic = true;
     return 0;
   }

@@ -120,6 +120,9 @@ class CQuorvex {
   void BuildSearchMask();
   void Foreground(const unsigned char* frame);
   bool CoarseForeground(const unsigned char* frame);
+  void DynamicRow(const unsigned char* src, const float* bg, float* next, int x0, int x1,
+                  uint64_t* out) const;
+  void TrimRows(const std::vector<uint64_t>& bits, int& y0, int& y1) const;
   void RowForeground(const unsigned char* src, unsigned char* grey, const unsigned char* bgRow,
                      int x0, int x1, uint64_t* out) const;
   void CleanUp();
@@ -163,14 +166,13 @@ class CQuorvex {
   std::vector<unsigned char> m_grey;
   std::vector<unsigned char> m_static;  // grey background of method 1
   bool m_bHasStatic = false;
-  std::vector<float> m_dynamic;  // background of method 2
-  std::vector<unsigned char> m_dynamic8;
+  // Background of method 2, and the copy the current frame is followed into.
+  std::vector<float> m_dynamic, m_dynamicNext;
   bool m_bHasDynamic = false;
   std::vector<Run> m_runs;
   std::vector<BlobStats> m_stats;
   std::vector<BlobRun> m_curBlob, m_prevBlob;
   int m_nCurRuns = 0, m_nPrevRuns = 0;
-  int m_nBoxLeft = 0, m_nBoxRight = -1;  // columns of the blob just described
   bool m_bAvx2 = false;
   bool m_bFastPaths = true;
   std::vector<unsigned char> m_cells;  // grid cells worked out pixel by pixel
