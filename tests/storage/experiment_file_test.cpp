@@ -1,0 +1,108 @@
+#include "storage/experiment_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/test_env.h"
+
+namespace kestrova::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+int FileCount(const fs::path& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(ExperimentFileTest, TempFileHoldsOnlyTheIdAndReadsBack) {
+  TempDir dir;
+  CExperimentFile file(dir.path());
+  EXPECT_EQ(file.GetTempPath(), dir.path() / "temp.kestrova");
+  EXPECT_EQ(file.GetKey(), -1);
+  WriteText(file.GetTempPath(), "[Old]\r\nx=1\r\n");
+  ASSERT_TRUE(file.WriteTemp(42)) << file.GetLastError();
+  EXPECT_EQ(ReadText(file.GetTempPath()), "[Experiment]\r\nKey=42\r\n");
+  EXPECT_FALSE(file.IsSaved());
+
+  CExperimentFile opened(dir.path(), file.GetTempPath());
+  ASSERT_TRUE(opened.Read());
+  EXPECT_EQ(opened.GetKey(), 42);
+  EXPECT_TRUE(opened.IsSaved());
+  EXPECT_EQ(FileCount(dir.path()), 1);  // no temporary name left behind
+}
+
+TEST(ExperimentFileTest, ReadingAMissingFileFailsAndCreatesNothing) {
+  TempDir dir;
+  CExperimentFile file(dir.path(), dir.path() / "absent.kestrova");
+  EXPECT_FALSE(file.Read());
+  EXPECT_FALSE(file.GetLastError().empty());
+  EXPECT_FALSE(fs::exists(dir.path() / "absent.kestrova"));
+  EXPECT_EQ(file.GetKey(), -1);
+  EXPECT_FALSE(file.IsSaved());
+
+  // A file without the key reads as id 0, which names no experiment.
+  WriteText(dir.path() / "empty.kestrova", "");
+  CExperimentFile empty(dir.path(), dir.path() / "empty.kestrova");
+  ASSERT_TRUE(empty.Read());
+  EXPECT_EQ(empty.GetKey(), 0);
+}
+
+TEST(ExperimentFileTest, SavingRewritesOnlyTheKeyAndThenRemovesTheTempFile) {
+  TempDir dir;
+  CExperimentFile file(dir.path());
+  ASSERT_TRUE(file.WriteTemp(7));
+  const fs::path saved = dir.path() / CExperimentFile::SavedFileName("水迷宫", "20240301100000");
+  EXPECT_EQ(saved.filename(), "水迷宫_20240301100000.kestrova");
+  WriteText(saved, "[Note]\r\nby=hand\r\n[Experiment]\r\nKey=1\r\n");
+  ::chmod(saved.c_str(), 0600);
+  file.SetPath(saved);
+  ASSERT_TRUE(file.WriteSaved(7)) << file.GetLastError();
+  EXPECT_EQ(ReadText(saved), "[Note]\r\nby=hand\r\n[Experiment]\r\nKey=7\r\n");
+  EXPECT_TRUE(file.IsSaved());
+  EXPECT_FALSE(fs::exists(file.GetTempPath()));
+  struct stat st {};
+  ASSERT_EQ(::stat(saved.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // replacing keeps the file's mode
+
+  ASSERT_TRUE(file.WriteSaved(7));  // a second save writes the same file
+  EXPECT_EQ(ReadText(saved), "[Note]\r\nby=hand\r\n[Experiment]\r\nKey=7\r\n");
+  EXPECT_EQ(FileCount(dir.path()), 1);
+}
+
+TEST(ExperimentFileTest, AFailedSaveKeepsTheTempFileAndReportsWhy) {
+  TempDir dir;
+  CExperimentFile file(dir.path());
+  ASSERT_TRUE(file.WriteTemp(9));
+  EXPECT_FALSE(file.WriteSaved(9));  // no path chosen yet
+  file.SetPath(dir.path() / "no-such-folder" / "a.kestrova");
+  EXPECT_FALSE(file.WriteSaved(9));
+  EXPECT_FALSE(file.GetLastError().empty());
+  EXPECT_FALSE(file.IsSaved());
+  EXPECT_EQ(ReadText(file.GetTempPath()), "[Experiment]\r\nKey=9\r\n");
+
+  // The temp file itself cannot be written: the earlier one stays.
+  CExperimentFile elsewhere(dir.path() / "missing");
+  EXPECT_FALSE(elsewhere.WriteTemp(3));
+  EXPECT_TRUE(file.DeleteTempFile());
+  EXPECT_TRUE(file.DeleteTempFile());  // nothing left to delete is no failure
+  EXPECT_EQ(FileCount(dir.path()), 0);
+}
+
+}  // namespace
+}  // namespace kestrova::test
