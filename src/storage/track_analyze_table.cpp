@@ -1,5 +1,9 @@
 #include "storage/track_analyze_table.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,8 +11,6 @@
 #include "analysis/track_analyzer.h"
 #include "analysis/zone_metrics.h"
 #include "storage/ado_connection.h"
-#include "storage/database_schema.h"
-#include "storage/row_reader.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 
@@ -49,29 +51,35 @@ void BindRecord(CStatement& s, int first, const ZoneMetrics& m) {
       .BindFloat(first + 16, m.SwimmingDuration);
 }
 
-// The record of the current row, all zero but the stored fields; false when
-// ZoneName is NULL.
-bool ReadRecord(const CRowReader& row, ZoneMetrics& m) {
-  m = ZoneMetrics{};
-  const std::optional<std::string> name = row.TryText("ZoneName");
-  if (!name) return false;
-  m.SetName(*name);
-  m.Duration = row.GetFloat("Duration");
-  m.Distance = row.GetFloat("Distance");
-  m.Visits = row.GetInt("Visits");
-  m.Latency = row.GetFloat("Latency");
-  m.Speed = row.GetFloat("Speed");
-  m.Immobility = row.GetFloat("Immobility");
-  m.MaxSpeed = row.GetFloat("MaxSpeed");
-  m.DistanceRate = row.GetFloat("DistanceRate");
-  m.DurationRate = row.GetFloat("DurationRate");
-  m.StillDurationRate = row.GetFloat("StillDurationRate");
-  m.MaxVisitDuration = row.GetFloat("MaxVisitDuration");
-  m.MinVisitDuration = row.GetFloat("MinVisitDuration");
-  m.FirstLeaveTime = row.GetFloat("FirstLeaveTime");
-  m.LatencyDistance = row.GetFloat("LatencyDistance");
-  m.StruggleDuration = row.GetFloat("StruggleDuration");
-  m.SwimmingDuration = row.GetFloat("SwimmingDuration");
+float FloatAt(const CStatement& s, int column) {
+  return s.IsNull(column) ? 0.0f : s.GetFloat(column);
+}
+
+// The record of the current row of a SELECT of kMetricList, all zero but the
+// stored fields (a NULL metric reads as 0); false when ZoneName is NULL.
+bool ReadRecord(const CStatement& s, ZoneMetrics& m) {
+  std::memset(&m, 0, sizeof m);
+  if (s.IsNull(0)) return false;
+  m.SetName(s.GetText(0));
+  m.Duration = FloatAt(s, 1);
+  m.Distance = FloatAt(s, 2);
+  m.Visits =
+      s.IsNull(3)
+          ? 0
+          : static_cast<std::int32_t>(std::clamp<long long>(s.GetInt(3), INT32_MIN, INT32_MAX));
+  m.Latency = FloatAt(s, 4);
+  m.Speed = FloatAt(s, 5);
+  m.Immobility = FloatAt(s, 6);
+  m.MaxSpeed = FloatAt(s, 7);
+  m.DistanceRate = FloatAt(s, 8);
+  m.DurationRate = FloatAt(s, 9);
+  m.StillDurationRate = FloatAt(s, 10);
+  m.MaxVisitDuration = FloatAt(s, 11);
+  m.MinVisitDuration = FloatAt(s, 12);
+  m.FirstLeaveTime = FloatAt(s, 13);
+  m.LatencyDistance = FloatAt(s, 14);
+  m.StruggleDuration = FloatAt(s, 15);
+  m.SwimmingDuration = FloatAt(s, 16);
   return true;
 }
 
@@ -169,7 +177,6 @@ bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
                   " FROM TrackAnalyze WHERE TrackRecordID = ?1 ORDER BY TrackAnalyzeID");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
-  const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   for (;;) {
     const CStatement::Step step = s.Next();
     if (step == CStatement::Step::Done) return true;
@@ -178,7 +185,7 @@ bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
       return false;
     }
     ZoneMetrics m;
-    if (ReadRecord(row, m)) analyzer.StoreMetricsByName(m);
+    if (ReadRecord(s, m)) analyzer.StoreMetricsByName(m);
   }
 }
 
