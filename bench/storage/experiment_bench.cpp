@@ -143,8 +143,7 @@ void BM_StoreFinishedTrack(benchmark::State& state) {
   Experiment stored(0, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    const int n = stored.next;
-    stored.next = n;  // the track is made and filled outside the timing
+    const int n = stored.next++;  // the track is made and filled outside the timing
     const std::string animal = "组0-动物 1";
     auto owned = std::make_unique<CTrackRecord>(animal);
     owned->SetTrackName(animal + "-" + std::to_string(n + 1));
@@ -159,7 +158,6 @@ void BM_StoreFinishedTrack(benchmark::State& state) {
     }
     record.HasData = true;
     record.TrackDuration = 1800.0f;
-    ++stored.next;
     state.ResumeTiming();
     if (!stored.manager->SaveTrack(record, stored.experiment.get())) {
       state.SkipWithError("store failed");
