@@ -128,12 +128,12 @@ bool CTrackAnalyzer::ZonesCoverArena() const { return kestrova::ZonesCoverArena(
 
 bool CTrackAnalyzer::FindMetricsByName(const std::string& name, ZoneMetrics& out) const {
   const ZoneMetrics probe = ZoneMetrics::Arena(name);
-  if (m_arena.GetName() == probe.GetName()) {
+  if (m_arena.HasSameName(probe)) {
     out = m_arena;
     return true;
   }
   for (const ZoneMetrics& zone : m_zones) {
-    if (zone.GetName() == probe.GetName()) {
+    if (zone.HasSameName(probe)) {
       out = zone;
       return true;
     }
@@ -142,13 +142,12 @@ bool CTrackAnalyzer::FindMetricsByName(const std::string& name, ZoneMetrics& out
 }
 
 void CTrackAnalyzer::StoreMetricsByName(const ZoneMetrics& record) {
-  const std::string name = record.GetName();
-  if (m_arena.GetName() == name) {
+  if (m_arena.HasSameName(record)) {
     m_arena = record;
     return;
   }
   for (ZoneMetrics& zone : m_zones) {
-    if (zone.GetName() == name) {
+    if (zone.HasSameName(record)) {
       zone = record;
       return;
     }

@@ -36,6 +36,10 @@ void ZoneMetrics::SetName(std::string_view name) { CopyToFixedField(ZoneName, kN
 
 std::string ZoneMetrics::GetName() const { return ReadFixedField(ZoneName, kNameSize); }
 
+bool ZoneMetrics::HasSameName(const ZoneMetrics& other) const {
+  return std::strncmp(ZoneName, other.ZoneName, kNameSize) == 0;
+}
+
 void ZoneMetrics::WriteBytes(std::uint8_t* out) const {
   std::memcpy(out, ZoneName, kNameSize);
   const auto* raw = reinterpret_cast<const std::uint8_t*>(this) + kNameSize;

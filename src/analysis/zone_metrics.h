@@ -45,6 +45,8 @@ struct ZoneMetrics {
   // The name is cut between characters to 51 GBK bytes.
   void SetName(std::string_view name);
   std::string GetName() const;
+  // Whether both records carry the same name, compared as stored.
+  bool HasSameName(const ZoneMetrics& other) const;
 
   // Explicit little-endian image of the 128 bytes.
   void WriteBytes(std::uint8_t* out) const;

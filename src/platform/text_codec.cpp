@@ -4,19 +4,44 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace kestrova {
 namespace {
+
+// One open descriptor per direction and thread: opening one costs far more
+// than converting a short name, and names are converted in hot loops.
+iconv_t Descriptor(const char* to, const char* from) {
+  struct Entry {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+  };
+  struct Cache {
+    std::vector<Entry> entries;
+    ~Cache() {
+      for (Entry& e : entries) ::iconv_close(e.cd);
+    }
+  };
+  thread_local Cache cache;
+  for (Entry& e : cache.entries) {
+    if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) return e.cd;
+  }
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd != reinterpret_cast<iconv_t>(-1)) cache.entries.push_back({to, from, cd});
+  return cd;
+}
 
 // Runs iconv over the whole input; fails on the first byte sequence that is
 // invalid or cannot be represented in the target.
 bool Convert(const char* to, const char* from, const char* in, std::size_t inLen, std::string& out,
              std::string* error) {
-  iconv_t cd = ::iconv_open(to, from);
+  iconv_t cd = Descriptor(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     if (error) *error = std::string("no conversion from ") + from + " to " + to;
     return false;
   }
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
   out.clear();
   char* src = const_cast<char*>(in);
   std::size_t left = inLen;
@@ -45,7 +70,6 @@ bool Convert(const char* to, const char* from, const char* in, std::size_t inLen
     ::iconv(cd, nullptr, nullptr, &dst, &room);
     out.append(buf, static_cast<std::size_t>(dst - buf));
   }
-  ::iconv_close(cd);
   return ok;
 }
 
