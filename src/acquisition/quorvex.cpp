@@ -198,7 +198,13 @@ __attribute__((target("avx2"))) int DynamicRowAvx2(const unsigned char* src, con
   const __m256 vw = _mm256_set1_ps(w);
   int x = x0;
   // Each block reads bytes 3x .. 3x + 99, the first byte of pixel x + 33.
-  for (; x + 34 <= x1; x += 32) DynamicBlockAvx2(src, bg, next, contrast, vlo, vhi, vw, x, bits);
+  for (; x + 34 <= x1; x += 32) {
+    // The frame is read once per frame, usually from memory: fetch ahead of use.
+    // (A prefetch never faults, past the frame's end included.)
+    _mm_prefetch(reinterpret_cast<const char*>(src + 3 * x + 1024), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(src + 3 * x + 1088), _MM_HINT_T0);
+    DynamicBlockAvx2(src, bg, next, contrast, vlo, vhi, vw, x, bits);
+  }
   if (x > x0 && x + 2 < x1) {
     DynamicBlockAvx2(src, bg, next, contrast, vlo, vhi, vw, x1 - 34, bits);
     x = x1 - 2;
@@ -233,6 +239,10 @@ inline long long SumSquares(long long n) { return n * (n + 1) * (2 * n + 1) / 6;
 
 CQuorvex::CQuorvex() {
 #ifdef KESTROVA_HAVE_AVX2_PATH
+  // Chosen at run time: the vector functions alone are built for AVX2, so the
+  // program still runs on a processor without it. The init makes the check safe
+  // in a detector built during static initialisation.
+  __builtin_cpu_init();
   m_bAvx2 = __builtin_cpu_supports("avx2");
 #endif
   SetVideoSize(640, 480);

@@ -93,6 +93,8 @@ class CQuorvex {
   // Off: every frame is worked out whole and without vector instructions. The
   // results are the same either way; tests compare the two.
   void EnableFastPaths(bool on) { m_bFastPaths = on; }
+  // Levels of the dynamic background, row by row, for tests comparing the two.
+  const std::vector<float>& GetDynamicBackground() const { return m_dynamic; }
 
   // The widest frame side accepted.
   static constexpr int kMaxSide = 8192;

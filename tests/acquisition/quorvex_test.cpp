@@ -2,6 +2,8 @@
 // limits, near ties, head and tail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <opencv2/imgproc.hpp>
 
 #include "acquisition/quorvex.h"
@@ -234,4 +236,115 @@ TEST(Quorvex, MasksAreClippedToTheFrameAndCopied) {
   q.ClearDetectZone();
   q.SetDetectContour(kestrova::test::RectMask(100, 0, kW - 1, kH - 1));
   EXPECT_EQ(Detect1(q, frame, &t), 0);
+}
+
+// Method 2 works out each row in one pass, 32 pixels at a time with a short
+// remainder; on a striped arena, widths that are no multiple of that, rows
+// shorter than one step, a hidden zone inside the rows and every contrast give the same records and
+// the same background with and without the vector path.
+TEST(Quorvex, DynamicBackgroundSameWithAndWithoutVectorPaths) {
+  const int sizes[][2] = {{203, 150}, {45, 40}};
+  for (const auto& size : sizes) {
+    for (int contrast = 0; contrast < 3; ++contrast) {
+      SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1] << ", contrast " << contrast);
+      kestrova::test::SceneSpec spec;
+      spec.width = size[0];
+      spec.height = size[1];
+      spec.frames = 40;
+      spec.lightAnimal = contrast == 0;
+      spec.semiMajor = std::max(7.0, size[0] / 16.0);
+      spec.semiMinor = std::max(4.5, size[0] / 30.0);
+      spec.path = [spec](int frame) {  // the background starts from an empty frame
+        kestrova::test::AnimalPose p = kestrova::test::LoopPath(spec, frame, 0.2);
+        p.visible = frame > 0;
+        return p;
+      };
+      spec.seed = static_cast<unsigned>(size[0] + contrast);
+      // Sharp stripes on the arena: a background level taken from the wrong
+      // pixel shows up as foreground.
+      cv::Mat stripes(spec.height, spec.width, CV_8UC3, cv::Scalar::all(0));
+      for (int x = 0; x < spec.width; x += 10)
+        stripes.colRange(x, std::min(x + 5, spec.width)).setTo(cv::Scalar::all(60));
+      std::vector<cv::Mat> frames;
+      for (int i = 0; i < spec.frames; ++i) {
+        cv::Mat f = kestrova::test::RenderFrame(spec, i, nullptr);
+        if (contrast != 0)
+          f -= stripes;
+        else
+          f += stripes;
+        frames.push_back(f);
+      }
+      const ScanLineMap hidden =
+          kestrova::test::RectMask(size[0] / 2 - 5, 0, size[0] / 2 + 5, size[1] / 3);
+      const ScanLineMap* masks[] = {&hidden};
+      std::vector<QV_MouseTarget> records[2];
+      std::vector<int> codes[2];
+      std::vector<float> backgrounds[2];
+      for (int fast = 0; fast < 2; ++fast) {
+        CQuorvex q;
+        q.EnableFastPaths(fast == 1);
+        q.SetVideoSize(spec.width, spec.height);
+        q.SetDetectMethod(2);
+        q.SetMouseContrast(contrast);
+        q.SetCurrentImageWeight(0.2f);
+        q.SetBinaryMinThresh(40);
+        q.SetDetectPosition(1);
+        q.SetMouseSize(3, 300, 3, 300);
+        q.SetDetectContour(kestrova::test::CircleMask(spec.width / 2.0, spec.height / 2.0,
+                                                      spec.height * 0.48, spec.height));
+        q.SetHiddenZone(masks, 1);
+        for (const cv::Mat& f : frames) {
+          QV_MouseTarget t;
+          std::memset(&t, 0, sizeof t);
+          codes[fast].push_back(Detect1(q, f, &t));
+          records[fast].push_back(t);
+        }
+        backgrounds[fast] = q.GetDynamicBackground();
+      }
+      EXPECT_GE(std::count(codes[1].begin(), codes[1].end(), 1), spec.frames * 3 / 4);
+      ASSERT_EQ(codes[0], codes[1]);
+      EXPECT_EQ(std::memcmp(records[0].data(), records[1].data(),
+                            records[0].size() * sizeof(QV_MouseTarget)),
+                0);
+      ASSERT_EQ(backgrounds[0].size(), backgrounds[1].size());
+      EXPECT_EQ(std::memcmp(backgrounds[0].data(), backgrounds[1].data(),
+                            backgrounds[0].size() * sizeof(float)),
+                0);
+    }
+  }
+}
+
+// The dynamic background is kept through outline changes and a new background
+// taken midway: a pixel left outside the outline for a while keeps the level it
+// had, not an older one.
+TEST(Quorvex, DynamicBackgroundKeptThroughOutlineChanges) {
+  const cv::Mat light = Light();
+  cv::Mat stain = Light();  // darker than the background, too big to be the animal
+  cv::rectangle(stain, cv::Rect(100, 40, 50, 50), cv::Scalar(40, 40, 40), -1);
+  cv::Mat animal = Light();
+  cv::rectangle(animal, cv::Rect(115, 55, 16, 10), cv::Scalar(40, 40, 40), -1);
+  for (bool resample : {false, true}) {
+    SCOPED_TRACE(resample ? "new background taken" : "started from the first frame");
+    CQuorvex q;
+    DarkSetup(q);
+    q.SetMouseSize(5, 40, 5, 40);
+    q.SetDetectMethod(2);
+    q.SetMouseContrast(1);
+    q.SetCurrentImageWeight(1.0f);  // the background becomes the last frame
+    q.SetBinaryMinThresh(50);
+    q.SetBinaryMaxThresh(255);
+    QV_MouseTarget t{};
+    if (resample) {
+      ASSERT_TRUE(q.ResampleBackground(reinterpret_cast<const char*>(light.data), kW * kH * 3));
+    } else {
+      EXPECT_EQ(Detect1(q, light, &t), 0);  // becomes the background
+    }
+    EXPECT_EQ(Detect1(q, stain, &t), 0);  // refused by size; the background follows it
+    EXPECT_EQ(Detect1(q, light, &t), 0);  // and follows back
+    q.SetDetectContour(kestrova::test::RectMask(0, 0, kW / 2 - 1, kH - 1));
+    EXPECT_EQ(Detect1(q, light, &t), 0);
+    q.ClearDetectZone();
+    ASSERT_GT(Detect1(q, animal, &t), 0);  // darker than the light background kept there
+    EXPECT_NEAR(t.nCenterX, 123, 1);
+  }
 }
