@@ -157,7 +157,7 @@ __attribute__((target("avx2"), always_inline)) inline void DynamicBlockAvx2(
   const __m256i g = _mm256_inserti128_si256(_mm256_castsi128_si256(g0), g1, 1);
   const __m256 b0 = _mm256_loadu_ps(bg + x), b1 = _mm256_loadu_ps(bg + x + 8);
   const __m256 b2 = _mm256_loadu_ps(bg + x + 16), b3 = _mm256_loadu_ps(bg + x + 24);
-  // Level(): truncation of v + 0.5, saturated to 0..255.
+  // Level(): truncation of v + 0.5 (v stays within 0..255, so saturation never acts).
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256i i0 = _mm256_cvttps_epi32(_mm256_add_ps(b0, half));
   const __m256i i1 = _mm256_cvttps_epi32(_mm256_add_ps(b1, half));
@@ -200,9 +200,11 @@ __attribute__((target("avx2"))) int DynamicRowAvx2(const unsigned char* src, con
   // Each block reads bytes 3x .. 3x + 99, the first byte of pixel x + 33.
   for (; x + 34 <= x1; x += 32) {
     // The frame is read once per frame, usually from memory: fetch ahead of use.
-    // (A prefetch never faults, past the frame's end included.)
-    _mm_prefetch(reinterpret_cast<const char*>(src + 3 * x + 1024), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(src + 3 * x + 1088), _MM_HINT_T0);
+    // A prefetch never faults, so the address may lie past the frame's end; it is
+    // formed as an integer, never as an out-of-range pointer.
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(src + 3 * x) + 1024;
+    _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
     DynamicBlockAvx2(src, bg, next, contrast, vlo, vhi, vw, x, bits);
   }
   if (x > x0 && x + 2 < x1) {
