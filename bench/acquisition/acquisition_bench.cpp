@@ -1,5 +1,7 @@
 // Detector, reader, and reader + detector on 640 x 480 frames. Run pinned to one
-// core (taskset) for the figures; items/s are frames per second.
+// core (taskset) for the figures; items/s are frames per second. The reading
+// benchmarks time the wall clock, and their CPU column is the whole process's
+// (the decoder's threads included), which other load on the machine leaves alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -153,7 +155,7 @@ void BM_DecodeOpenCV(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DecodeOpenCV)->UseRealTime();
+BENCHMARK(BM_DecodeOpenCV)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ReadStramel(benchmark::State& state) {
   CStramel reader(Clip(), true);
@@ -173,7 +175,7 @@ void BM_ReadStramel(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ReadStramel)->UseRealTime();
+BENCHMARK(BM_ReadStramel)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ReadAndDetect(benchmark::State& state) {
   CStramel reader(Clip(), true);
@@ -196,6 +198,6 @@ void BM_ReadAndDetect(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ReadAndDetect)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
+BENCHMARK(BM_ReadAndDetect)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
