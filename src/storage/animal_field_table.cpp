@@ -5,6 +5,7 @@
 #include "storage/database_schema.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 
 namespace kestrova {
 
@@ -33,11 +34,7 @@ bool CAnimalFieldTable::InsertField(std::string_view platformName, const CAnimal
     s.BindNull(4);
   }
   s.BindText(5, field.GetDescription());
-  if (!s.Execute()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kInsertFailed);
 }
 
 bool CAnimalFieldTable::DeleteFieldsOfPlatform(std::string_view platformName) {
@@ -45,11 +42,7 @@ bool CAnimalFieldTable::DeleteFieldsOfPlatform(std::string_view platformName) {
       m_connection.PrepareForTable(kTable, "DELETE FROM AnimalField WHERE PlatformName = ?1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 std::vector<std::string> CAnimalFieldTable::ReadFieldNames(std::string_view platformName) {
@@ -60,15 +53,7 @@ std::vector<std::string> CAnimalFieldTable::ReadFieldNames(std::string_view plat
       "ORDER BY AnimalFieldID");
   if (!s.IsValid()) return names;
   s.BindText(1, platformName);
-  for (;;) {
-    const CStatement::Step step = s.Next();
-    if (step == CStatement::Step::Done) break;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kNamesFailed);
-      return {};
-    }
-    names.push_back(s.GetText(0));
-  }
+  if (!ReadTextColumn(m_connection, s, kNamesFailed, names)) return {};
   return names;
 }
 
@@ -80,12 +65,7 @@ bool CAnimalFieldTable::ReadField(std::string_view platformName, std::string_vie
       "WHERE PlatformName = ?1 AND FiledName = ?2 ORDER BY AnimalFieldID LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName).BindText(2, fieldName);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kReadFailed) != CStatement::Step::Row) return false;
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   const int type = row.GetInt("FieldType");
   std::string unit = type == CAnimalField::kNumeric ? row.GetText("FieldUnit") : std::string();

@@ -3,6 +3,7 @@
 #include "analysis/event_option_checker.h"
 #include "storage/ado_connection.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 
 namespace kestrova {
 
@@ -14,21 +15,28 @@ constexpr const char* kUpdateFailed = "更新EventOptionData指标异常";
 constexpr const char* kReadFailed = "读取EventOptionData指标异常";
 constexpr const char* kDeleteFailed = "删除EventOptionData指标异常";
 
+constexpr const char* kInsertSql =
+    "INSERT INTO EventOptionAnalyze (TrackRecordId, ValidLatency) VALUES (?1, ?2)";
+constexpr const char* kUpdateSql =
+    "UPDATE EventOptionAnalyze SET ValidLatency = ?2 WHERE EventOptionAnalyzeID = ?1";
+
+// Runs kInsertSql (key: the track) or kUpdateSql (key: the row).
+bool WriteLatency(CAdoConnection& connection, const char* sql, long long key, float latency,
+                  const char* message) {
+  CStatement s = connection.PrepareForTable(kTable, sql);
+  if (!s.IsValid()) return false;
+  s.BindInt(1, key).BindFloat(2, latency);
+  return ExecuteOrShow(connection, s, message);
+}
+
 }  // namespace
 
 CEventOptionAnalyzeTable::CEventOptionAnalyzeTable(CAdoConnection& connection)
     : m_connection(connection) {}
 
 bool CEventOptionAnalyzeTable::Insert(int trackId, const CEventOptionChecker& checker) {
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "INSERT INTO EventOptionAnalyze (TrackRecordId, ValidLatency) VALUES (?1, ?2)");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId).BindFloat(2, checker.GetFirstFiringTime());
-  if (!s.Execute()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return WriteLatency(m_connection, kInsertSql, trackId, checker.GetFirstFiringTime(),
+                      kInsertFailed);
 }
 
 bool CEventOptionAnalyzeTable::Update(int trackId, const CEventOptionChecker& checker) {
@@ -38,32 +46,14 @@ bool CEventOptionAnalyzeTable::Update(int trackId, const CEventOptionChecker& ch
       "ORDER BY EventOptionAnalyzeID LIMIT 1");
   if (!find.IsValid()) return false;
   find.BindInt(1, trackId);
-  const CStatement::Step step = find.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
+  const CStatement::Step step = NextOrShow(m_connection, find, kUpdateFailed);
+  if (step == CStatement::Step::Error) return false;
   if (step == CStatement::Step::Done) {
-    CStatement s = m_connection.PrepareForTable(
-        kTable, "INSERT INTO EventOptionAnalyze (TrackRecordId, ValidLatency) VALUES (?1, ?2)");
-    if (!s.IsValid()) return false;
-    s.BindInt(1, trackId).BindFloat(2, checker.GetFirstFiringTime());
-    if (!s.Execute()) {
-      m_connection.ShowError(kUpdateFailed);
-      return false;
-    }
-    return true;
+    return WriteLatency(m_connection, kInsertSql, trackId, checker.GetFirstFiringTime(),
+                        kUpdateFailed);
   }
-  const long long rowId = find.GetInt(0);
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "UPDATE EventOptionAnalyze SET ValidLatency = ?2 WHERE EventOptionAnalyzeID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, rowId).BindFloat(2, checker.GetFirstFiringTime());
-  if (!s.Execute()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return WriteLatency(m_connection, kUpdateSql, find.GetInt(0), checker.GetFirstFiringTime(),
+                      kUpdateFailed);
 }
 
 bool CEventOptionAnalyzeTable::Read(int trackId, CEventOptionChecker& checker) {
@@ -73,11 +63,8 @@ bool CEventOptionAnalyzeTable::Read(int trackId, CEventOptionChecker& checker) {
       "ORDER BY EventOptionAnalyzeID LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
+  const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
+  if (step == CStatement::Step::Error) return false;
   if (step == CStatement::Step::Row && !s.IsNull(0)) checker.SetFirstFiringTime(s.GetFloat(0));
   return true;
 }
@@ -87,11 +74,7 @@ bool CEventOptionAnalyzeTable::DeleteRowsOfTrack(int trackId) {
       kTable, "DELETE FROM EventOptionAnalyze WHERE TrackRecordId = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 #include "storage/database_schema.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 
 namespace kestrova {
 
@@ -31,11 +32,7 @@ bool CEventOptionTable::InsertEventOption(std::string_view platformName,
       .BindText(2, trigger.GetEventName())
       .BindText(3, trigger.GetRelativeZone())
       .BindInt(4, trigger.GetContinuesTimeThresh());
-  if (!s.Execute()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kInsertFailed);
 }
 
 bool CEventOptionTable::UpdateEventOption(std::string_view platformName,
@@ -47,15 +44,9 @@ bool CEventOptionTable::UpdateEventOption(std::string_view platformName,
       "ORDER BY EventOptionID LIMIT 1");
   if (!find.IsValid()) return false;
   find.BindText(1, platformName).BindText(2, trigger.GetEventName());
-  const CStatement::Step found = find.Next();
-  if (found == CStatement::Step::Error) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  if (found == CStatement::Step::Done) {
-    if (missing != nullptr) *missing = true;
-    return false;
-  }
+  const CStatement::Step found = NextOrShow(m_connection, find, kUpdateFailed);
+  if (found == CStatement::Step::Done && missing != nullptr) *missing = true;
+  if (found != CStatement::Step::Row) return false;
   const long long id = find.GetInt(0);
 
   CStatement s = m_connection.PrepareForTable(
@@ -67,11 +58,7 @@ bool CEventOptionTable::UpdateEventOption(std::string_view platformName,
       .BindText(2, trigger.GetRelativeZone())
       .BindInt(3, trigger.GetContinuesTimeThresh())
       .BindInt(4, id);
-  if (!s.Execute()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kUpdateFailed);
 }
 
 bool CEventOptionTable::ReadEventOption(std::string_view platformName,
@@ -82,12 +69,7 @@ bool CEventOptionTable::ReadEventOption(std::string_view platformName,
       "WHERE PlatformName = ?1 ORDER BY EventOptionID LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kReadFailed) != CStatement::Step::Row) return false;
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   std::optional<std::string> eventName = row.TryText("EventName");
   std::optional<std::string> zone = row.TryText("RelativeZone");
@@ -105,11 +87,7 @@ bool CEventOptionTable::DeleteEventOptions(std::string_view platformName) {
       m_connection.PrepareForTable(kTable, "DELETE FROM EventOption WHERE PlatformName = ?1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 }  // namespace kestrova

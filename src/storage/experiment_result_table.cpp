@@ -15,6 +15,7 @@
 #include "storage/platform_store.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 #include "storage/track_manager.h"
 #include "storage/transaction.h"
 
@@ -63,10 +64,7 @@ std::unique_ptr<CExperiment> CExperimentResultTable::CreateExperiment(std::time_
       m_connection.PrepareForTable(kTable, "INSERT INTO ExperimentResult (Time) VALUES (?1)");
   if (!s.IsValid()) return nullptr;
   s.BindText(1, time);
-  if (!s.Execute()) {
-    m_connection.ShowError(kCreateFailed);
-    return nullptr;
-  }
+  if (!ExecuteOrShow(m_connection, s, kCreateFailed)) return nullptr;
   const long long id = m_connection.LastInsertId();
   if (id <= 0 || id > INT_MAX) {
     m_connection.ShowError(kCreateFailed);
@@ -82,12 +80,7 @@ bool CExperimentResultTable::FindExperiment(int id) {
       m_connection.PrepareForTable(kTable, "SELECT 1 FROM ExperimentResult WHERE id = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, id);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kFindFailed);
-    return false;
-  }
-  return step == CStatement::Step::Row;
+  return NextOrShow(m_connection, s, kFindFailed) == CStatement::Step::Row;
 }
 
 bool CExperimentResultTable::UpdateColumn(int id, std::string_view column, std::string_view value,
@@ -151,12 +144,7 @@ bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
       "FROM ExperimentResult WHERE id = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, id);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kOpenFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kOpenFailed) != CStatement::Step::Row) return false;
 
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   auto experiment = std::make_unique<CExperiment>(id, this);

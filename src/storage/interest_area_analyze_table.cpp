@@ -10,6 +10,7 @@
 #include "storage/database_schema.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 #include "storage/transaction.h"
 
 namespace kestrova {
@@ -70,24 +71,14 @@ bool CInterestAreaAnalyzeTable::InsertFrom(int trackId, const CTrackAnalyzer& an
       kTable, std::string("INSERT INTO InterestAreaAnalyze (TrackRecordID, AreaName, ") + kColumns +
                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
   if (!s.IsValid()) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(message);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, message)) return false;
   for (int i = first; i < analyzer.GetInterestAreaCount(); ++i) {
     s.Rewind();
     s.BindInt(1, trackId);
     BindResults(s, *analyzer.GetInterestAreaAnalyzer(i));
-    if (!s.Execute()) {
-      m_connection.ShowError(message);
-      return false;
-    }
+    if (!ExecuteOrShow(m_connection, s, message)) return false;
   }
-  if (!transaction.Commit()) {
-    m_connection.ShowError(message);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, message);
 }
 
 bool CInterestAreaAnalyzeTable::Insert(int trackId, const CTrackAnalyzer& analyzer) {
@@ -105,12 +96,9 @@ bool CInterestAreaAnalyzeTable::Update(int trackId, const CTrackAnalyzer& analyz
   find.BindInt(1, trackId);
   std::vector<long long> rows;
   for (;;) {
-    const CStatement::Step step = find.Next();
+    const CStatement::Step step = NextOrShow(m_connection, find, kReadFailed);
     if (step == CStatement::Step::Done) break;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kReadFailed);
-      return false;
-    }
+    if (step == CStatement::Step::Error) return false;
     rows.push_back(find.GetInt(0));
   }
   CStatement s = m_connection.PrepareForTable(
@@ -120,27 +108,17 @@ bool CInterestAreaAnalyzeTable::Update(int trackId, const CTrackAnalyzer& analyz
       "MinDistance = ?9, HeadTouchTimes = ?10, HeadTouchDuration = ?11, HeadLatency = ?12, "
       "OccupyDuration = ?13 WHERE PointAnalyzeID = ?1");
   if (!s.IsValid()) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, kReadFailed)) return false;
   const int zones = analyzer.GetInterestAreaCount();
   const int common = std::min(zones, static_cast<int>(rows.size()));
   for (int k = 0; k < common; ++k) {
     s.Rewind();
     s.BindInt(1, rows[static_cast<std::size_t>(k)]);
     BindResults(s, *analyzer.GetInterestAreaAnalyzer(k));
-    if (!s.Execute()) {
-      m_connection.ShowError(kReadFailed);
-      return false;
-    }
+    if (!ExecuteOrShow(m_connection, s, kReadFailed)) return false;
   }
   if (common < zones && !InsertFrom(trackId, analyzer, common, kReadFailed)) return false;
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, kReadFailed);
 }
 
 bool CInterestAreaAnalyzeTable::Read(int trackId, CTrackAnalyzer& analyzer) {
@@ -152,12 +130,9 @@ bool CInterestAreaAnalyzeTable::Read(int trackId, CTrackAnalyzer& analyzer) {
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   const int zones = analyzer.GetInterestAreaCount();
   for (int k = 0;; ++k) {
-    const CStatement::Step step = s.Next();
+    const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
     if (step == CStatement::Step::Done) return true;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kReadFailed);
-      return false;
-    }
+    if (step == CStatement::Step::Error) return false;
     if (k < zones) analyzer.GetInterestAreaAnalyzer(k)->RestoreResults(ReadResults(row));
   }
 }
@@ -167,11 +142,7 @@ bool CInterestAreaAnalyzeTable::DeleteRowsOfTrack(int trackId) {
       kTable, "DELETE FROM InterestAreaAnalyze WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 }  // namespace kestrova

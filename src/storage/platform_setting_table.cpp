@@ -9,6 +9,7 @@
 #include "storage/platform_dirty.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 #include "storage/transaction.h"
 
 namespace kestrova {
@@ -151,17 +152,7 @@ void CPlatformSettingTable::ReadAllNames() {
       "SELECT PlatformName FROM PlatformSetting WHERE PlatformName IS NOT NULL "
       "ORDER BY PlatformSettingID");
   if (!s.IsValid()) return;
-  std::vector<std::string> names;
-  for (;;) {
-    const CStatement::Step step = s.Next();
-    if (step == CStatement::Step::Done) break;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kNamesFailed);
-      return;
-    }
-    names.push_back(s.GetText(0));
-  }
-  m_names.insert(m_names.end(), names.begin(), names.end());
+  ReadTextColumn(m_connection, s, kNamesFailed, m_names);
 }
 
 long long CPlatformSettingTable::FindRow(std::string_view name, const char* failureText) {
@@ -171,11 +162,8 @@ long long CPlatformSettingTable::FindRow(std::string_view name, const char* fail
       "ORDER BY PlatformSettingID LIMIT 1");
   if (!s.IsValid()) return -1;
   s.BindText(1, name);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(failureText);
-    return -1;
-  }
+  const CStatement::Step step = NextOrShow(m_connection, s, failureText);
+  if (step == CStatement::Step::Error) return -1;
   return step == CStatement::Step::Row ? s.GetInt(0) : 0;
 }
 
@@ -186,12 +174,7 @@ bool CPlatformSettingTable::ReadPlatform(std::string_view name,
       "SELECT * FROM PlatformSetting WHERE PlatformName = ?1 ORDER BY PlatformSettingID LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindText(1, name);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kReadFailed) != CStatement::Step::Row) return false;
 
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   const long long id = s.GetInt(s.ColumnIndex("PlatformSettingID"));
@@ -245,12 +228,7 @@ bool CPlatformSettingTable::ReadBackgroundPicture(long long id, CPlatformSetting
       "SELECT BackGroundPicture FROM PlatformBackground WHERE PlatformSettingID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, id);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kPictureReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kPictureReadFailed) != CStatement::Step::Row) return false;
   const auto bytes = s.GetBlob(0);
   if (bytes.empty()) return false;
   platform.SetBackground(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -270,11 +248,7 @@ bool CPlatformSettingTable::WriteBackgroundPicture(long long id, const CPlatform
   if (!s.IsValid()) return false;
   s.BindInt(1, id).BindBlob(
       2, std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(length)));
-  if (!s.Execute()) {
-    m_connection.ShowError(kPictureWriteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kPictureWriteFailed);
 }
 
 bool CPlatformSettingTable::InsertPlatform(const CPlatformSetting& platform) {
@@ -313,11 +287,7 @@ bool CPlatformSettingTable::InsertPlatform(const CPlatformSetting& platform) {
   }
   const long long id = m_connection.LastInsertId();
   if (UsesBackground(p.Arithmetic) && !WriteBackgroundPicture(id, p)) return false;
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, kInsertFailed);
 }
 
 bool CPlatformSettingTable::UpdatePlatform(const CPlatformSetting& platform, std::uint32_t mask,
@@ -362,26 +332,16 @@ bool CPlatformSettingTable::UpdatePlatform(const CPlatformSetting& platform, std
   const long long id = FindRow(p.GetName(), kUpdateFailed);
   if (id == 0 && missing != nullptr) *missing = true;
   if (id <= 0) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, kUpdateFailed)) return false;
   if (!c.IsEmpty()) {
     CStatement s = m_connection.PrepareForTable(kTable, c.UpdateSql(kTable, "PlatformSettingID"));
     if (!s.IsValid()) return false;
     c.Bind(s);
     s.BindInt(c.Count() + 1, id);
-    if (!s.Execute()) {
-      m_connection.ShowError(kUpdateFailed);
-      return false;
-    }
+    if (!ExecuteOrShow(m_connection, s, kUpdateFailed)) return false;
   }
   if (picture && !WriteBackgroundPicture(id, p)) return false;
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, kUpdateFailed);
 }
 
 bool CPlatformSettingTable::DeletePlatform(std::string_view name) {
@@ -392,11 +352,7 @@ bool CPlatformSettingTable::DeletePlatform(std::string_view name) {
       kTable, "DELETE FROM PlatformSetting WHERE PlatformSettingID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, id);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 }  // namespace kestrova

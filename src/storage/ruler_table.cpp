@@ -6,6 +6,7 @@
 #include "storage/database_schema.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 
 namespace kestrova {
 
@@ -34,11 +35,7 @@ bool CRulerTable::InsertRuler(const CPlatformSetting& platform) {
       .BindInt(2, ruler->x1)
       .BindInt(3, ruler->x2)
       .BindInt(4, ruler->y);
-  if (!s.Execute()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kInsertFailed);
 }
 
 bool CRulerTable::ReadRuler(CPlatformSetting& platform) {
@@ -46,12 +43,7 @@ bool CRulerTable::ReadRuler(CPlatformSetting& platform) {
       kTable, "SELECT sx, ex, y FROM Ruler WHERE PlatformName = ?1 ORDER BY RulerID LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindText(1, platform.GetName());
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kReadFailed) != CStatement::Step::Row) return false;
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   const int sx = row.GetInt("sx");
   const int ex = row.GetInt("ex");
@@ -67,15 +59,9 @@ bool CRulerTable::UpdateRuler(const CPlatformSetting& platform, bool* missing) {
       kTable, "SELECT RulerID FROM Ruler WHERE PlatformName = ?1 ORDER BY RulerID LIMIT 1");
   if (!find.IsValid()) return false;
   find.BindText(1, platform.GetName());
-  const CStatement::Step found = find.Next();
-  if (found == CStatement::Step::Error) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  if (found == CStatement::Step::Done) {
-    if (missing != nullptr) *missing = true;
-    return false;
-  }
+  const CStatement::Step found = NextOrShow(m_connection, find, kUpdateFailed);
+  if (found == CStatement::Step::Done && missing != nullptr) *missing = true;
+  if (found != CStatement::Step::Row) return false;
   const long long id = find.GetInt(0);
   if (ruler.IsNull()) {
     m_connection.ShowError(kUpdateFailed);
@@ -85,22 +71,14 @@ bool CRulerTable::UpdateRuler(const CPlatformSetting& platform, bool* missing) {
       kTable, "UPDATE Ruler SET sx = ?1, ex = ?2, y = ?3 WHERE RulerID = ?4");
   if (!s.IsValid()) return false;
   s.BindInt(1, ruler->x1).BindInt(2, ruler->x2).BindInt(3, ruler->y).BindInt(4, id);
-  if (!s.Execute()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kUpdateFailed);
 }
 
 bool CRulerTable::DeleteRulersOfPlatform(std::string_view platformName) {
   CStatement s = m_connection.PrepareForTable(kTable, "DELETE FROM Ruler WHERE PlatformName = ?1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 #include "analysis/zone_metrics.h"
 #include "storage/ado_connection.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 #include "storage/transaction.h"
 
 namespace kestrova {
@@ -94,26 +95,16 @@ bool CTrackAnalyzeTable::Insert(const CTrackAnalyzer& analyzer, int trackId) {
                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
                   "?16, ?17, ?18)");
   if (!s.IsValid()) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, kInsertFailed)) return false;
   const int zones = analyzer.GetZoneCount();
   for (int i = -1; i < zones; ++i) {
     const ZoneMetrics m = i < 0 ? analyzer.GetArenaMetrics() : analyzer.GetZoneMetrics(i);
     s.Rewind();
     s.BindInt(1, trackId);
     BindRecord(s, 2, m);
-    if (!s.Execute()) {
-      m_connection.ShowError(kInsertFailed);
-      return false;
-    }
+    if (!ExecuteOrShow(m_connection, s, kInsertFailed)) return false;
   }
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, kInsertFailed);
 }
 
 bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, bool* missing) {
@@ -128,12 +119,9 @@ bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, boo
   std::vector<std::pair<long long, ZoneMetrics>> rows;
   bool any = false;
   for (;;) {
-    const CStatement::Step step = find.Next();
+    const CStatement::Step step = NextOrShow(m_connection, find, kUpdateFailed);
     if (step == CStatement::Step::Done) break;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kUpdateFailed);
-      return false;
-    }
+    if (step == CStatement::Step::Error) return false;
     any = true;
     if (find.IsNull(1)) continue;
     ZoneMetrics m;
@@ -151,24 +139,14 @@ bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, boo
       "MinVisitDuration = ?14, FirstLeaveTime = ?15, LatencyDistance = ?16, "
       "StruggleDuration = ?17, SwimmingDuration = ?18 WHERE TrackAnalyzeID = ?1");
   if (!s.IsValid()) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, kUpdateFailed)) return false;
   for (const auto& [rowId, m] : rows) {
     s.Rewind();
     s.BindInt(1, rowId);
     BindRecord(s, 2, m);
-    if (!s.Execute()) {
-      m_connection.ShowError(kUpdateFailed);
-      return false;
-    }
+    if (!ExecuteOrShow(m_connection, s, kUpdateFailed)) return false;
   }
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, kUpdateFailed);
 }
 
 bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
@@ -178,12 +156,9 @@ bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
   for (;;) {
-    const CStatement::Step step = s.Next();
+    const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
     if (step == CStatement::Step::Done) return true;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kReadFailed);
-      return false;
-    }
+    if (step == CStatement::Step::Error) return false;
     ZoneMetrics m;
     if (ReadRecord(s, m)) analyzer.StoreMetricsByName(m);
   }
@@ -194,11 +169,7 @@ bool CTrackAnalyzeTable::DeleteRowsOfTrack(int trackId) {
       m_connection.PrepareForTable(kTable, "DELETE FROM TrackAnalyze WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 }  // namespace kestrova

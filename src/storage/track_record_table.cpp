@@ -13,6 +13,7 @@
 #include "storage/database_schema.h"
 #include "storage/row_reader.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 #include "storage/transaction.h"
 
 namespace kestrova {
@@ -119,11 +120,7 @@ bool CTrackRecordTable::WriteSamples(int id, const CTrackPointBuffer& samples,
   const std::vector<std::uint8_t> image = samples.ToTrackSet();
   s.BindInt(1, id).BindBlob(
       2, std::as_bytes(std::span<const std::uint8_t>(image.data(), image.size())));
-  if (!s.Execute()) {
-    m_connection.ShowError(message);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, message);
 }
 
 bool CTrackRecordTable::InsertTrackRecord(const CTrackRecord& track,
@@ -141,15 +138,9 @@ bool CTrackRecordTable::InsertTrackRecord(const CTrackRecord& track,
       "TrackDate, PlatformName, VideoRecord, EventSet, VideoRecordFileName, TrackDuration) "
       "VALUES (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
   if (!s.IsValid()) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, kInsertFailed)) return false;
   BindColumns(s, track, eventText);
-  if (!s.Execute()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
+  if (!ExecuteOrShow(m_connection, s, kInsertFailed)) return false;
   const long long newId = m_connection.LastInsertId();
   if (newId <= 0 || newId > INT_MAX) {
     m_connection.ShowError(kInsertFailed);
@@ -159,10 +150,7 @@ bool CTrackRecordTable::InsertTrackRecord(const CTrackRecord& track,
       !WriteSamples(static_cast<int>(newId), *samples, kInsertFailed)) {
     return false;
   }
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
+  if (!CommitOrShow(m_connection, transaction, kInsertFailed)) return false;
   id = static_cast<int>(newId);
   return true;
 }
@@ -172,11 +160,8 @@ int CTrackRecordTable::RowExists(int id, const char* message) {
       m_connection.PrepareForTable(kTable, "SELECT 1 FROM TrackRecord WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return -1;
   s.BindInt(1, id);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(message);
-    return -1;
-  }
+  const CStatement::Step step = NextOrShow(m_connection, s, message);
+  if (step == CStatement::Step::Error) return -1;
   return step == CStatement::Step::Row ? 1 : 0;
 }
 
@@ -199,25 +184,15 @@ bool CTrackRecordTable::UpdateTrackRecord(const CTrackRecord& track,
       "VideoRecordFileName = COALESCE(?10, VideoRecordFileName), TrackDuration = ?11 "
       "WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
-  if (!transaction.IsActive()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
+  if (!ActiveOrShow(m_connection, transaction, kUpdateFailed)) return false;
   s.BindInt(1, track.TrackRecordID);
   BindColumns(s, track, eventText);
-  if (!s.Execute()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
+  if (!ExecuteOrShow(m_connection, s, kUpdateFailed)) return false;
   if (HasSamplesToStore(track, samples) &&
       !WriteSamples(track.TrackRecordID, *samples, kUpdateFailed)) {
     return false;
   }
-  if (!transaction.Commit()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return CommitOrShow(m_connection, transaction, kUpdateFailed);
 }
 
 bool CTrackRecordTable::ReadTrackRecord(int id, std::unique_ptr<CTrackRecord>& out,
@@ -233,15 +208,9 @@ bool CTrackRecordTable::ReadTrackRecord(int id, std::unique_ptr<CTrackRecord>& o
       "TrackRecord.TrackRecordID) FROM TrackRecord WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, id);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) {
-    result = RowStatus::Missing;
-    return false;
-  }
+  const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
+  if (step == CStatement::Step::Done) result = RowStatus::Missing;
+  if (step != CStatement::Step::Row) return false;
   result = RowStatus::Damaged;
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
   auto track = std::make_unique<CTrackRecord>(row.GetText("MouseName"));
@@ -279,12 +248,7 @@ bool CTrackRecordTable::LoadTrackSet(CTrackRecord& track, CTrackPointBuffer& sam
       kSamplesTable, "SELECT TrackSet FROM TrackSamples WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, track.TrackRecordID);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kSamplesLoadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kSamplesLoadFailed) != CStatement::Step::Row) return false;
   const std::span<const std::byte> bytes = s.GetBlob(0);
   if (bytes.empty()) return false;
   std::string why;
@@ -303,12 +267,7 @@ bool CTrackRecordTable::LoadEventSet(const CTrackRecord& track, CEventLog& event
       kTable, "SELECT EventSet FROM TrackRecord WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
   s.BindInt(1, track.TrackRecordID);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kEventsLoadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kEventsLoadFailed) != CStatement::Step::Row) return false;
   const std::span<const std::byte> bytes = s.GetBlob(0);
   if (!events.FromIniText(
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
@@ -354,12 +313,7 @@ bool CTrackRecordTable::PlatformHasTracks(std::string_view name) {
       kTable, "SELECT 1 FROM TrackRecord WHERE PlatformName = ?1 LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindText(1, name);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kPlatformTracksFailed);
-    return false;
-  }
-  return step == CStatement::Step::Row;
+  return NextOrShow(m_connection, s, kPlatformTracksFailed) == CStatement::Step::Row;
 }
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include "platform/number_text.h"
 #include "storage/ado_connection.h"
 #include "storage/statement.h"
+#include "storage/statement_steps.h"
 
 namespace kestrova {
 
@@ -146,11 +147,7 @@ bool CZoneSettingTable::InsertZone(const CShapeRef& zone, std::string_view platf
     return false;
   }
   s.BindText(1, platformName).BindText(2, zoneName).BindBlob(3, *text);
-  if (!s.Execute()) {
-    m_connection.ShowError(kInsertFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kInsertFailed);
 }
 
 bool CZoneSettingTable::UpdateZone(const CShapeRef& zone, std::string_view platformName,
@@ -163,15 +160,9 @@ bool CZoneSettingTable::UpdateZone(const CShapeRef& zone, std::string_view platf
       "ORDER BY ZoneSettingID LIMIT 1");
   if (!find.IsValid()) return false;
   find.BindText(1, platformName).BindText(2, zoneName);
-  const CStatement::Step step = find.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) {
-    if (missing != nullptr) *missing = true;
-    return false;
-  }
+  const CStatement::Step step = NextOrShow(m_connection, find, kUpdateFailed);
+  if (step == CStatement::Step::Done && missing != nullptr) *missing = true;
+  if (step != CStatement::Step::Row) return false;
   const long long id = find.GetInt(0);
 
   const std::optional<std::string> text = WriteParameterSet(*zone);
@@ -183,11 +174,7 @@ bool CZoneSettingTable::UpdateZone(const CShapeRef& zone, std::string_view platf
       kTable, "UPDATE ZoneSetting SET ParameterSet = ?1 WHERE ZoneSettingID = ?2");
   if (!s.IsValid()) return false;
   s.BindBlob(1, *text).BindInt(2, id);
-  if (!s.Execute()) {
-    m_connection.ShowError(kUpdateFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kUpdateFailed);
 }
 
 bool CZoneSettingTable::DeleteZonesOfPlatform(std::string_view platformName) {
@@ -195,11 +182,7 @@ bool CZoneSettingTable::DeleteZonesOfPlatform(std::string_view platformName) {
       m_connection.PrepareForTable(kTable, "DELETE FROM ZoneSetting WHERE PlatformName = ?1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName);
-  if (!s.Execute()) {
-    m_connection.ShowError(kDeleteFailed);
-    return false;
-  }
-  return true;
+  return ExecuteOrShow(m_connection, s, kDeleteFailed);
 }
 
 std::vector<std::string> CZoneSettingTable::ReadZoneNames(std::string_view platformName) {
@@ -210,15 +193,7 @@ std::vector<std::string> CZoneSettingTable::ReadZoneNames(std::string_view platf
       "ORDER BY ZoneSettingID");
   if (!s.IsValid()) return names;
   s.BindText(1, platformName);
-  for (;;) {
-    const CStatement::Step step = s.Next();
-    if (step == CStatement::Step::Done) break;
-    if (step == CStatement::Step::Error) {
-      m_connection.ShowError(kNamesFailed);
-      return {};
-    }
-    names.push_back(s.GetText(0));
-  }
+  if (!ReadTextColumn(m_connection, s, kNamesFailed, names)) return {};
   return names;
 }
 
@@ -230,12 +205,7 @@ bool CZoneSettingTable::ReadZone(std::string_view platformName, std::string_view
       "ORDER BY ZoneSettingID LIMIT 1");
   if (!s.IsValid()) return false;
   s.BindText(1, platformName).BindText(2, zoneName);
-  const CStatement::Step step = s.Next();
-  if (step == CStatement::Step::Error) {
-    m_connection.ShowError(kReadFailed);
-    return false;
-  }
-  if (step == CStatement::Step::Done) return false;
+  if (NextOrShow(m_connection, s, kReadFailed) != CStatement::Step::Row) return false;
   const auto bytes = s.GetBlob(0);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!ReadParameterSet(text, out)) {
