@@ -1,17 +1,15 @@
 #include "model/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/number_text.h"
+#include "platform/replace_file.h"
 #include "platform/text_codec.h"
 
 namespace kestrova {
@@ -261,36 +259,6 @@ bool CIniFile::WriteFloat(std::string_view section, std::string_view key, float 
   return WriteString(section, key, FormatFloat2(value));
 }
 
-bool CIniFile::Save() const {
-  std::filesystem::path dir = m_path.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string pattern = (dir / (m_path.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::stat(m_path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-
-  std::string text = GetText();
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(name.data(), m_path.c_str()) == 0;
-  if (!ok) ::unlink(name.data());
-  return ok;
-}
+bool CIniFile::Save() const { return ReplaceFile(m_path, GetText(), std::nullopt); }
 
 }  // namespace kestrova

@@ -1,19 +1,14 @@
 #include "storage/experiment_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include "model/ini_file.h"
+#include "platform/replace_file.h"
 
 namespace kestrova {
 
@@ -41,49 +36,6 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::str
   return text;
 }
 
-// Writes the text under a temporary name beside the target, syncs it and
-// renames it into place; the target is never seen half written.
-bool ReplaceFile(const std::filesystem::path& target, const std::string& text,
-                 std::string& reason) {
-  std::filesystem::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    reason = ErrnoText(target);
-    return false;
-  }
-  struct stat st {};
-  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (!ok) reason = ErrnoText(target);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    reason = ErrnoText(target);
-  }
-  if (ok && std::rename(name.data(), target.c_str()) != 0) {
-    ok = false;
-    reason = ErrnoText(target);
-  }
-  if (!ok) ::unlink(name.data());
-  return ok;
-}
-
 }  // namespace
 
 CExperimentFile::CExperimentFile(const std::filesystem::path& userFolder)
@@ -102,7 +54,7 @@ bool CExperimentFile::WriteTemp(int experimentId) {
   CIniFile ini;
   ini.WriteInt(kSection, kKey, experimentId);
   std::string reason;
-  if (!ReplaceFile(m_tempPath, ini.GetText(), reason)) return Fail(reason);
+  if (!ReplaceFile(m_tempPath, ini.GetText(), 0644, &reason)) return Fail(reason);
   return true;
 }
 
@@ -120,7 +72,7 @@ bool CExperimentFile::WriteSaved(int experimentId) {
   }
   ini.WriteInt(kSection, kKey, experimentId);
   std::string reason;
-  if (!ReplaceFile(m_path, ini.GetText(), reason)) return Fail(reason);
+  if (!ReplaceFile(m_path, ini.GetText(), 0644, &reason)) return Fail(reason);
   m_bSaved = true;
   // Only now that the saved file is in place may the temp file go.
   if (std::filesystem::equivalent(m_path, m_tempPath, ec)) return true;

@@ -1,0 +1,63 @@
+#include "platform/replace_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace kestrova {
+
+bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
+                 std::optional<unsigned> newFileMode, std::string* reason) {
+  // Taken from errno at the failing call, before anything else can change it.
+  auto fail = [&] {
+    if (reason != nullptr) *reason = std::string(std::strerror(errno)) + ": " + target.string();
+  };
+  std::filesystem::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    fail();
+    return false;
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else if (newFileMode) {
+    ::fchmod(fd, static_cast<mode_t>(*newFileMode));
+  }
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) fail();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    fail();
+  }
+  if (ok && std::rename(name.data(), target.c_str()) != 0) {
+    ok = false;
+    fail();
+  }
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+}  // namespace kestrova
