@@ -4,6 +4,71 @@
 
 namespace kestrova {
 
+namespace {
+
+// The first row (column) past the fixed ones whose start lies at or below the
+// scroll position, measured from the first of them; start(i) is its offset.
+template <typename Start>
+int FirstAtScroll(int fixedCount, int count, int scroll, Start start) {
+  if (count - 1 <= fixedCount) return fixedCount;
+  const long long base = start(fixedCount);
+  int lo = fixedCount, hi = count - 1;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (start(mid) - base >= scroll)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// One direction of scrolling: rows for the vertical bar, columns for the
+// horizontal one.
+struct ScrollAxis {
+  int pos;         // scroll position
+  int page;        // client extent past the fixed cells
+  int topLeft;     // first non-fixed row (column) shown
+  int fixedCount;  // fixed rows (columns)
+  int count;       // all rows (columns)
+};
+
+// Where a scroll bar code takes the position; a line step skips hidden (zero
+// sized) rows or columns, size(i) being one's height or width.
+template <typename Size>
+int ScrollTarget(CGridGeometry::ScrollCode code, int max, int thumb, const ScrollAxis& axis,
+                 Size size) {
+  const int pos = axis.pos;
+  switch (code) {
+    case CGridGeometry::ScrollCode::LineUp: {
+      if (pos <= 0 || axis.topLeft <= axis.fixedCount) return pos;
+      int i = axis.topLeft - 1;
+      while (i > axis.fixedCount && size(i) == 0) --i;
+      return std::max(0, pos - size(i));
+    }
+    case CGridGeometry::ScrollCode::LineDown: {
+      if (pos >= max) return pos;
+      int i = axis.topLeft;
+      while (i < axis.count && size(i) == 0) ++i;
+      if (i >= axis.count) return pos;
+      return pos + size(i);
+    }
+    case CGridGeometry::ScrollCode::PageUp:
+      return pos <= 0 ? pos : std::max(0, pos - axis.page);
+    case CGridGeometry::ScrollCode::PageDown:
+      return pos >= max ? pos : std::min(max, pos + axis.page);
+    case CGridGeometry::ScrollCode::Top:
+      return 0;
+    case CGridGeometry::ScrollCode::Bottom:
+      return max;
+    case CGridGeometry::ScrollCode::Thumb:
+      return thumb;
+  }
+  return pos;
+}
+
+}  // namespace
+
 void CGridGeometry::SetClientSize(int width, int height) {
   m_nClientWidth = std::max(0, width);
   m_nClientHeight = std::max(0, height);
@@ -22,33 +87,10 @@ CellId CGridGeometry::GetTopLeftNonFixedCell(bool force) const {
   const int fixedCols = m_Model.GetFixedColumnCount();
   const int rows = m_Model.GetRowCount();
   const int cols = m_Model.GetColumnCount();
-  // The first row whose top lies at or below the scroll position.
-  int row = fixedRows;
-  if (rows - 1 > fixedRows) {
-    const long long base = m_Model.RowStart(fixedRows);
-    int lo = fixedRows, hi = rows - 1;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (m_Model.RowStart(mid) - base >= m_nVScroll)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    row = lo;
-  }
-  int col = fixedCols;
-  if (cols - 1 > fixedCols) {
-    const long long base = m_Model.ColStart(fixedCols);
-    int lo = fixedCols, hi = cols - 1;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (m_Model.ColStart(mid) - base >= m_nHScroll)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    col = lo;
-  }
+  const int row =
+      FirstAtScroll(fixedRows, rows, m_nVScroll, [this](int i) { return m_Model.RowStart(i); });
+  const int col =
+      FirstAtScroll(fixedCols, cols, m_nHScroll, [this](int i) { return m_Model.ColStart(i); });
   m_idTopLeftCell = CellId{row, col};
   m_nTopLeftVersion = m_Model.GetLayoutVersion();
   return m_idTopLeftCell;
@@ -208,69 +250,17 @@ CGridGeometry::ScrollBarPlan CGridGeometry::PlanScrollBars(int fullWidth, int fu
 }
 
 int CGridGeometry::VertScrollTarget(ScrollCode code, int max, int thumb) const {
-  const int pos = m_nVScroll;
-  const CellId topLeft = GetTopLeftNonFixedCell();
-  const int fixedRows = m_Model.GetFixedRowCount();
-  const int page = m_nClientHeight - m_Model.GetFixedRowHeight();
-  switch (code) {
-    case ScrollCode::LineUp: {
-      if (pos <= 0 || topLeft.row <= fixedRows) return pos;
-      int row = topLeft.row - 1;
-      while (row > fixedRows && m_Model.GetRowHeight(row) == 0) --row;
-      return std::max(0, pos - m_Model.GetRowHeight(row));
-    }
-    case ScrollCode::LineDown: {
-      if (pos >= max) return pos;
-      int row = topLeft.row;
-      while (row < m_Model.GetRowCount() && m_Model.GetRowHeight(row) == 0) ++row;
-      if (row >= m_Model.GetRowCount()) return pos;
-      return pos + m_Model.GetRowHeight(row);
-    }
-    case ScrollCode::PageUp:
-      return pos <= 0 ? pos : std::max(0, pos - page);
-    case ScrollCode::PageDown:
-      return pos >= max ? pos : std::min(max, pos + page);
-    case ScrollCode::Top:
-      return 0;
-    case ScrollCode::Bottom:
-      return max;
-    case ScrollCode::Thumb:
-      return thumb;
-  }
-  return pos;
+  const ScrollAxis axis{m_nVScroll, m_nClientHeight - m_Model.GetFixedRowHeight(),
+                        GetTopLeftNonFixedCell().row, m_Model.GetFixedRowCount(),
+                        m_Model.GetRowCount()};
+  return ScrollTarget(code, max, thumb, axis, [this](int i) { return m_Model.GetRowHeight(i); });
 }
 
 int CGridGeometry::HorzScrollTarget(ScrollCode code, int max, int thumb) const {
-  const int pos = m_nHScroll;
-  const CellId topLeft = GetTopLeftNonFixedCell();
-  const int fixedCols = m_Model.GetFixedColumnCount();
-  const int page = m_nClientWidth - m_Model.GetFixedColumnWidth();
-  switch (code) {
-    case ScrollCode::LineUp: {
-      if (pos <= 0 || topLeft.col <= fixedCols) return pos;
-      int col = topLeft.col - 1;
-      while (col > fixedCols && m_Model.GetColumnWidth(col) == 0) --col;
-      return std::max(0, pos - m_Model.GetColumnWidth(col));
-    }
-    case ScrollCode::LineDown: {
-      if (pos >= max) return pos;
-      int col = topLeft.col;
-      while (col < m_Model.GetColumnCount() && m_Model.GetColumnWidth(col) == 0) ++col;
-      if (col >= m_Model.GetColumnCount()) return pos;
-      return pos + m_Model.GetColumnWidth(col);
-    }
-    case ScrollCode::PageUp:
-      return pos <= 0 ? pos : std::max(0, pos - page);
-    case ScrollCode::PageDown:
-      return pos >= max ? pos : std::min(max, pos + page);
-    case ScrollCode::Top:
-      return 0;
-    case ScrollCode::Bottom:
-      return max;
-    case ScrollCode::Thumb:
-      return thumb;
-  }
-  return pos;
+  const ScrollAxis axis{m_nHScroll, m_nClientWidth - m_Model.GetFixedColumnWidth(),
+                        GetTopLeftNonFixedCell().col, m_Model.GetFixedColumnCount(),
+                        m_Model.GetColumnCount()};
+  return ScrollTarget(code, max, thumb, axis, [this](int i) { return m_Model.GetColumnWidth(i); });
 }
 
 }  // namespace kestrova
