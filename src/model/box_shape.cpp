@@ -129,42 +129,18 @@ void CBoxShape::DragHandle(int x, int y, int handle) {
   if (handle < 0 || handle >= 8) throw CShapeException("handle index out of range");
   const int right = GetRight();
   const int bottom = GetBottom();
-  switch (handle) {
-    case 0:
-      m_nLeft = x;
-      m_nTop = y;
-      m_nWidth = right - x;
-      m_nHeight = bottom - y;
-      break;
-    case 1:
-      m_nTop = y;
-      m_nHeight = bottom - y;
-      break;
-    case 2:
-      m_nTop = y;
-      m_nWidth = x - m_nLeft;
-      m_nHeight = bottom - y;
-      break;
-    case 3:
-      m_nWidth = x - m_nLeft;
-      break;
-    case 4:
-      m_nWidth = x - m_nLeft;
-      m_nHeight = y - m_nTop;
-      break;
-    case 5:
-      m_nHeight = y - m_nTop;
-      break;
-    case 6:
-      m_nLeft = x;
-      m_nWidth = right - x;
-      m_nHeight = y - m_nTop;
-      break;
-    case 7:
-      m_nLeft = x;
-      m_nWidth = right - x;
-      break;
+  // Handles run clockwise from the top-left corner; each drags the edges it
+  // lies on, and the opposite edges stay where they are.
+  if (handle == 0 || handle == 6 || handle == 7) {
+    m_nLeft = x;
+    m_nWidth = right - x;
   }
+  if (handle == 0 || handle == 1 || handle == 2) {
+    m_nTop = y;
+    m_nHeight = bottom - y;
+  }
+  if (handle == 2 || handle == 3 || handle == 4) m_nWidth = x - m_nLeft;
+  if (handle == 4 || handle == 5 || handle == 6) m_nHeight = y - m_nTop;
   // Keeps an ellipse's centre (and a ring's dividers) on the box being dragged.
   UpdateEllipseParams();
   InvalidateGeometry();
