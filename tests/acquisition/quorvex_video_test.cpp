@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <opencv2/imgproc.hpp>
 
@@ -31,6 +32,15 @@ struct Score {
 };
 
 double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+
+// Writes the scene as a clip at file and reads it back: its frames, and in
+// truth the pose the animal had in each.
+void WriteAndReadClip(const std::filesystem::path& file, const SceneSpec& spec,
+                      std::vector<AnimalPose>& truth, std::vector<cv::Mat>& frames) {
+  ASSERT_TRUE(kestrova::test::WriteClip(file.string(), spec, &truth));
+  frames = kestrova::test::ReadClip(file.string());
+  ASSERT_EQ(frames.size(), truth.size());
+}
 
 Score Detect(CQuorvex& q, const std::vector<cv::Mat>& frames,
              const std::vector<AnimalPose>& truth) {
@@ -113,12 +123,11 @@ TEST(QuorvexVideo, FindsTheAnimalOnItsPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SceneSpec spec = SpecFor(c);
-    const std::string path = (dir.path() / "clip.avi").string();
+    const std::filesystem::path path = dir.path() / "clip.avi";
     std::filesystem::remove(path);
     std::vector<AnimalPose> truth;
-    ASSERT_TRUE(kestrova::test::WriteClip(path, spec, &truth));
-    const std::vector<cv::Mat> frames = kestrova::test::ReadClip(path);
-    ASSERT_EQ(frames.size(), truth.size());
+    std::vector<cv::Mat> frames;
+    ASSERT_NO_FATAL_FAILURE(WriteAndReadClip(path, spec, truth, frames));
     CQuorvex q;
     Configure(q, spec, c, frames[0]);
     const Score s = Detect(q, frames, truth);
@@ -164,11 +173,9 @@ TEST(QuorvexVideo, StillAnimalIsStillFoundAfterTwentySeconds) {
     return p;
   };
   kestrova::test::TempDir dir;
-  const std::string path = (dir.path() / "still.avi").string();
   std::vector<AnimalPose> truth;
-  ASSERT_TRUE(kestrova::test::WriteClip(path, spec, &truth));
-  const std::vector<cv::Mat> frames = kestrova::test::ReadClip(path);
-  ASSERT_EQ(frames.size(), truth.size());
+  std::vector<cv::Mat> frames;
+  ASSERT_NO_FATAL_FAILURE(WriteAndReadClip(dir.path() / "still.avi", spec, truth, frames));
 
   CQuorvex q;
   q.SetVideoSize(spec.width, spec.height);
@@ -204,11 +211,9 @@ TEST(QuorvexVideo, DistractorsOutsideTheOutlineOrHiddenAreNeverChosen) {
   spec.blots = {{{22, 22}, {17, 11}}, {{160, 120}, {16, 10}}};
   spec.path = [&](int frame) { return kestrova::test::LoopPath(spec, frame, 0.22); };
   kestrova::test::TempDir dir;
-  const std::string path = (dir.path() / "blots.avi").string();
   std::vector<AnimalPose> truth;
-  ASSERT_TRUE(kestrova::test::WriteClip(path, spec, &truth));
-  const std::vector<cv::Mat> frames = kestrova::test::ReadClip(path);
-  ASSERT_EQ(frames.size(), truth.size());
+  std::vector<cv::Mat> frames;
+  ASSERT_NO_FATAL_FAILURE(WriteAndReadClip(dir.path() / "blots.avi", spec, truth, frames));
 
   CQuorvex q;
   q.SetVideoSize(spec.width, spec.height);
@@ -257,10 +262,10 @@ TEST(QuorvexVideo, ActivitySeparatesStrugglingFromSwimming) {
     spec.semiMinor = 7;
     spec.struggle = struggle;
     spec.seed = struggle ? 5 : 6;
-    const std::string path = (dir.path() / (struggle ? "struggle.avi" : "swim.avi")).string();
     std::vector<AnimalPose> truth;
-    ASSERT_TRUE(kestrova::test::WriteClip(path, spec, &truth));
-    const std::vector<cv::Mat> frames = kestrova::test::ReadClip(path);
+    std::vector<cv::Mat> frames;
+    ASSERT_NO_FATAL_FAILURE(WriteAndReadClip(dir.path() / (struggle ? "struggle.avi" : "swim.avi"),
+                                             spec, truth, frames));
     CQuorvex q;
     q.SetVideoSize(spec.width, spec.height);
     q.SetBinaryMinThresh(0);
