@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_prompt.h"
+#include "bench_database.h"
 #include "storage/ado_connection.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -36,28 +36,7 @@ std::vector<std::byte> MakeBytes(std::size_t n) {
 }
 
 // A database (and a folder for the plain files) on the same disk, made once.
-struct Place {
-  Place() {
-    std::filesystem::path base = std::filesystem::current_path();
-    std::string pattern = (base / "kestrova-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    dir = name.data();
-    std::filesystem::path file = dir / "user.mdb";
-    if (!CAdoConnection::CreateDatabase(prompt, file, "bench", DatabaseKind::User)) std::abort();
-    db = std::make_unique<CAdoConnection>(prompt, file, "bench");
-    if (!db->IsOpen()) std::abort();
-  }
-  ~Place() {
-    db.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  CScriptedPrompt prompt;
-  std::filesystem::path dir;
-  std::unique_ptr<CAdoConnection> db;
-};
+using Place = BenchDatabase;
 
 Place& GetPlace() {
   static Place place;

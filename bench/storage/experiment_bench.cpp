@@ -3,7 +3,6 @@
 // storing one finished track of 45,000 samples with its 31 metric rows, two
 // interest rows, trigger row and the experiment's track list, synced.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "analysis/track_analyzer.h"
+#include "bench_database.h"
 #include "model/event_log.h"
 #include "model/event_option.h"
 #include "model/experiment_design.h"
@@ -20,7 +20,6 @@
 #include "model/ruler.h"
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
-#include "platform/scripted_prompt.h"
 #include "storage/ado_connection.h"
 #include "storage/experiment.h"
 #include "storage/experiment_result_table.h"
@@ -53,16 +52,8 @@ std::unique_ptr<CPlatformSetting> MakePlatform() {
 }
 
 // A user database holding the platform and an experiment of tracks tracks.
-struct Experiment {
+struct Experiment : BenchDatabase {
   explicit Experiment(int tracks, int samplesPerTrack) {
-    std::string pattern = (std::filesystem::current_path() / "kestrova-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    dir = name.data();
-    const std::filesystem::path file = dir / "user.mdb";
-    if (!CAdoConnection::CreateDatabase(prompt, file, "bench", DatabaseKind::User)) std::abort();
-    db = std::make_unique<CAdoConnection>(prompt, file, "bench");
     platform = MakePlatform();
     CPlatformStore store(*db);
     if (!store.SaveNewPlatform(*platform)) std::abort();
@@ -78,12 +69,7 @@ struct Experiment {
       if (!StoreTrack(samplesPerTrack)) std::abort();
     }
   }
-  ~Experiment() {
-    manager.reset();
-    db.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  ~Experiment() { manager.reset(); }
 
   bool StoreTrack(int sampleCount) {
     const int n = next++;
@@ -106,9 +92,6 @@ struct Experiment {
     return manager->SaveTrack(record, experiment.get());
   }
 
-  CScriptedPrompt prompt;
-  std::filesystem::path dir;
-  std::unique_ptr<CAdoConnection> db;
   std::unique_ptr<CPlatformSetting> platform;
   CExperimentDesign design;
   CTrackPointBuffer samples;

@@ -4,7 +4,6 @@
 // trigger, the key table and a 640 x 480 static background. Every save is one
 // transaction synced to disk.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_database.h"
 #include "model/ellipse_shape.h"
 #include "model/platform_setting.h"
 #include "model/polygon_shape.h"
 #include "model/rect_shape.h"
 #include "model/ring_shape.h"
 #include "model/shape_grid.h"
-#include "platform/scripted_prompt.h"
 #include "storage/ado_connection.h"
 #include "storage/platform_store.h"
 
@@ -89,30 +88,12 @@ std::unique_ptr<CPlatformSetting> MakePlatform(const std::string& name) {
   return p;
 }
 
-struct Place {
+struct Place : BenchDatabase {
   Place() {
-    std::string pattern = (std::filesystem::current_path() / "kestrova-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    dir = name.data();
-    const std::filesystem::path file = dir / "user.mdb";
-    if (!CAdoConnection::CreateDatabase(prompt, file, "bench", DatabaseKind::User)) std::abort();
-    db = std::make_unique<CAdoConnection>(prompt, file, "bench");
-    if (!db->IsOpen()) std::abort();
     store = std::make_unique<CPlatformStore>(*db);
     platform = MakePlatform("平台");
     if (!store->SaveNewPlatform(*platform)) std::abort();
   }
-  ~Place() {
-    store.reset();
-    db.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  CScriptedPrompt prompt;
-  std::filesystem::path dir;
-  std::unique_ptr<CAdoConnection> db;
   std::unique_ptr<CPlatformStore> store;
   std::unique_ptr<CPlatformSetting> platform;
 };
