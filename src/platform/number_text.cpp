@@ -8,11 +8,23 @@
 namespace kestrova {
 namespace {
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
 std::string_view Trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// As atoi and atof begin: leading white space skipped, then one sign taken
+// off; true when it was '-'.
+bool TakeLeadingSign(std::string_view& text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  const bool neg = !text.empty() && text.front() == '-';
+  if (!text.empty() && (neg || text.front() == '+')) text.remove_prefix(1);
+  return neg;
 }
 
 std::string NonFinite(double v) {
@@ -67,14 +79,7 @@ std::optional<double> ParseDouble(std::string_view text) {
 }
 
 long long AtoI(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-                           text.front() == '\r' || text.front() == '\v' || text.front() == '\f'))
-    text.remove_prefix(1);
-  bool neg = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    neg = text.front() == '-';
-    text.remove_prefix(1);
-  }
+  const bool neg = TakeLeadingSign(text);
   long long v = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (r.ec == std::errc::result_out_of_range) return neg ? INT64_MIN : INT64_MAX;
@@ -83,14 +88,7 @@ long long AtoI(std::string_view text) {
 }
 
 double AtoF(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-                           text.front() == '\r' || text.front() == '\v' || text.front() == '\f'))
-    text.remove_prefix(1);
-  bool neg = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    neg = text.front() == '-';
-    text.remove_prefix(1);
-  }
+  const bool neg = TakeLeadingSign(text);
   double v = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0.0;
