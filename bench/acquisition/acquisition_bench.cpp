@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -199,5 +200,53 @@ void BM_ReadAndDetect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReadAndDetect)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->UseRealTime();
+
+// The read + detect ratio, measured in one run: short stretches of reading alone
+// and of reading and detecting take turns, so the machine's changing speed (other
+// load, clock) weighs on both alike. The two separate benchmarks above, run
+// seconds apart, can differ by more than the detector costs. Counters: frames/s
+// of each and their ratio; rewinding is left out of both.
+void BM_ReadDetectRatio(benchmark::State& state) {
+  CStramel reader(Clip(), true);
+  if (!reader.StratCapture()) {
+    state.SkipWithError("cannot open the clip");
+    return;
+  }
+  CQuorvex q;
+  Configure(q, static_cast<int>(state.range(0)));
+  constexpr int kStretch = 20;
+  char* frame = nullptr;
+  QV_MouseTarget t{};
+  int position = 0;
+  double seconds[2] = {0, 0};
+  long long frames[2] = {0, 0};
+  long long round = 0;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int detect = turn ^ static_cast<int>(round & 1);
+      if (position + kStretch > kFrames) {
+        reader.reStartCapture();
+        position = 0;
+      }
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kStretch; ++i) {
+        if (!reader.GrabFrame(&frame)) break;
+        ++position;
+        ++frames[detect];
+        if (detect) benchmark::DoNotOptimize(q.Quorvex(frame, kW, kH, &t));
+      }
+      seconds[detect] +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ++round;
+  }
+  if (seconds[0] <= 0 || seconds[1] <= 0) return;
+  const double read = static_cast<double>(frames[0]) / seconds[0];
+  const double both = static_cast<double>(frames[1]) / seconds[1];
+  state.counters["read_fps"] = read;
+  state.counters["read+detect_fps"] = both;
+  state.counters["ratio"] = both / read;
+}
+BENCHMARK(BM_ReadDetectRatio)->Arg(0)->Arg(1)->Arg(2)->Iterations(60)->UseRealTime();
 
 }  // namespace
