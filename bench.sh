@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 shopt -s nullglob
 status=0
 for b in build/bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" "$@" || status=1
 done
