@@ -15,12 +15,17 @@ CMetricStepper::CMetricStepper(const AnalysisParameters& params, CZoneIndex& zon
     m_nWindow = std::max(1, frameRate / 4);
     m_fWindowTime = static_cast<float>(m_nWindow) / static_cast<float>(frameRate);
     m_nMaxSpeedWindow = frameRate * 2;
-    m_fWindowThreshold = params.immobilityThreshold * (m_fWindowTime / 0.25f);
   } else {
     m_nWindow = 0;
     m_fWindowTime = 0.0f;
     m_nMaxSpeedWindow = 0;
   }
+  SetParameters(params);
+}
+
+void CMetricStepper::SetParameters(const AnalysisParameters& params) {
+  m_params = params;
+  m_fWindowThreshold = m_nWindow > 0 ? params.immobilityThreshold * (m_fWindowTime / 0.25f) : 0.0f;
 }
 
 void CMetricStepper::Start(const TrackPoint& first, MetricTargets& targets) {

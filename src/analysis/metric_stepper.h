@@ -56,6 +56,9 @@ class CMetricStepper {
   void Step(int n, const TrackPoint& prev, const TrackPoint& cur, MetricTargets& targets,
             std::vector<AnalysisEvent>* events);
 
+  // New thresholds, overlap rate and scale for the samples still to come.
+  void SetParameters(const AnalysisParameters& params);
+
   int GetCurrentZone() const { return m_nCurrentZone; }
   int GetState() const { return m_nState; }
   int GetWindowSize() const { return m_nWindow; }

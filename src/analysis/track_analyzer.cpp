@@ -14,7 +14,11 @@ CTrackAnalyzer::CTrackAnalyzer(const CPlatformSetting* platform, const CTrackPoi
 
 CTrackAnalyzer::~CTrackAnalyzer() = default;
 
-void CTrackAnalyzer::LoadParameters() { m_params = AnalysisParameters::FromPlatform(m_pPlatform); }
+void CTrackAnalyzer::LoadParameters() {
+  m_params = AnalysisParameters::FromPlatform(m_pPlatform);
+  // A test under way judges its remaining samples with the new values.
+  if (m_stepper) m_stepper->SetParameters(m_params);
+}
 
 void CTrackAnalyzer::Build() {
   LoadParameters();
@@ -64,7 +68,13 @@ void CTrackAnalyzer::Reset(const CTrackRecord& track, CTrackPointBuffer& samples
   m_events.clear();
   m_nFrameRate = track.FrameRate;
   StartPass();
-  if (m_bHasTrigger) m_checker.Bind(m_pPlatform);
+  if (m_bHasTrigger) {
+    m_checker.Bind(m_pPlatform);
+  } else {
+    // Without a trigger the latency becomes this test's duration, not the
+    // one an earlier test of the track left behind.
+    m_checker.SetFirstFiringTime(-1.0f);
+  }
 }
 
 bool CTrackAnalyzer::ProcessNewPoint(const CTrackRecord& track) {

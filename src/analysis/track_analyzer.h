@@ -42,12 +42,15 @@ class CTrackAnalyzer {
 
   void Build();
   void Clear();
+  // Reads the thresholds, overlap rate and scale again; a live test under way
+  // uses them from its next sample on.
   void LoadParameters();
   const CPlatformSetting* GetPlatform() const { return m_pPlatform; }
   void SetPlatform(const CPlatformSetting* platform) { m_pPlatform = platform; }
 
   // Prepares a live test: rebuilds, empties the shared samples and events,
-  // takes the track's frame rate and binds the trigger when there is one.
+  // takes the track's frame rate and binds the trigger when there is one
+  // (without one the trigger latency starts again at -1).
   void Reset(const CTrackRecord& track, CTrackPointBuffer& samples, CEventLog& events);
   // The live step on the newest sample; true when it made at least one event.
   bool ProcessNewPoint(const CTrackRecord& track);
