@@ -66,6 +66,11 @@ class CTrackAnalyzer {
   int GetZoneCount() const { return static_cast<int>(m_zones.size()); }
   bool FindMetricsByName(const std::string& name, ZoneMetrics& out) const;
   void StoreMetricsByName(const ZoneMetrics& record);
+  // The record of zone i in zone order; zones may share a name, so the stored
+  // rows are put back by position as well.
+  void SetZoneMetrics(int i, const ZoneMetrics& record) {
+    if (i >= 0 && i < GetZoneCount()) m_zones[static_cast<std::size_t>(i)] = record;
+  }
   std::string CurrentZoneName() const;
   int GetState() const { return m_stepper ? m_stepper->GetState() : CMetricStepper::kMoving; }
   int GetInterestAreaCount() const { return static_cast<int>(m_interest.size()); }

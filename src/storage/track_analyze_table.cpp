@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,32 @@ bool ReadRecord(const CStatement& s, ZoneMetrics& m) {
   return true;
 }
 
+// Zones may share a name (subdivision cells), so a row is matched by its name
+// and its place among the rows of that name: rows are written arena first,
+// then zone by zone, so the n-th row of a name belongs to the n-th record of
+// it in that order. Answers the zone index, kArenaRecord, or kNoRecord.
+constexpr int kArenaRecord = -1;
+constexpr int kNoRecord = -2;
+
+class CRecordMatcher {
+ public:
+  explicit CRecordMatcher(const CTrackAnalyzer& analyzer) : m_analyzer(analyzer) {}
+
+  int Next(const std::string& zoneName) {
+    const ZoneMetrics named = ZoneMetrics::Zone(zoneName);
+    int n = m_seen[named.GetName()]++;
+    if (m_analyzer.GetArenaMetrics().HasSameName(named) && n-- == 0) return kArenaRecord;
+    for (int i = 0; i < m_analyzer.GetZoneCount(); ++i) {
+      if (m_analyzer.GetZoneMetrics(i).HasSameName(named) && n-- == 0) return i;
+    }
+    return kNoRecord;
+  }
+
+ private:
+  const CTrackAnalyzer& m_analyzer;
+  std::map<std::string, int> m_seen;
+};
+
 }  // namespace
 
 CTrackAnalyzeTable::CTrackAnalyzeTable(CAdoConnection& connection) : m_connection(connection) {}
@@ -118,14 +145,17 @@ bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, boo
   find.BindInt(1, trackId);
   std::vector<std::pair<long long, ZoneMetrics>> rows;
   bool any = false;
+  CRecordMatcher matcher(analyzer);
   for (;;) {
     const CStatement::Step step = NextOrShow(m_connection, find, kUpdateFailed);
     if (step == CStatement::Step::Done) break;
     if (step == CStatement::Step::Error) return false;
     any = true;
     if (find.IsNull(1)) continue;
-    ZoneMetrics m;
-    if (analyzer.FindMetricsByName(find.GetText(1), m)) rows.emplace_back(find.GetInt(0), m);
+    const int record = matcher.Next(find.GetText(1));
+    if (record == kNoRecord) continue;
+    rows.emplace_back(find.GetInt(0), record == kArenaRecord ? analyzer.GetArenaMetrics()
+                                                             : analyzer.GetZoneMetrics(record));
   }
   if (!any) {
     if (missing != nullptr) *missing = true;
@@ -155,12 +185,19 @@ bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
                   " FROM TrackAnalyze WHERE TrackRecordID = ?1 ORDER BY TrackAnalyzeID");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
+  CRecordMatcher matcher(analyzer);
   for (;;) {
     const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
     if (step == CStatement::Step::Done) return true;
     if (step == CStatement::Step::Error) return false;
     ZoneMetrics m;
-    if (ReadRecord(s, m)) analyzer.StoreMetricsByName(m);
+    if (!ReadRecord(s, m)) continue;
+    const int record = matcher.Next(m.GetName());
+    if (record == kArenaRecord) {
+      analyzer.StoreMetricsByName(m);  // the arena is the first record of its name
+    } else if (record != kNoRecord) {
+      analyzer.SetZoneMetrics(record, m);
+    }
   }
 }
 
