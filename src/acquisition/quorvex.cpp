@@ -845,9 +845,12 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
       m_startY = cy;
       m_headX = e1x, m_headY = e1y, m_tailX = e2x, m_tailY = e2y;
     } else {
-      // The head is the end nearer the last head.
-      const double d1 = (e1x - m_headX) * (e1x - m_headX) + (e1y - m_headY) * (e1y - m_headY);
-      const double d2 = (e2x - m_headX) * (e2x - m_headX) + (e2y - m_headY) * (e2y - m_headY);
+      // The head is the end nearer the last head, carried along by the body's
+      // travel: when the centroid jumps (an occluder cuts the body and another
+      // piece is taken) the head stays at the front.
+      const double px = m_headX + (cx - m_lastCx), py = m_headY + (cy - m_lastCy);
+      const double d1 = (e1x - px) * (e1x - px) + (e1y - py) * (e1y - py);
+      const double d2 = (e2x - px) * (e2x - px) + (e2y - py) * (e2y - py);
       if (d2 < d1) std::swap(e1x, e2x), std::swap(e1y, e2y);
       m_headX = e1x, m_headY = e1y, m_tailX = e2x, m_tailY = e2y;
       const double hx = m_headX - cx, hy = m_headY - cy;
