@@ -13,6 +13,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <string>
 
 #include "acquisition/quorvex.h"
 #include "acquisition/synthetic_video.h"
@@ -343,38 +344,49 @@ TEST(QuorvexHardVideo, AnimalAtTheOutlineEdge) {
   Check("outline edge", s, 1.5, 3.0, 0.98);
 }
 
-// The animal turns round within four frames: head and tail keep their identity.
+// The animal turns round within a few frames and walks back, fast or slowly:
+// head and tail keep their identity.
 TEST(QuorvexHardVideo, FastTurnKeepsHeadAndTail) {
-  Clip c;
-  c.frames = 90;
-  c.seed = 61;
-  c.path = [](int frame) {
-    Pose p;
-    p.y = 75;
-    const int turnAt = 40, turnFrames = 4;
-    if (frame < turnAt) {
-      p.x = 50 + 2.0 * frame;
-      p.heading = 0;
-    } else if (frame < turnAt + turnFrames) {
-      const double k = static_cast<double>(frame - turnAt + 1) / turnFrames;
-      p.heading = M_PI * k;
-      p.x = 50 + 2.0 * turnAt + 4 * std::sin(M_PI * k);
-      p.y = 75 + 4 * (1 - std::cos(M_PI * k));
-    } else {
-      p.heading = M_PI;
-      p.x = 50 + 2.0 * turnAt - 2.0 * (frame - turnAt - turnFrames);
-      p.y = 83;
-    }
-    return p;
-  };
+  struct Turn {
+    int frames;
+    double speed;  // pixels per frame before and after
+  } turns[] = {{4, 2.0}, {3, 2.0}, {2, 2.0}, {3, 1.0}, {2, 1.0}};
   kestrova::test::TempDir dir;
-  std::vector<Pose> truth;
-  std::vector<cv::Mat> frames;
-  ASSERT_NO_FATAL_FAILURE(WriteAndRead(dir.path() / "turn.avi", c, truth, frames));
-  CQuorvex q;
-  Common(q, c, 0, 1, 0, 100);
-  const Score s = Detect(q, frames, truth, c.semiMajor);
-  Check("fast turn", s, 0.5, 2.0, 0.98);
+  for (const Turn& turn : turns) {
+    const std::string name = "fast turn in " + std::to_string(turn.frames) + " frames at " +
+                             std::to_string(static_cast<int>(turn.speed)) + " px/frame";
+    SCOPED_TRACE(name);
+    Clip c;
+    c.frames = 90;
+    c.seed = 61;
+    c.path = [turn](int frame) {
+      Pose p;
+      p.y = 75;
+      const int turnAt = 40;
+      const double v = turn.speed;
+      if (frame < turnAt) {
+        p.x = 100 - v * turnAt + v * frame;
+        p.heading = 0;
+      } else if (frame < turnAt + turn.frames) {
+        const double k = static_cast<double>(frame - turnAt + 1) / turn.frames;
+        p.heading = M_PI * k;
+        p.x = 100 + 4 * std::sin(M_PI * k);
+        p.y = 75 + 4 * (1 - std::cos(M_PI * k));
+      } else {
+        p.heading = M_PI;
+        p.x = 100 - v * (frame - turnAt - turn.frames);
+        p.y = 83;
+      }
+      return p;
+    };
+    std::vector<Pose> truth;
+    std::vector<cv::Mat> frames;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRead(dir.path() / "turn.avi", c, truth, frames));
+    CQuorvex q;
+    Common(q, c, 0, 1, 0, 100);
+    const Score s = Detect(q, frames, truth, c.semiMajor);
+    Check(name.c_str(), s, 0.5, 2.0, 0.98);
+  }
 }
 
 // Heavy sensor noise and coarse compression before the XVID encoding.
