@@ -83,9 +83,11 @@ bool CEllipseShape::PtInZone(int x, int y) const {
 int CEllipseShape::EllipseArea() const {
   long long area = 0;
   for (const auto& [row, line] : Mask()) {
-    if (!line.segments.empty()) area += line.segments.front().end - line.segments.front().start;
+    if (!line.segments.empty()) {
+      area += static_cast<long long>(line.segments.front().end) - line.segments.front().start;
+    }
   }
-  return static_cast<int>(area);
+  return SaturateToInt(area);
 }
 
 int CEllipseShape::GetArea() const { return EllipseArea(); }

@@ -16,6 +16,14 @@ inline int TruncToInt(double value) {
   return static_cast<int>(value);
 }
 
+// An area counted in 64 bits, answered as an int: a zone larger than any
+// frame (a damaged store) saturates instead of wrapping round to a negative.
+inline int SaturateToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 constexpr double kPi = 3.14159265358979323846;
 
 // Polar angle of (x, y) about (cx, cy), counter-clockwise on screen from the ray

@@ -210,9 +210,9 @@ bool CPolygonShape::PtInZone(int x, int y) const {
 int CPolygonShape::GetArea() const {
   long long area = 0;
   for (const auto& [row, line] : Mask()) {
-    for (const ScanSegment& s : line.segments) area += s.end - s.start;
+    for (const ScanSegment& s : line.segments) area += static_cast<long long>(s.end) - s.start;
   }
-  return static_cast<int>(area);
+  return SaturateToInt(area);
 }
 
 bool CPolygonShape::IsNearBorder(int x1, int y1, int x2, int y2) const {

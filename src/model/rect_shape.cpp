@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "model/geometry_math.h"
+
 namespace kestrova {
 
 CRectShape::CRectShape() : CRectShape(ZONE_DEFAULT_COLOR) {}
@@ -41,7 +43,9 @@ const ScanLineMap& CRectShape::GetScanLines() {
   return m_mask;
 }
 
-int CRectShape::GetArea() const { return GetWidth() * GetHeight(); }
+int CRectShape::GetArea() const {
+  return SaturateToInt(static_cast<long long>(GetWidth()) * GetHeight());
+}
 
 bool CRectShape::IsNearBorder(int x1, int y1, int x2, int y2) const {
   // Sides in order of preference: top, right, bottom, left; a later side only
