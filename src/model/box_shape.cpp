@@ -163,6 +163,16 @@ void CBoxShape::SetSecondPoint(int x, int y) {
   if (m_bSelected) UpdateHandles();
 }
 
+void CBoxShape::SetCorners(int x1, int y1, int x2, int y2) {
+  m_x1 = x1;
+  m_y1 = y1;
+  m_x2 = x2;
+  m_y2 = y2;
+  InvalidateGeometry();
+  Normalise();
+  if (m_bSelected) UpdateHandles();
+}
+
 POINT CBoxShape::GetPoint(int i) const {
   if (i == 0) return POINT{m_x1, m_y1};
   if (i == 1) return POINT{m_x2, m_y2};

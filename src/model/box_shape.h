@@ -25,6 +25,10 @@ class CBoxShape : public CShape {
   void SetSecondPoint(int x, int y) override;
   void AddPoint(int x, int y) override;
 
+  // Both corners at once. A selected zone orders its corners after each point
+  // it is given, so setting them one by one would mix old and new corners.
+  void SetCorners(int x1, int y1, int x2, int y2);
+
   // Whether Move(dx, dy) would keep the zone inside its frame.
   bool CanMove(int dx, int dy) const;
 

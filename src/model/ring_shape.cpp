@@ -250,6 +250,12 @@ void CRingShape::SetPoint(int i, int x, int y) {
   UpdateDividers();
 }
 
+void CRingShape::SetPoints(const POINT points[4]) {
+  m_pInner->SetCorners(points[0].x, points[0].y, points[1].x, points[1].y);
+  m_pOuter->SetCorners(points[2].x, points[2].y, points[3].x, points[3].y);
+  UpdateDividers();
+}
+
 void CRingShape::AddPoint(int, int) { throw CShapeException("zone kind has no vertices"); }
 
 const ScanLineMap& CRingShape::Mask() const {

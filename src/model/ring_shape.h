@@ -40,6 +40,8 @@ class CRingShape : public CShape {
   // Sets defining point i (0 inner first corner, 1 inner second, 2 outer first,
   // 3 outer second); other i throw CShapeException.
   void SetPoint(int i, int x, int y);
+  // All four defining points; each ellipse takes its two corners at once.
+  void SetPoints(const POINT points[4]);
 
   // Divider angles in radians, counter-clockwise on screen from the ray
   // pointing right; defaults 0, pi/2, pi, 3 pi/2.

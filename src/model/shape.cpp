@@ -268,10 +268,10 @@ void CShape::CopyGeometryScaled(const CShape& source, float sx, float sy) {
   switch (m_nKind) {
     case SHAPE_RECT:
     case SHAPE_ELLIPSE: {
+      // Both corners together: a selected zone would order them in between.
       const POINT a = ScalePoint(source.GetPoint(0), sx, sy);
       const POINT b = ScalePoint(source.GetPoint(1), sx, sy);
-      SetFirstPoint(a.x, a.y);
-      SetSecondPoint(b.x, b.y);
+      static_cast<CBoxShape&>(*this).SetCorners(a.x, a.y, b.x, b.y);
       break;
     }
     case SHAPE_POLYGON: {
@@ -284,10 +284,9 @@ void CShape::CopyGeometryScaled(const CShape& source, float sx, float sy) {
     }
     case SHAPE_RING: {
       auto& ring = static_cast<CRingShape&>(*this);
-      for (int i = 0; i < 4; ++i) {
-        const POINT p = ScalePoint(source.GetPoint(i), sx, sy);
-        ring.SetPoint(i, p.x, p.y);
-      }
+      POINT p[4];
+      for (int i = 0; i < 4; ++i) p[i] = ScalePoint(source.GetPoint(i), sx, sy);
+      ring.SetPoints(p);
       ring.SetAngles(static_cast<const CRingShape&>(source).GetAngles().data());
       break;
     }

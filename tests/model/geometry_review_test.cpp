@@ -8,6 +8,7 @@
 #include "model/ellipse_shape.h"
 #include "model/polygon_shape.h"
 #include "model/rect_shape.h"
+#include "model/ring_shape.h"
 
 namespace kestrova {
 namespace {
@@ -32,6 +33,35 @@ TEST(ZoneArea, LargeZonesSaturateInsteadOfWrapping) {
 
   CEllipseShape ellipse(ZONE_DEFAULT_COLOR, 0, 0, 60000, 60000);  // about 2.8e9 pixels
   EXPECT_EQ(ellipse.GetArea(), INT_MAX);
+}
+
+// A selected box orders its corners after every point it is given, so copying
+// the corners one at a time onto a selected zone mixed its old second corner
+// into the new box.
+TEST(CopyGeometryScaled, SelectedTargetTakesTheSourceGeometry) {
+  CRectShape source(ZONE_DEFAULT_COLOR, 125, 125, 150, 150);
+  for (const bool selected : {false, true}) {
+    CRectShape rect(ZONE_DEFAULT_COLOR, 100, 100, 200, 200);
+    rect.SetSelected(selected);
+    rect.CopyGeometryScaled(source, 2.0f, 2.0f);
+    EXPECT_EQ(rect.GetPoint(0), (POINT{250, 250})) << selected;
+    EXPECT_EQ(rect.GetPoint(1), (POINT{300, 300})) << selected;
+    EXPECT_EQ(rect.GetArea(), 2500) << selected;
+
+    CEllipseShape ellipse(ZONE_DEFAULT_COLOR, 100, 100, 200, 200);
+    ellipse.SetSelected(selected);
+    ellipse.CopyGeometryScaled(CEllipseShape(ZONE_DEFAULT_COLOR, 125, 125, 150, 150), 2.0f, 2.0f);
+    EXPECT_EQ(ellipse.GetPoint(0), (POINT{250, 250})) << selected;
+    EXPECT_EQ(ellipse.GetPoint(1), (POINT{300, 300})) << selected;
+
+    const float angles[4] = {0.1f, 1.6f, 3.2f, 4.8f};
+    CRingShape ring(ZONE_DEFAULT_COLOR, 100, 100, 200, 200, 80, 80, 220, 220, angles);
+    ring.SetSelected(selected);
+    ring.CopyGeometryScaled(
+        CRingShape(ZONE_DEFAULT_COLOR, 120, 120, 140, 140, 115, 115, 150, 150, angles), 2.0f, 2.0f);
+    const POINT expected[4] = {{240, 240}, {280, 280}, {230, 230}, {300, 300}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ring.GetPoint(i), expected[i]) << selected << " " << i;
+  }
 }
 
 }  // namespace
