@@ -91,6 +91,14 @@ bool CZoneSettingTable::ReadParameterSet(std::string_view text, CShapeRef& out) 
     points[static_cast<size_t>(i)] =
         POINT{ini.GetInt(kSection, PointKey(i, "X"), 0), ini.GetInt(kSection, PointKey(i, "Y"), 0)};
   }
+  // A damaged text can claim any coordinate; far beyond any frame a zone's
+  // extent would overflow its sums and its mask would take gigabytes.
+  constexpr int kMaxCoordinate = 32767;
+  for (const POINT& pt : points) {
+    if (pt.x < -kMaxCoordinate || pt.x > kMaxCoordinate || pt.y < -kMaxCoordinate ||
+        pt.y > kMaxCoordinate)
+      return false;
+  }
   const auto colour = static_cast<COLORREF>(ini.GetInt(kSection, "Color", 0xFFFF));
 
   CShape* zone = nullptr;

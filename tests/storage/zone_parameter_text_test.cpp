@@ -108,7 +108,12 @@ TEST(ZoneParameterText, MissingKeysReadAsTheirDefaults) {
 TEST(ZoneParameterText, TextsThatMakeNoZoneLeaveTheHandleAlone) {
   CShapeRef keep(new CRectShape());
   for (const char* text :
-       {"", "[Zone]\r\nType=3\r\n", "[Zone]\r\nType=8\r\n", "[Zone]\r\nType=-1\r\n"}) {
+       {"", "[Zone]\r\nType=3\r\n", "[Zone]\r\nType=8\r\n", "[Zone]\r\nType=-1\r\n",
+        // coordinates no frame has (a damaged row)
+        "[Zone]\r\nType=0\r\nPointNum=2\r\nPoint0_X=0\r\nPoint0_Y=0\r\nPoint1_X=2000000000\r\n"
+        "Point1_Y=10\r\n",
+        "[Zone]\r\nType=2\r\nPointNum=3\r\nPoint0_X=0\r\nPoint0_Y=-40000\r\nPoint1_X=5\r\n"
+        "Point1_Y=5\r\nPoint2_X=9\r\nPoint2_Y=0\r\n"}) {
     CShapeRef out = keep;
     EXPECT_FALSE(CZoneSettingTable::ReadParameterSet(text, out)) << text;
     EXPECT_TRUE(out.SameObject(keep)) << text;
