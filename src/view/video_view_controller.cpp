@@ -162,10 +162,13 @@ void CVideoViewController::SelectShape(const std::string& name) {
   if (role == ZONE_ROLE_OUTLINE) {
     outlineSelected_ = true;
   } else if (role == ZONE_ROLE_GENERAL) {
-    // General zones are not editable over a subdivided outline.
+    // General zones are not editable over a subdivided outline; a single-zone
+    // mode left on by an earlier pick would otherwise let this zone be dragged.
     CShapeRef outline;
-    if (windowZones_.FindOutline(outline) && (outline->GetRows() > 1 || outline->GetCols() > 1))
+    if (windowZones_.FindOutline(outline) && (outline->GetRows() > 1 || outline->GetCols() > 1)) {
+      singleZone_ = false;
       return;
+    }
   }
   windowZones_.Select(window);
   singleZone_ = true;

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/rect_shape.h"
+#include "platform/scripted_prompt.h"
+#include "view/video_view_controller.h"
+
+namespace kestrova {
+namespace {
+
+class CountingTarget : public IMessageTarget {
+ public:
+  LRESULT OnMessage(unsigned id, WPARAM, LPARAM) override {
+    ids.push_back(id);
+    return 0;
+  }
+  std::vector<unsigned> ids;
+};
+
+std::vector<POINT> Points(const CShape& zone) {
+  std::vector<POINT> pts;
+  for (int i = 0; i < zone.GetPointCount(); ++i) pts.push_back(zone.GetPoint(i));
+  return pts;
+}
+
+CShapeRef Rect(const std::string& name, int role, int x1, int y1, int x2, int y2) {
+  CShapeRef zone(new CRectShape(RGB(255, 255, 0), x1, y1, x2, y2));
+  zone->SetName(name);
+  zone->SetRole(role);
+  return zone;
+}
+
+// A 320 x 240 window over a 640 x 480 video, an outline and one general zone.
+class ViewReviewTest : public ::testing::Test {
+ protected:
+  ViewReviewTest() : view(&target, nullptr, prompt) {
+    view.SetWindowSize(320, 240);
+    view.SetSourceSize(640, 480);
+    view.AddShape(outline);
+    view.AddShape(zone);
+  }
+
+  CountingTarget target;
+  CScriptedPrompt prompt;
+  CVideoViewController view;
+  CShapeRef outline = Rect("轮廓", 0, 2, 2, 600, 460);
+  CShapeRef zone = Rect("区域1", 1, 100, 100, 300, 200);
+};
+
+// Picking a general zone by name straight after the outline (the workbench tree
+// does this without deselecting in between) must not leave the zone draggable
+// over a subdivided outline.
+TEST_F(ViewReviewTest, AGeneralZoneOverASubdividedOutlineStaysUneditable) {
+  view.SubdivideOutline(2, 2, {"a", "b", "c", "d"});
+  view.SelectShape("轮廓");
+  ASSERT_TRUE(view.IsSingleZoneMode());
+  view.SelectShape("区域1");
+  EXPECT_FALSE(view.IsSingleZoneMode());
+
+  view.OnLButtonDown(100, 75);  // inside the zone's window copy (50, 50)-(150, 100)
+  view.OnMouseMove(110, 80, MK_LBUTTON);
+  view.OnLButtonUp(110, 80);
+  EXPECT_EQ(Points(*zone), (std::vector<POINT>{{100, 100}, {300, 200}}));
+  EXPECT_TRUE(target.ids.empty());
+}
+
+}  // namespace
+}  // namespace kestrova
