@@ -213,7 +213,9 @@ bool CGridCtrl::SetColumnWidth(int col, int width) {
 }
 
 void CGridCtrl::DeleteAllCells() {
+  QPointer<CGridCtrl> self(this);
   EndEditing();
+  if (!self) return;
   m_Model.DeleteAllCells();
   ResetScrollBars();
 }
@@ -499,12 +501,15 @@ void CGridCtrl::ResetScrollBars() {
 
 void CGridCtrl::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
+  QPointer<CGridCtrl> self(this);
   EndEditing();
-  ResetScrollBars();
+  if (self) ResetScrollBars();
 }
 
 void CGridCtrl::scrollContentsBy(int, int) {
+  QPointer<CGridCtrl> self(this);
   EndEditing();
+  if (!self) return;
   HideTitleTip();
   SyncGeometry();
   m_RedrawnCells.clear();
@@ -542,7 +547,9 @@ void CGridCtrl::OnScrollAction(bool vertical, int action) {
 }
 
 void CGridCtrl::OnVScroll(ScrollCode code, int thumb) {
+  QPointer<CGridCtrl> self(this);
   EndEditing();
+  if (!self) return;
   HideTitleTip();
   QScrollBar* bar = verticalScrollBar();
   const int target =
@@ -551,7 +558,9 @@ void CGridCtrl::OnVScroll(ScrollCode code, int thumb) {
 }
 
 void CGridCtrl::OnHScroll(ScrollCode code, int thumb) {
+  QPointer<CGridCtrl> self(this);
   EndEditing();
+  if (!self) return;
   HideTitleTip();
   QScrollBar* bar = horizontalScrollBar();
   const int target =
@@ -573,10 +582,13 @@ void CGridCtrl::EnsureVisible(int row, int col) {
     if (m_Model.GetRowHeight(r) > 0) ++down;
   for (int r = row; r < topLeft.row; ++r)
     if (m_Model.GetRowHeight(r) > 0) ++up;
-  for (int i = 0; i < right; ++i) OnHScroll(ScrollCode::LineDown);
-  for (int i = 0; i < left; ++i) OnHScroll(ScrollCode::LineUp);
-  for (int i = 0; i < down; ++i) OnVScroll(ScrollCode::LineDown);
-  for (int i = 0; i < up; ++i) OnVScroll(ScrollCode::LineUp);
+  // Scrolling ends an open edit, whose owner may delete the grid.
+  QPointer<CGridCtrl> self(this);
+  for (int i = 0; i < right && self; ++i) OnHScroll(ScrollCode::LineDown);
+  for (int i = 0; i < left && self; ++i) OnHScroll(ScrollCode::LineUp);
+  for (int i = 0; i < down && self; ++i) OnVScroll(ScrollCode::LineDown);
+  for (int i = 0; i < up && self; ++i) OnVScroll(ScrollCode::LineUp);
+  if (!self) return;
   // A cell still partly out of view takes single steps; a step that no
   // longer moves ends the loop (the last cells of a grid at its maximum).
   RECT rc;
@@ -598,9 +610,10 @@ void CGridCtrl::EnsureVisible(int row, int col) {
 void CGridCtrl::wheelEvent(QWheelEvent* e) {
   const int delta = e->angleDelta().y();
   const int n = m_nRowsPerWheelNotch * delta / -120;
-  for (int i = 0; i < std::abs(n); ++i)
-    OnVScroll(n < 0 ? ScrollCode::LineUp : ScrollCode::LineDown);
   e->accept();
+  QPointer<CGridCtrl> self(this);
+  for (int i = 0; i < std::abs(n) && self; ++i)
+    OnVScroll(n < 0 ? ScrollCode::LineUp : ScrollCode::LineDown);
 }
 
 // ---- focus and selection ----------------------------------------------------
@@ -666,9 +679,11 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CGridCtrl::OnLButtonDown(POINT point, bool shift, bool ctrl) {
   QPointer<CGridCtrl> self(this);
-  setFocus(Qt::MouseFocusReason);
+  // The edit ends before the grid takes the focus: its owner may delete the
+  // grid on the cell-edited message, which must not happen inside setFocus.
   EndEditing();
   if (!self) return;
+  setFocus(Qt::MouseFocusReason);
   m_LeftClickDownPoint = point;
   m_bLMouseButtonDown = true;
   m_LeftClickDownCell = GetCellFromPt(point);
@@ -819,7 +834,9 @@ void CGridCtrl::OnLButtonDblClk(POINT point) {
 
 void CGridCtrl::OnRButtonUp(POINT point) {
   const CellId cell = GetCellFromPt(point);
+  QPointer<CGridCtrl> self(this);
   EndEditing();
+  if (!self) return;
   if (!m_Model.IsValid(cell)) {
     SendNotify(-1, -1, NM_RCLICK);
     return;
@@ -1091,6 +1108,9 @@ void CGridCtrl::OnEndEditNotify(int row, int col, const std::string& text, GridK
 
 void CGridCtrl::OnEndEditCell(int row, int col, const std::string& text) {
   QPointer<CGridCtrl> self(this);
+  // The table shrank under the open edit: there is no cell to keep the text,
+  // and the owner must not hear of a row or column that is gone.
+  if (!GetCell(row, col)) return;
   const std::string old = GetItemText(row, col);
   if (text != old) {
     SetItemText(row, col, text);

@@ -157,11 +157,10 @@ void CGridInPlaceEdit::EndByKey(GridKey key, bool shift, bool ctrl) {
   m_nLastKey = key;
   m_bLastShift = shift;
   m_bLastCtrl = ctrl;
-  QPointer<CGridInPlaceEdit> self(this);
-  // The grid takes the focus, which ends the edit; ending here as well keeps
-  // it working when no window is active.
-  if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
-  if (self) EndEdit();
+  // The edit reports first and then hands the focus to the grid: the owner
+  // may delete the grid on the cell-edited message, which must not happen
+  // while Qt is inside the grid's setFocus.
+  EndEdit();
 }
 
 void CGridInPlaceEdit::focusOutEvent(QFocusEvent* e) {
@@ -179,7 +178,9 @@ void CGridInPlaceEdit::EndEdit() {
   if (grid) grid->OnEndEditNotify(m_nRow, m_nCol, edited, m_nLastKey, m_bLastShift, m_bLastCtrl);
   g_bEnding = false;
   if (!self) return;
-  if (hasFocus() && grid) grid->setFocus(Qt::OtherFocusReason);
+  // A next edit opened by Tab or an arrow keeps the focus it took.
+  if (grid && (hasFocus() || (window() && window()->focusWidget() == this)))
+    grid->setFocus(Qt::OtherFocusReason);
   hide();
   deleteLater();
 }
