@@ -318,11 +318,13 @@ void CVideoViewController::OnMouseMove(int x, int y, unsigned keyState) {
       Send(WM_EDIT_REFUSED, 0, 0);
       return;
     }
+    const int x1 = windowRuler_->x1, x2 = windowRuler_->x2, ry = windowRuler_->y;
     if (rulerHandle_ == -1)
       windowRuler_->Move(x - last_.x, y - last_.y);
     else
       windowRuler_->DragHandle(rulerHandle_, x - last_.x);
-    dragged_ = true;
+    // A handle follows only x: a vertical motion changes nothing to copy back.
+    if (windowRuler_->x1 != x1 || windowRuler_->x2 != x2 || windowRuler_->y != ry) dragged_ = true;
   } else if (!leftDown) {
     cursor_ = CursorKind::Arrow;
   }

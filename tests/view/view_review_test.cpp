@@ -66,5 +66,27 @@ TEST_F(ViewReviewTest, AGeneralZoneOverASubdividedOutlineStaysUneditable) {
   EXPECT_TRUE(target.ids.empty());
 }
 
+// A handle follows only the horizontal motion: a vertical twitch changes nothing
+// in the window, so nothing may be copied back through the scale either.
+TEST(ViewReviewRulerTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
+  CountingTarget target;
+  CScriptedPrompt prompt;
+  CVideoViewController view(&target, nullptr, prompt);
+  CRulerRef ruler(new CRuler(5, 51, 11));
+  view.SetRuler(ruler);
+  view.SetWindowSize(320, 240);
+  view.SetSourceSize(640, 480);
+  ASSERT_EQ(view.WindowRuler().x2, 25);  // shown as (2, 25, 5)
+
+  view.OnLButtonDown(25, 4);  // the second handle
+  ASSERT_TRUE(view.IsRulerGrabbed());
+  view.OnMouseMove(25, 2, MK_LBUTTON);
+  view.OnLButtonUp(25, 2);
+  EXPECT_EQ(ruler->x1, 5);
+  EXPECT_EQ(ruler->x2, 51);
+  EXPECT_EQ(ruler->y, 11);
+  EXPECT_EQ(target.ids, std::vector<unsigned>{WM_RULER_MOVED});
+}
+
 }  // namespace
 }  // namespace kestrova
