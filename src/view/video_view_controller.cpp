@@ -14,6 +14,23 @@ bool CanClone(int kind) {
   return kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON || kind == SHAPE_RING;
 }
 
+// What CopyGeometryScaled carries over: the defining points, and a ring's dividers.
+struct Geometry {
+  std::vector<POINT> points;
+  std::vector<float> angles;
+  bool operator==(const Geometry&) const = default;
+};
+
+Geometry GeometryOf(const CShape& zone) {
+  Geometry g;
+  for (int i = 0; i < zone.GetPointCount(); ++i) g.points.push_back(zone.GetPoint(i));
+  if (zone.GetKind() == SHAPE_RING) {
+    const auto& angles = static_cast<const CRingShape&>(zone).GetAngles();
+    g.angles.assign(angles.begin(), angles.end());
+  }
+  return g;
+}
+
 }  // namespace
 
 CVideoViewController::CVideoViewController(IMessageTarget* parent, IZoneNamer* namer,
@@ -306,11 +323,13 @@ void CVideoViewController::OnMouseMove(int x, int y, unsigned keyState) {
         Send(WM_EDIT_REFUSED, 0, 0);
         return;
       }
+      const Geometry before = GeometryOf(*selectedWindow_);
       if (zoneHandle_ == -1)
         selectedWindow_->Move(x - last_.x, y - last_.y);
       else
         selectedWindow_->DragHandle(x, y, zoneHandle_);
-      dragged_ = true;
+      // A move the frame refused changed nothing to copy back.
+      if (!(GeometryOf(*selectedWindow_) == before)) dragged_ = true;
     }
   } else if (RulerTakesMouse() && rulerGrabbed_ && leftDown && moved) {
     if (locked_) {

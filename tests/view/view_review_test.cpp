@@ -66,6 +66,20 @@ TEST_F(ViewReviewTest, AGeneralZoneOverASubdividedOutlineStaysUneditable) {
   EXPECT_TRUE(target.ids.empty());
 }
 
+// A move the frame refuses leaves the window zone as it was: the image zone
+// must not be shifted by copying it back through the scale.
+TEST_F(ViewReviewTest, AMoveRefusedAtTheWindowEdgeCopiesNothingBack) {
+  CShapeRef edge = Rect("边缘", 4, 3, 101, 203, 203);  // shown as (1, 50)-(101, 101)
+  ASSERT_TRUE(view.AddShape(edge));
+  view.SelectShape("边缘");
+  view.OnLButtonDown(50, 75);
+  ASSERT_TRUE(view.IsZoneGrabbed());
+  view.OnMouseMove(40, 75, MK_LBUTTON);  // would take it beyond the left edge
+  view.OnLButtonUp(40, 75);
+  EXPECT_EQ(Points(*edge), (std::vector<POINT>{{3, 101}, {203, 203}}));
+  EXPECT_EQ(target.ids, std::vector<unsigned>{WM_SHAPE_EDITED});
+}
+
 // A handle follows only the horizontal motion: a vertical twitch changes nothing
 // in the window, so nothing may be copied back through the scale either.
 TEST(ViewReviewRulerTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
