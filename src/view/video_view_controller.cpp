@@ -104,6 +104,9 @@ CShapeRef CVideoViewController::WindowCopy(const CShapeRef& imageZone) const {
 // The window copies were made for the old scale: make them again from the image
 // zones, keeping which zone is selected, so later edits copy back correctly.
 void CVideoViewController::RescaleWindowCopies() {
+  // The window ruler is remade from the platform's: a drag of it ends here.
+  rulerGrabbed_ = false;
+  dragged_ = false;
   UpdateWindowRuler();
   if (imageZones_.IsEmpty()) return;
   const std::string selectedName = selectedWindow_ ? selectedWindow_->GetName() : std::string();

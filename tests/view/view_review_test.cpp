@@ -102,5 +102,28 @@ TEST(ViewReviewRulerTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
   EXPECT_EQ(target.ids, std::vector<unsigned>{WM_RULER_MOVED});
 }
 
+// A resize in the middle of a ruler drag remakes the window ruler from the
+// platform's; the grab ends with it, as a zone's does, so the release does not
+// copy the remade ruler back through the new scale.
+TEST(ViewReviewRulerTest, AResizeDuringARulerDragEndsTheGrab) {
+  CountingTarget target;
+  CScriptedPrompt prompt;
+  CVideoViewController view(&target, nullptr, prompt);
+  CRulerRef ruler(new CRuler(5, 51, 11));
+  view.SetRuler(ruler);
+  view.SetWindowSize(320, 240);
+  view.SetSourceSize(640, 480);
+
+  view.OnLButtonDown(20, 20);  // the label
+  view.OnMouseMove(30, 20, MK_LBUTTON);
+  view.SetWindowSize(300, 225);
+  EXPECT_FALSE(view.IsRulerGrabbed());
+  view.OnLButtonUp(30, 20);
+  EXPECT_EQ(ruler->x1, 5);
+  EXPECT_EQ(ruler->x2, 51);
+  EXPECT_EQ(ruler->y, 11);
+  EXPECT_TRUE(target.ids.empty());
+}
+
 }  // namespace
 }  // namespace kestrova
