@@ -45,4 +45,15 @@ std::size_t CBiffRecord::Write(std::uint8_t* out) const {
   return static_cast<std::size_t>(out - start);
 }
 
+CBiffRecord MakeBofRecord(std::uint16_t substream) {
+  std::vector<std::uint8_t> d;
+  AppendU16(d, 0x0600);  // BIFF8
+  AppendU16(d, substream);
+  AppendU16(d, 0x19A0);  // build
+  AppendU16(d, 0x07CD);  // 1997
+  AppendU32(d, 0xC0C9);  // file history
+  AppendU32(d, 0x0306);  // lowest version
+  return CBiffRecord(kBiffBofId, std::move(d));
+}
+
 }  // namespace kestrova

@@ -40,4 +40,11 @@ class CBiffRecord {
   std::vector<std::size_t> cuts_;
 };
 
+// The BOF record that opens a substream: 0x0005 workbook globals, 0x0010 a sheet.
+inline constexpr std::uint16_t kBiffBofId = 0x0809;
+inline constexpr std::uint16_t kBiffEofId = 0x000A;
+inline constexpr std::uint16_t kBofWorkbookGlobals = 0x0005;
+inline constexpr std::uint16_t kBofWorksheet = 0x0010;
+CBiffRecord MakeBofRecord(std::uint16_t substream);
+
 }  // namespace kestrova

@@ -8,27 +8,14 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::uint16_t kBofId = 0x0809;
 constexpr std::uint16_t kWindow1Id = 0x003D;
 constexpr std::uint16_t kFontId = 0x0031;
 constexpr std::uint16_t kXfId = 0x00E0;
 constexpr std::uint16_t kStyleId = 0x0293;
 constexpr std::uint16_t kBoundSheetId = 0x0085;
-constexpr std::uint16_t kEofId = 0x000A;
 constexpr int kFontCount = 4;
 constexpr int kXfCount = 21;
 constexpr int kStyleCount = 6;
-
-std::vector<std::uint8_t> GlobalsBof() {
-  std::vector<std::uint8_t> d;
-  AppendU16(d, 0x0600);  // BIFF8
-  AppendU16(d, 0x0005);  // workbook globals
-  AppendU16(d, 0x19A0);  // build
-  AppendU16(d, 0x07CD);  // 1997
-  AppendU32(d, 0xC0C9);  // file history
-  AppendU32(d, 0x0306);  // lowest version
-  return d;
-}
 
 std::vector<std::uint8_t> Window1() {
   std::vector<std::uint8_t> d;
@@ -86,11 +73,11 @@ std::vector<std::uint8_t> BoundSheet(int sheet, std::uint32_t offset) {
 
 }  // namespace
 
-CWorkbookGlobals::CWorkbookGlobals() : eof_(kEofId) {}
+CWorkbookGlobals::CWorkbookGlobals() : eof_(kBiffEofId) {}
 
 void CWorkbookGlobals::Build(int sheetCount) {
   head_.clear();
-  head_.emplace_back(kBofId, GlobalsBof());
+  head_.push_back(MakeBofRecord(kBofWorkbookGlobals));
   head_.emplace_back(kWindow1Id, Window1());
   for (int i = 0; i < kFontCount; ++i) head_.emplace_back(kFontId, Font());
   for (int i = 0; i < kXfCount; ++i) head_.emplace_back(kXfId, Xf());

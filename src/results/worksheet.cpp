@@ -10,28 +10,15 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::uint16_t kBofId = 0x0809;
 constexpr std::uint16_t kIndexId = 0x020B;
 constexpr std::uint16_t kDimensionsId = 0x0200;
 constexpr std::uint16_t kWindow2Id = 0x023E;
-constexpr std::uint16_t kEofId = 0x000A;
 constexpr std::uint16_t kWindow2Options = 0x06B6;
 constexpr std::uint16_t kWindow2Selected = 0x0200;
 
-std::vector<std::uint8_t> SheetBof() {
-  std::vector<std::uint8_t> d;
-  AppendU16(d, 0x0600);  // BIFF8
-  AppendU16(d, 0x0010);  // worksheet
-  AppendU16(d, 0x19A0);  // build
-  AppendU16(d, 0x07CD);  // 1997
-  AppendU32(d, 0xC0C9);  // file history
-  AppendU32(d, 0x0306);  // lowest version
-  return d;
-}
-
 }  // namespace
 
-CWorksheet::CWorksheet() : bof_(kBofId, SheetBof()), eof_(kEofId) {}
+CWorksheet::CWorksheet() : bof_(MakeBofRecord(kBofWorksheet)), eof_(kBiffEofId) {}
 
 void CWorksheet::Build(const CExcelSheet& sheet, CSstRecord& sst, bool firstSheet) {
   const int rows = sheet.RowsInUse();
