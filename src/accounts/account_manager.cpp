@@ -156,7 +156,8 @@ bool CAccountManager::CreateUserFolders(const std::string& name) {
     }
   }
   const fs::path database = GetUserDatabasePath(name);
-  if (fs::exists(database, ec)) return true;  // never overwritten
+  if (fs::is_regular_file(database, ec)) return true;  // never overwritten
+  // Anything else in its place is refused by the creation, never replaced.
   return CAdoConnection::CreateDatabase(m_prompt, database, m_databasePassword, DatabaseKind::User);
 }
 

@@ -38,6 +38,8 @@ CLogUpDlg::CLogUpDlg(IPrompt& prompt, QWidget* parent)
   for (CShadeButton* b : {m_logInButton, m_registerButton, m_deleteButton}) {
     b->setMinimumSize(72, 28);
     b->SetStandardShade();
+    // Return always means 登录, whichever button was clicked before.
+    b->setAutoDefault(false);
   }
   m_logInButton->setDefault(true);
 
@@ -120,7 +122,5 @@ void CLogUpDlg::OnDeleteUser() {
   m_passwordEdit->clear();
   UpdatePasswordEdit();
 }
-
-void CLogUpDlg::reject() { QDialog::reject(); }
 
 }  // namespace kestrova

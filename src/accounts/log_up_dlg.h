@@ -44,7 +44,6 @@ class CLogUpDlg : public QDialog {
   void OnDeleteUser();
 
  protected:
-  void reject() override;
   // Makes the registration dialog; tests replace it.
   virtual bool RunRegistration(std::string& name, std::string& password);
 
