@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
 #include <deque>
 
+#include "account_fixture.h"
 #include "accounts/account_manager.h"
 #include "accounts/log_up_dlg.h"
 #include "accounts/program_database.h"
@@ -19,20 +19,16 @@
 #include "controls/list_box_ex.h"
 #include "controls/shade_button.h"
 #include "platform/scripted_prompt.h"
-#include "support/test_env.h"
 
 namespace kestrova {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A data root of its own for each test (the dialogs find it through the environment).
-class AccountDialogTest : public ::testing::Test {
+class AccountDialogTest : public test::DataRootTest {
  protected:
   void SetUp() override {
-    const char* before = std::getenv("KESTROVA_HOME");
-    m_savedHome = before ? before : "";
-    ::setenv("KESTROVA_HOME", dir.path().c_str(), 1);
+    DataRootTest::SetUp();
     ASSERT_TRUE(EnsureProgramDatabase(prompt)) << prompt.LastText();
     prompt.Clear();
     const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
@@ -43,13 +39,6 @@ class AccountDialogTest : public ::testing::Test {
       QApplication::setFont(font);
     }
   }
-  void TearDown() override { ::setenv("KESTROVA_HOME", m_savedHome.c_str(), 1); }
-
-  test::TempDir dir;
-  CScriptedPrompt prompt;
-
- private:
-  std::string m_savedHome;
 };
 
 // The registration dialog replaced by a script of accepted name/password pairs.

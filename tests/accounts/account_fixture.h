@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,24 @@ class AccountTest : public ::testing::Test {
   std::filesystem::path root;
   CScriptedPrompt prompt;
   std::unique_ptr<CAccountManager> manager;
+};
+
+// Points the data root of the running program at a fresh folder for one test
+// (the dialogs and the program database find it through the environment).
+class DataRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* before = std::getenv("KESTROVA_HOME");
+    m_savedHome = before ? before : "";
+    ::setenv("KESTROVA_HOME", dir.path().c_str(), 1);
+  }
+  void TearDown() override { ::setenv("KESTROVA_HOME", m_savedHome.c_str(), 1); }
+
+  TempDir dir;
+  CScriptedPrompt prompt;
+
+ private:
+  std::string m_savedHome;
 };
 
 }  // namespace kestrova::test
