@@ -170,7 +170,7 @@ TEST_F(TrackStoreTest, OpeningANewExperimentGivesEmptyTextsAndNoDesignOrTracks) 
   EXPECT_EQ(manager->GetPlatform(), platform.get());
 }
 
-TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList) {
+TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowOrDamagedTrackList) {
   CTrackRecord& kept = AddTrack("A-动物 1", 1);
   RunTest(kept, 1, 10);
   ASSERT_TRUE(manager->SaveTrack(kept, experiment.get()));
@@ -186,7 +186,7 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList)
       "CAST('[TrackRecord]' || char(13,10) || 'Number=99999' AS BLOB) WHERE id = " +
       std::to_string(damaged->GetId()));
 
-  for (int id : {9999, noPlatform->GetId(), damaged->GetId()}) {
+  for (int id : {9999, damaged->GetId()}) {
     prompt.Clear();
     CExperimentResultTable::OpenedExperiment opened;
     EXPECT_FALSE(table->OpenExperiment(id, *store, *manager, platform.get(), opened)) << id;
@@ -198,6 +198,16 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList)
       EXPECT_EQ(prompt.LastText(), "打开实验异常");
     }
   }
+
+  // A platform deleted since: the experiment still opens, without a platform.
+  prompt.Clear();
+  CExperimentResultTable::OpenedExperiment opened;
+  ASSERT_TRUE(table->OpenExperiment(noPlatform->GetId(), *store, *manager, platform.get(), opened));
+  EXPECT_TRUE(opened.platformMissing);
+  EXPECT_EQ(opened.platform, nullptr);
+  EXPECT_EQ(opened.experiment->GetPlatformName(), "不存在的平台");
+  EXPECT_EQ(manager->GetPlatform(), nullptr);
+  EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(TrackStoreTest, ColumnUpdatesNeedTheRowAndAnEmptyDesignIsStoredEmpty) {
