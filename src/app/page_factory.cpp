@@ -1,0 +1,19 @@
+#include "app/page_factory.h"
+
+#include "app/stand_in_page.h"
+
+namespace kestrova {
+
+const char* PageTitle(int index) {
+  static const char* const titles[kPageCount] = {"实验设计", "实验设置", "采集分析", "数据管理"};
+  return index >= 0 && index < kPageCount ? titles[index] : "";
+}
+
+PageWindow CreatePage(int index, QWidget* parent) {
+  // CNewExprForm, CExprPlatform, CTrackAnalyzeForm and CDataManagement take
+  // these places as they land.
+  auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
+  return {page, page};
+}
+
+}  // namespace kestrova
