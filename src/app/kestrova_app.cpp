@@ -1,6 +1,9 @@
 #include "app/kestrova_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdlib>
 
 #include "accounts/log_up_dlg.h"
@@ -122,6 +125,11 @@ int CKestrovaApp::Run() {
 int RunKestrova(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrova"));
+  // Qt's own buttons and dialogs (Yes/No, file dialogs) speak Chinese too.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   CKestrovaApp kestrova;
   return kestrova.Run();
 }
