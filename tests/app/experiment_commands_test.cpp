@@ -230,6 +230,18 @@ TEST_F(ExperimentCommandsTest, AFailedStoreKeepsTheChangesAndTheWindowOpen) {
   EXPECT_EQ(KeyOf(folder / "x.kestrova"), g_pExperiment->GetId());
 }
 
+TEST_F(ExperimentCommandsTest, APointerFileThatCannotBeWrittenKeepsTheTempFile) {
+  StartNew("实验", true, kModifiedTracks);
+  prompt.paths = {(folder / "no-such-folder" / "x.kestrova").string()};
+  EXPECT_FALSE(Commands().OnSaveExperiment());
+  EXPECT_FALSE(Commands().SaveCompleted());
+  EXPECT_EQ(KeyOf(TempFile()), g_pExperiment->GetId());
+  EXPECT_EQ(g_nModifiedFlags, kModifiedTracks);
+  EXPECT_FALSE(g_pExperimentFile->IsSaved());
+  ASSERT_GE(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[prompt.shown.size() - 2].text.rfind("实验文件保存失败", 0), 0u);
+}
+
 TEST_F(ExperimentCommandsTest, ALaterSaveWritesTheFileNamedByNameAndTime) {
   StartNew("迷宫实验", true, kModifiedPlatform);
   prompt.paths = {(folder / "first").string()};

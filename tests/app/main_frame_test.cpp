@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRawFont>
+#include <QTest>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,18 @@ TEST_F(MainFrameTest, TabClicksSelectAndAreRelayedOnlyWhenTheTabChanges) {
   EXPECT_TRUE(log.empty());
   frame.OnMessage(WM_TAB_CLICKED, 0, 1);
   EXPECT_EQ(log, (std::vector<std::pair<int, LPARAM>>{{1, 1}, {2, 1}}));
+}
+
+TEST_F(MainFrameTest, AClickOnTheStripReachesTheFrameAndIsRelayed) {
+  frame.resize(1000, 700);
+  frame.show();
+  QApplication::processEvents();
+  QTest::mouseClick(frame.TabWnd(), Qt::LeftButton, {}, QPoint(250, 10));
+  EXPECT_EQ(frame.TabWnd()->GetActiveIndex(), 2);
+  EXPECT_EQ(log, (std::vector<std::pair<int, LPARAM>>{{1, 2}, {2, 2}}));
+  QTest::mouseClick(frame.TabWnd(), Qt::LeftButton, {}, QPoint(900, 10));
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(frame.GetCurrentTab(), 2);
 }
 
 TEST_F(MainFrameTest, ProgressShowsTheBarAndZeroHidesItAfterThePause) {
