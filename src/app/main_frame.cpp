@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -59,9 +60,11 @@ CMainFrame::CMainFrame(IPrompt& prompt, PageMaker pageMaker, QWidget* parent)
   setStatusBar(m_statusBar);
   BuildClientArea(pageMaker ? pageMaker : PageMaker(CreatePage));
   UpdateCommandUi();
+  qApp->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
   m_framework.Destroy();
   g_pNewExprFormTab = nullptr;
   g_pExprPlatformTab = nullptr;
@@ -258,6 +261,41 @@ void CMainFrame::RunProgressAnimation() {
     m_statusBar->SetProgress(position);
   }
   m_statusBar->SetProgress(0);
+}
+
+bool CMainFrame::IsUnservedAccelerator(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods =
+      key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  switch (key.key()) {
+    case Qt::Key_P:
+    case Qt::Key_Z:
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+      return mods == Qt::ControlModifier;
+    case Qt::Key_Insert:
+      return mods == Qt::ControlModifier || mods == Qt::ShiftModifier;
+    case Qt::Key_Delete:
+      return mods == Qt::ShiftModifier;
+    case Qt::Key_Backspace:
+      return mods == Qt::AltModifier;
+    case Qt::Key_F6:
+      return mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this &&
+        IsUnservedAccelerator(*static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 #include "platform/window_messages.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolBar;
@@ -64,8 +65,15 @@ class CMainFrame : public QMainWindow, public IMessageTarget {
   QAction* TabAction(int tab) const { return m_tabActions[tab]; }
   QLabel* OwnerLabel() const { return m_ownerLabel; }
 
+  // The accelerator table's standard keys (print, undo, cut, copy, paste,
+  // next and previous pane), which no command serves.
+  static bool IsUnservedAccelerator(const QKeyEvent& key);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The frame translates keys before its pages: the unserved standard keys
+  // end there, in the pages' edits and grids too.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenu();

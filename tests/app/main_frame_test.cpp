@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRawFont>
 #include <QTest>
@@ -114,6 +115,28 @@ TEST_F(MainFrameTest, AClickOnTheStripReachesTheFrameAndIsRelayed) {
   QTest::mouseClick(frame.TabWnd(), Qt::LeftButton, {}, QPoint(900, 10));
   EXPECT_EQ(log.size(), 2u);
   EXPECT_EQ(frame.GetCurrentTab(), 2);
+}
+
+TEST_F(MainFrameTest, TheUnservedStandardKeysDoNothingInAPage) {
+  frame.show();
+  auto* edit = new QLineEdit(QStringLiteral("abc"), frame.TabWnd()->GetTab(0)->view);
+  frame.TabWnd()->GetTab(0)->view->setEnabled(true);
+  edit->show();
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);  // cut: nothing
+  QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  QTest::keyClick(edit, Qt::Key_D);  // ordinary typing still reaches the edit
+  EXPECT_EQ(edit->text(), QStringLiteral("d"));
+
+  // Outside the main window the keys keep their meaning.
+  QLineEdit other(QStringLiteral("abc"));
+  other.show();
+  other.selectAll();
+  QTest::keyClick(&other, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(other.text(), QString());
 }
 
 TEST_F(MainFrameTest, ProgressShowsTheBarAndZeroHidesItAfterThePause) {
