@@ -130,6 +130,16 @@ TEST_F(AccountTest, FailedFolderOrDatabaseCreationLeavesNoAccount) {
   EXPECT_TRUE(manager->GetUsers().empty());
   Reopen();
   EXPECT_TRUE(manager->GetUsers().empty());
+
+  // A damaged Kestrova.mdb: the row cannot be written, so the folders go again.
+  const fs::path other = dir.path() / "other";
+  fs::create_directories(other);
+  std::ofstream(other / "Kestrova.mdb") << "damaged";
+  CAccountManager damaged(prompt, other, kDbPassword);
+  prompt.Clear();
+  EXPECT_FALSE(damaged.Register("dan", "pw"));
+  EXPECT_FALSE(prompt.shown.empty());
+  EXPECT_FALSE(fs::exists(other / "Database" / "dan"));
 }
 
 TEST_F(AccountTest, LogInChecksSelectionPasswordAndTheUserDatabase) {
