@@ -144,7 +144,8 @@ TEST_F(AccountTest, FailedFolderOrDatabaseCreationLeavesNoAccount) {
 
 TEST_F(AccountTest, LogInChecksSelectionPasswordAndTheUserDatabase) {
   ASSERT_TRUE(manager->Register("amy", "right"));
-  InsertRow("old", "plain-pw");  // stored before credentials existed
+  InsertRow("old", "plain-pw");     // stored before credentials existed
+  InsertRow("../old", "plain-pw");  // and before names were checked
   Reopen();
   const std::string amyHash = manager->GetUsers()[0].Password;
   struct Case {
@@ -181,6 +182,9 @@ TEST_F(AccountTest, LogInChecksSelectionPasswordAndTheUserDatabase) {
   EXPECT_FALSE(manager->LogIn(std::string("old"), "plain-pw"));
   EXPECT_NE(prompt.LastText().find("不存在"), std::string::npos) << prompt.LastText();
   EXPECT_FALSE(fs::exists(Folder("old")));
+  prompt.Clear();
+  EXPECT_FALSE(manager->LogIn(std::string("../old"), "plain-pw"));
+  EXPECT_NE(prompt.LastText().find("不能用作目录名"), std::string::npos) << prompt.LastText();
   ASSERT_TRUE(manager->CreateUserFolders("old"));
   EXPECT_TRUE(manager->LogIn(std::string("old"), "plain-pw"));
   EXPECT_EQ(manager->GetUserName(), "old");
