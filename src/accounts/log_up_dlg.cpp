@@ -63,6 +63,7 @@ CLogUpDlg::CLogUpDlg(IPrompt& prompt, QWidget* parent)
   for (const UserRecord& user : m_manager->GetUsers()) m_list->AddItem(user.UserName, kUserBitmap);
   if (m_list->GetItemCount() > 0) m_list->SelectItem(0);
   UpdatePasswordEdit();
+  if (m_passwordEdit->isEnabled()) m_passwordEdit->setFocus();
 
   connect(m_logInButton, &QPushButton::clicked, this, &CLogUpDlg::OnLogIn);
   connect(m_registerButton, &QPushButton::clicked, this, &CLogUpDlg::OnRegister);

@@ -40,7 +40,8 @@ void CUserInfoTable::ShowEngineError() { m_connection->ShowError(m_connection->L
 
 bool CUserInfoTable::AddUser(const std::string& userName, const std::string& password,
                              std::string* credential) {
-  if (!IsConnected()) return false;
+  // A table that failed to open says so again rather than failing silently.
+  if (!IsConnected() && !Connect()) return false;
   const std::optional<std::string> made = MakePasswordCredential(password);
   if (!made) {
     m_connection->ShowError(kNoCredential);
@@ -61,7 +62,7 @@ bool CUserInfoTable::AddUser(const std::string& userName, const std::string& pas
 }
 
 bool CUserInfoTable::DeleteUser(const std::string& userName) {
-  if (!IsConnected()) return false;
+  if (!IsConnected() && !Connect()) return false;
   CStatement rows =
       m_connection->Prepare("SELECT UserInfoID, UserName FROM UserInfo ORDER BY UserInfoID");
   if (!rows.IsValid()) {

@@ -130,11 +130,22 @@ TEST_F(AccountTest, FailedFolderOrDatabaseCreationLeavesNoAccount) {
   EXPECT_TRUE(manager->GetUsers().empty());
   Reopen();
   EXPECT_TRUE(manager->GetUsers().empty());
+
+  // A damaged Kestrova.mdb: the row cannot be written, so the folders go again.
+  const fs::path other = dir.path() / "other";
+  fs::create_directories(other);
+  std::ofstream(other / "Kestrova.mdb") << "damaged";
+  CAccountManager damaged(prompt, other, kDbPassword);
+  prompt.Clear();
+  EXPECT_FALSE(damaged.Register("dan", "pw"));
+  EXPECT_FALSE(prompt.shown.empty());
+  EXPECT_FALSE(fs::exists(other / "Database" / "dan"));
 }
 
 TEST_F(AccountTest, LogInChecksSelectionPasswordAndTheUserDatabase) {
   ASSERT_TRUE(manager->Register("amy", "right"));
-  InsertRow("old", "plain-pw");  // stored before credentials existed
+  InsertRow("old", "plain-pw");     // stored before credentials existed
+  InsertRow("../old", "plain-pw");  // and before names were checked
   Reopen();
   const std::string amyHash = manager->GetUsers()[0].Password;
   struct Case {
@@ -171,6 +182,9 @@ TEST_F(AccountTest, LogInChecksSelectionPasswordAndTheUserDatabase) {
   EXPECT_FALSE(manager->LogIn(std::string("old"), "plain-pw"));
   EXPECT_NE(prompt.LastText().find("不存在"), std::string::npos) << prompt.LastText();
   EXPECT_FALSE(fs::exists(Folder("old")));
+  prompt.Clear();
+  EXPECT_FALSE(manager->LogIn(std::string("../old"), "plain-pw"));
+  EXPECT_NE(prompt.LastText().find("不能用作目录名"), std::string::npos) << prompt.LastText();
   ASSERT_TRUE(manager->CreateUserFolders("old"));
   EXPECT_TRUE(manager->LogIn(std::string("old"), "plain-pw"));
   EXPECT_EQ(manager->GetUserName(), "old");

@@ -132,6 +132,7 @@ TEST_F(ProgramTablesTest, AMissingDatabaseIsReportedAndNeverCreated) {
   EXPECT_EQ(prompt.shown.size(), 1u);
   EXPECT_TRUE(table.ReadAllUsers().empty());
   EXPECT_FALSE(table.AddUser("a", "b"));
+  EXPECT_EQ(prompt.shown.size(), 2u);  // a write says why it failed
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
