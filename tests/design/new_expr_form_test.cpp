@@ -215,6 +215,19 @@ TEST_F(NewExprFormTest, TypedNameAndGridEditReachTheDesignAndTheRow) {
   EXPECT_EQ(StoredDesign(), "A:3:,25");
   EXPECT_EQ(recorder.sent.size(), 3u);
 
+  // Delete empties the name cell without a commit; the next edit of the row
+  // gets the stored name back and keeps the group.
+  const QPoint name = CellCentre(1, 1);
+  QTest::mouseClick(form->Grid()->viewport(), Qt::LeftButton, {}, name);
+  ASSERT_EQ(form->Grid()->GetFocusCell(), (CellId{1, 1}));
+  QTest::keyClick(form->Grid(), Qt::Key_Delete);
+  EXPECT_EQ(form->Grid()->GetItemText(1, 1), "");
+  EXPECT_EQ(recorder.sent.size(), 3u);
+  EditCell(1, 4, "30");
+  EXPECT_EQ(form->Grid()->GetItemText(1, 1), "A");
+  EXPECT_EQ(form->Grid()->GetItemText(1, 4), "25");
+  EXPECT_EQ(StoredDesign(), "A:3:,25");
+
   // A second row taking the first one's name is emptied again.
   prompt.Clear();
   EditCell(2, 1, "A");
