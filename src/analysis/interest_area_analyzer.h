@@ -12,24 +12,10 @@
 #include <string>
 
 #include "analysis/zone_point_cache.h"
+#include "model/interest_area_results.h"
 #include "model/shape.h"
 
 namespace kestrova {
-
-// The eleven results of one interest zone, distances in millimetres.
-struct InterestAreaResults {
-  float MovingTowordsTime = 0.0f;
-  int TouchTimes = 0;
-  float Latency = -1.0f;
-  float TouchDuration = 0.0f;
-  float MaxDistance = 0.0f;
-  float MinDistance = 0.0f;
-  float AverageDistance = 0.0f;
-  float OccupyDuration = 0.0f;
-  int HeadTouchTimes = 0;
-  float HeadTouchDuration = 0.0f;
-  float HeadLatency = -1.0f;
-};
 
 class CInterestAreaAnalyzer {
  public:

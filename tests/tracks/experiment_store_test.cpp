@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/animal_info_text.h"
-#include "storage/track_store_fixture.h"
+#include "tracks/track_store_fixture.h"
 
 namespace kestrova::test {
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "analysis/track_analyzer.h"
-#include "bench_database.h"
 #include "model/event_log.h"
 #include "model/event_option.h"
 #include "model/experiment_design.h"
@@ -21,10 +20,11 @@
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
 #include "storage/ado_connection.h"
+#include "storage/bench_database.h"
 #include "storage/experiment.h"
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 namespace {

@@ -1,9 +1,9 @@
-#include "analysis/zone_metrics.h"
+#include "model/zone_metrics.h"
 
 #include <bit>
 #include <cstring>
 
-#include "analysis/fixed_text.h"
+#include "model/fixed_text.h"
 
 namespace kestrova {
 

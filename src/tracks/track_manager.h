@@ -18,9 +18,9 @@
 //   of it or none, and on failure the record keeps its id and the buffers
 //   their contents.
 //
-// Lives in storage, not model: it stores through the table accessors. It
-// holds the platform and design pointers it is given (not owned); the caller
-// sets them again when it replaces either.
+// Lives above storage and analysis: it joins the tracks, their analyzers and
+// the table accessors, handing the tables the analyzers' records. It holds the platform and design
+// pointers it is given (not owned); the caller sets them again when it replaces either.
 #pragma once
 
 #include <map>
@@ -33,6 +33,7 @@
 #include "storage/interest_area_analyze_table.h"
 #include "storage/track_analyze_table.h"
 #include "storage/track_record_table.h"
+#include "storage/track_set_loader.h"
 
 namespace kestrova {
 
@@ -46,10 +47,10 @@ class CTrackAnalyzer;
 class CTrackPointBuffer;
 class CTrackRecord;
 
-class CTrackManager {
+class CTrackManager : public ITrackSetLoader {
  public:
   CTrackManager(CAdoConnection& connection, CTrackPointBuffer& samples, CEventLog& events);
-  ~CTrackManager();
+  ~CTrackManager() override;
   CTrackManager(const CTrackManager&) = delete;
   CTrackManager& operator=(const CTrackManager&) = delete;
 
@@ -57,7 +58,7 @@ class CTrackManager {
   void SetPlatform(const CPlatformSetting* platform);
   const CPlatformSetting* GetPlatform() const { return m_pPlatform; }
   // The design the listing order reads.
-  void SetExperimentDesign(const CExperimentDesign* design) { m_pDesign = design; }
+  void SetExperimentDesign(const CExperimentDesign* design) override { m_pDesign = design; }
 
   // False (record dropped) for a null record, an empty name or a name the
   // set already holds.
@@ -106,7 +107,7 @@ class CTrackManager {
   // Replaces the set by the stored tracks of the ids (rows that are missing
   // are skipped), with analyzers on the platform and their metric rows read.
   // On a database error nothing changes and the answer is false.
-  bool LoadTracks(const std::vector<int>& ids, const CPlatformSetting* platform);
+  bool LoadTracks(const std::vector<int>& ids, const CPlatformSetting* platform) override;
   // Deletes the stored results of the track (row, samples, events, metric
   // rows and, with an experiment, its place in the track list) in one
   // transaction; the track stays in the set, untested. False when there is

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/shape_grid.h"
-#include "storage/track_store_fixture.h"
+#include "tracks/track_store_fixture.h"
 
 namespace kestrova::test {
 namespace {

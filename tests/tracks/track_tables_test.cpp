@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "model/ini_file.h"
+#include "model/interest_area_results.h"
+#include "model/track_metrics.h"
 #include "storage/event_option_analyze_table.h"
 #include "storage/interest_area_analyze_table.h"
 #include "storage/track_analyze_table.h"
 #include "storage/track_record_table.h"
-#include "storage/track_store_fixture.h"
+#include "tracks/track_store_fixture.h"
 
 namespace kestrova::test {
 namespace {
@@ -114,52 +116,53 @@ TEST_F(TrackTablesTest, MetricRowsByZoneNameAndByInterestZonePosition) {
   CTrackAnalyzeTable metrics(*db);
   CInterestAreaAnalyzeTable interest(*db);
   CEventOptionAnalyzeTable trigger(*db);
-  CTrackAnalyzer analyzer(platform.get(), samples);
-  ASSERT_EQ(analyzer.GetZoneCount(), 3);
+  const TrackMetrics fresh{
+      ZoneMetrics::Arena("外框"),
+      {ZoneMetrics::Zone("区0"), ZoneMetrics::Zone("区1"), ZoneMetrics::Zone("区2")}};
+  TrackMetrics records = fresh;
   bool missing = false;
-  EXPECT_FALSE(metrics.Update(analyzer, 1, &missing));
+  EXPECT_FALSE(metrics.Update(records, 1, &missing));
   EXPECT_TRUE(missing);
 
-  analyzer.StoreMetricsByName(TestMetrics("区2", 1, 2));
-  ASSERT_TRUE(metrics.Insert(analyzer, 1));
+  records.Zones[2] = TestMetrics("区2", 1, 2);
+  ASSERT_TRUE(metrics.Insert(records, 1));
   EXPECT_EQ(Text("SELECT group_concat(ZoneName) FROM TrackAnalyze"), "外框,区0,区1,区2");
   Exec("INSERT INTO TrackAnalyze (TrackRecordID, ZoneName, Visits) VALUES (1, '别处', 77)");
-  analyzer.StoreMetricsByName(TestMetrics("区2", 4, 2));
-  ASSERT_TRUE(metrics.Update(analyzer, 1));
+  records.Zones[2] = TestMetrics("区2", 4, 2);
+  ASSERT_TRUE(metrics.Update(records, 1));
   EXPECT_EQ(Count("SELECT Visits FROM TrackAnalyze WHERE ZoneName = '区2'"), 6);
   EXPECT_EQ(Count("SELECT Visits FROM TrackAnalyze WHERE ZoneName = '别处'"), 77);
 
-  CTrackAnalyzer reread(platform.get(), samples);
+  TrackMetrics reread = fresh;
   ASSERT_TRUE(metrics.Read(reread, 1));
-  EXPECT_EQ(reread.GetZoneMetrics(2).Visits, 6);
-  EXPECT_EQ(reread.GetZoneMetrics(2).InZone, 0);
+  EXPECT_EQ(reread.Zones[2].Visits, 6);
+  EXPECT_EQ(reread.Zones[2].InZone, 0);
 
   // Interest rows: none without zones, missing ones made by an update, extra
   // ones skipped when read.
-  CPlatformSetting bare;
-  CTrackAnalyzer noInterest(&bare, samples);
-  EXPECT_FALSE(interest.Insert(1, noInterest));
-  analyzer.GetInterestAreaAnalyzer(0)->RestoreResults(TestInterest(1, 0));
-  analyzer.GetInterestAreaAnalyzer(1)->RestoreResults(TestInterest(1, 1));
+  EXPECT_FALSE(interest.Insert(1, {}));
+  const std::vector<InterestAreaRecord> zones{{"兴趣0", TestInterest(1, 0)},
+                                              {"兴趣1", TestInterest(1, 1)}};
   Exec("INSERT INTO InterestAreaAnalyze (TrackRecordID, AreaName, TouchTimes) VALUES (1, 'a', 5)");
-  ASSERT_TRUE(interest.Update(1, analyzer));
+  ASSERT_TRUE(interest.Update(1, zones));
   EXPECT_EQ(Count("SELECT count(*) FROM InterestAreaAnalyze"), 2);
   EXPECT_EQ(Text("SELECT group_concat(AreaName) FROM InterestAreaAnalyze"), "兴趣0,兴趣1");
   Exec("INSERT INTO InterestAreaAnalyze (TrackRecordID, AreaName, TouchTimes) VALUES (1, 'x', 9)");
-  CTrackAnalyzer back(platform.get(), samples);
-  ASSERT_TRUE(interest.Read(1, back));
-  EXPECT_EQ(back.GetInterestAreaResults(1).TouchTimes, 2);
-  EXPECT_EQ(back.GetInterestAreaResults(0).HeadLatency, 2.5f);
-  EXPECT_EQ(back.GetInterestAreaResults(0).AverageDistance, 33.0f);
+  std::vector<InterestAreaResults> back;
+  ASSERT_TRUE(interest.Read(1, zones.size(), back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[1].TouchTimes, 2);
+  EXPECT_EQ(back[0].HeadLatency, 2.5f);
+  EXPECT_EQ(back[0].AverageDistance, 33.0f);
 
   // The trigger row: made by the update when missing, kept by a read of none.
-  analyzer.GetEventOptionChecker().SetFirstFiringTime(4.25f);
-  ASSERT_TRUE(trigger.Update(1, analyzer.GetEventOptionChecker()));
-  ASSERT_TRUE(trigger.Read(1, back.GetEventOptionChecker()));
-  EXPECT_EQ(back.GetEventOptionChecker().GetFirstFiringTime(), 4.25f);
-  back.GetEventOptionChecker().SetFirstFiringTime(1.0f);
-  ASSERT_TRUE(trigger.Read(2, back.GetEventOptionChecker()));
-  EXPECT_EQ(back.GetEventOptionChecker().GetFirstFiringTime(), 1.0f);
+  ASSERT_TRUE(trigger.Update(1, 4.25f));
+  float latency = -1.0f;
+  ASSERT_TRUE(trigger.Read(1, latency));
+  EXPECT_EQ(latency, 4.25f);
+  latency = 1.0f;
+  ASSERT_TRUE(trigger.Read(2, latency));
+  EXPECT_EQ(latency, 1.0f);
 }
 
 TEST_F(TrackTablesTest, TracksAreKeyedByTheirExactNameAndGroupsMatchWhole) {

@@ -1,4 +1,4 @@
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 #include <algorithm>
 #include <tuple>
@@ -8,7 +8,9 @@
 #include "analysis/track_analyzer.h"
 #include "model/event_log.h"
 #include "model/ini_file.h"
+#include "model/interest_area_results.h"
 #include "model/track_id_list_text.h"
+#include "model/track_metrics.h"
 #include "model/track_name_order.h"
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
@@ -24,6 +26,60 @@ constexpr const char* kSaveFailed = "保存轨迹数据异常";
 constexpr const char* kUpdateFailed = "更新轨迹记录异常";
 constexpr const char* kDeleteFailed = "删除轨迹数据异常";
 constexpr const char* kRenameFailed = "更新平台名称异常";
+
+// The records the metric tables read and write, taken from and put back into
+// an analyzer.
+TrackMetrics MetricsOf(const CTrackAnalyzer& analyzer) {
+  TrackMetrics metrics{analyzer.GetArenaMetrics(), {}};
+  metrics.Zones.reserve(static_cast<std::size_t>(analyzer.GetZoneCount()));
+  for (int i = 0; i < analyzer.GetZoneCount(); ++i) {
+    metrics.Zones.push_back(analyzer.GetZoneMetrics(i));
+  }
+  return metrics;
+}
+
+void PutMetrics(CTrackAnalyzer& analyzer, const TrackMetrics& metrics) {
+  analyzer.SetArenaMetrics(metrics.Arena);
+  for (std::size_t i = 0; i < metrics.Zones.size(); ++i) {
+    analyzer.SetZoneMetrics(static_cast<int>(i), metrics.Zones[i]);
+  }
+}
+
+std::vector<InterestAreaRecord> InterestRecordsOf(const CTrackAnalyzer& analyzer) {
+  std::vector<InterestAreaRecord> zones;
+  zones.reserve(static_cast<std::size_t>(analyzer.GetInterestAreaCount()));
+  for (int i = 0; i < analyzer.GetInterestAreaCount(); ++i) {
+    const CInterestAreaAnalyzer& zone = *analyzer.GetInterestAreaAnalyzer(i);
+    zones.push_back({zone.GetName(), zone.GetResults()});
+  }
+  return zones;
+}
+
+bool ReadMetrics(CTrackAnalyzeTable& table, CTrackAnalyzer& analyzer, int id) {
+  TrackMetrics metrics = MetricsOf(analyzer);
+  if (!table.Read(metrics, id)) return false;
+  PutMetrics(analyzer, metrics);
+  return true;
+}
+
+bool ReadInterestResults(CInterestAreaAnalyzeTable& table, CTrackAnalyzer& analyzer, int id) {
+  std::vector<InterestAreaResults> rows;
+  if (!table.Read(id, static_cast<std::size_t>(analyzer.GetInterestAreaCount()), rows)) {
+    return false;
+  }
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    analyzer.GetInterestAreaAnalyzer(static_cast<int>(k))->RestoreResults(rows[k]);
+  }
+  return true;
+}
+
+bool ReadTriggerLatency(CEventOptionAnalyzeTable& table, CTrackAnalyzer& analyzer, int id) {
+  CEventOptionChecker& checker = analyzer.GetEventOptionChecker();
+  float latency = checker.GetFirstFiringTime();
+  if (!table.Read(id, latency)) return false;
+  checker.SetFirstFiringTime(latency);
+  return true;
+}
 
 }  // namespace
 
@@ -212,12 +268,14 @@ bool CTrackManager::InsertNew(Entry& entry, bool withBuffers, bool fromTest,
   // A finished test always has metrics; a track saved with the experiment only
   // when it was tested, and then with its trigger row whatever the platform.
   if (fromTest || record.HasData) {
-    if (!m_trackAnalyzeTable.Insert(analyzer, id)) return false;
-    if (analyzer.GetInterestAreaCount() > 0 && !m_interestAreaAnalyzeTable.Insert(id, analyzer)) {
+    if (!m_trackAnalyzeTable.Insert(MetricsOf(analyzer), id)) return false;
+    if (analyzer.GetInterestAreaCount() > 0 &&
+        !m_interestAreaAnalyzeTable.Insert(id, InterestRecordsOf(analyzer))) {
       return false;
     }
     if ((!fromTest || HasPlatformTrigger()) &&
-        !m_eventOptionAnalyzeTable.Insert(id, analyzer.GetEventOptionChecker())) {
+        !m_eventOptionAnalyzeTable.Insert(id,
+                                          analyzer.GetEventOptionChecker().GetFirstFiringTime())) {
       return false;
     }
   }
@@ -254,15 +312,17 @@ bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
   }
   if (!m_trackRecordTable.UpdateTrackRecord(record, &m_samples, &m_events)) return false;
   bool missing = false;
-  if (!m_trackAnalyzeTable.Update(analyzer, id, &missing) &&
-      !(missing && m_trackAnalyzeTable.Insert(analyzer, id))) {
+  const TrackMetrics metrics = MetricsOf(analyzer);
+  if (!m_trackAnalyzeTable.Update(metrics, id, &missing) &&
+      !(missing && m_trackAnalyzeTable.Insert(metrics, id))) {
     return false;
   }
-  if (analyzer.GetInterestAreaCount() > 0 && !m_interestAreaAnalyzeTable.Update(id, analyzer)) {
+  if (analyzer.GetInterestAreaCount() > 0 &&
+      !m_interestAreaAnalyzeTable.Update(id, InterestRecordsOf(analyzer))) {
     return false;
   }
-  if (HasPlatformTrigger() &&
-      !m_eventOptionAnalyzeTable.Update(id, analyzer.GetEventOptionChecker())) {
+  if (HasPlatformTrigger() && !m_eventOptionAnalyzeTable.Update(
+                                  id, analyzer.GetEventOptionChecker().GetFirstFiringTime())) {
     return false;
   }
   if (!transaction.Commit()) {
@@ -303,11 +363,12 @@ bool CTrackManager::LoadTracks(const std::vector<int>& ids, const CPlatformSetti
     record->TrackRecordID = id;
     auto analyzer = std::make_unique<CTrackAnalyzer>(platform, m_samples);
     if (record->HasData) {
-      if (!m_trackAnalyzeTable.Read(*analyzer, id)) return false;
-      if (analyzer->GetInterestAreaCount() > 0 && !m_interestAreaAnalyzeTable.Read(id, *analyzer)) {
+      if (!ReadMetrics(m_trackAnalyzeTable, *analyzer, id)) return false;
+      if (analyzer->GetInterestAreaCount() > 0 &&
+          !ReadInterestResults(m_interestAreaAnalyzeTable, *analyzer, id)) {
         return false;
       }
-      if (trigger && !m_eventOptionAnalyzeTable.Read(id, analyzer->GetEventOptionChecker())) {
+      if (trigger && !ReadTriggerLatency(m_eventOptionAnalyzeTable, *analyzer, id)) {
         return false;
       }
     }
