@@ -66,11 +66,7 @@ bool CEventOptionAnalyzeTable::Read(int trackId, float& latency) {
 }
 
 bool CEventOptionAnalyzeTable::DeleteRowsOfTrack(int trackId) {
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "DELETE FROM EventOptionAnalyze WHERE TrackRecordId = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "TrackRecordId", trackId, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -137,11 +137,7 @@ bool CInterestAreaAnalyzeTable::Read(int trackId, std::size_t zones,
 }
 
 bool CInterestAreaAnalyzeTable::DeleteRowsOfTrack(int trackId) {
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "DELETE FROM InterestAreaAnalyze WHERE TrackRecordID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "TrackRecordID", trackId, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -203,11 +203,7 @@ bool CTrackAnalyzeTable::Read(TrackMetrics& metrics, int trackId) {
 }
 
 bool CTrackAnalyzeTable::DeleteRowsOfTrack(int trackId) {
-  CStatement s =
-      m_connection.PrepareForTable(kTable, "DELETE FROM TrackAnalyze WHERE TrackRecordID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "TrackRecordID", trackId, kDeleteFailed);
 }
 
 }  // namespace kestrova
