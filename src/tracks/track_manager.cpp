@@ -438,4 +438,46 @@ bool CTrackManager::ReadTrackIdList(const CIniFile& ini) {
   return LoadTracks(ids, m_pPlatform);
 }
 
+#ifndef NDEBUG
+bool CTrackManager::CheckInvariants(std::string* reason) const {
+  auto fail = [reason](std::string why) {
+    if (reason != nullptr) *reason = std::move(why);
+    return false;
+  };
+  for (const auto& [name, entry] : m_tracks) {
+    if (!entry.record || !entry.analyzer)
+      return fail("track " + name + " lacks its record or analyzer");
+    if (name.empty() || entry.record->GetTrackName() != name) {
+      return fail("track " + name + " is keyed by another name than its own");
+    }
+    if (entry.analyzer->GetPlatform() != m_pPlatform) {
+      return fail("the analyzer of " + name + " works on another platform");
+    }
+  }
+  if (!m_strBufferOwner.empty() && !m_tracks.contains(m_strBufferOwner)) {
+    return fail("the buffers are owned by " + m_strBufferOwner + ", which is not in the set");
+  }
+  std::vector<int> ids = m_savedIds;
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
+    return fail("a saved id is listed twice");
+  }
+  if (m_nCursor > m_cursorNames.size()) return fail("the cursor lies beyond the listing");
+  const std::vector<const Entry*> listed = Listed();
+  if (listed.size() != m_tracks.size()) return fail("the listing misses tracks");
+  for (std::size_t i = 1; i < listed.size(); ++i) {
+    const std::string& a = listed[i - 1]->record->GetTrackName();
+    const std::string& b = listed[i]->record->GetTrackName();
+    const TrackNameKey ka = ParseTrackName(a, m_pDesign);
+    const TrackNameKey kb = ParseTrackName(b, m_pDesign);
+    const auto before = std::tie(ka.group, ka.animal, ka.track);
+    const auto after = std::tie(kb.group, kb.animal, kb.track);
+    if (after < before || (after == before && !(a < b))) {
+      return fail("the listing puts " + a + " before " + b);
+    }
+  }
+  return true;
+}
+#endif
+
 }  // namespace kestrova

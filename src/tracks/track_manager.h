@@ -13,6 +13,10 @@
 //   LoadTrackPoints or LoadTrackEvents. Only the owner's row ever receives the
 //   buffers' contents, and the manager empties them only after that row was
 //   committed;
+// - every analyzer works on the manager's platform, and the saved ids are
+//   distinct;
+// - the listing (GetAllTrackNames, the cursor) holds every track once, in
+//   group, animal and track-number order, equal keys by name;
 // - storing a track writes its row, samples, events, metric rows and (when an
 //   experiment is given) the experiment's track list in one transaction: all
 //   of it or none, and on failure the record keeps its id and the buffers
@@ -121,6 +125,12 @@ class CTrackManager : public ITrackSetLoader {
   // LoadTracks of the text's ids on the current platform; false for a damaged
   // text or a failed load.
   bool ReadTrackIdList(const CIniFile& ini);
+
+#ifndef NDEBUG
+  // Debug and test builds: whether the invariants above hold; reason, when
+  // given, says which does not.
+  bool CheckInvariants(std::string* reason = nullptr) const;
+#endif
 
  private:
   struct Entry {

@@ -69,6 +69,7 @@ TEST_F(ExperimentRoundTripTest, ThreeGroupsTenTracksOf45000SamplesOver30Zones) {
     keyOf[record.GetTrackName()] = key;
     RunTest(record, key, kSamples);
     ASSERT_TRUE(manager->SaveTrack(record, experiment.get())) << prompt.LastText();
+    ExpectManagerInvariants();
     EXPECT_EQ(samples.GetCount(), 0);
     EXPECT_EQ(events.GetCount(), 0);
     EXPECT_GT(record.TrackRecordID, 0);
@@ -88,6 +89,7 @@ TEST_F(ExperimentRoundTripTest, ThreeGroupsTenTracksOf45000SamplesOver30Zones) {
   CExperimentResultTable::OpenedExperiment opened;
   ASSERT_TRUE(table2.OpenExperiment(experiment->GetId(), store2, manager2, nullptr, opened))
       << prompt.LastText();
+  ExpectInvariants(manager2);
   ASSERT_TRUE(opened.experiment && opened.platform && opened.design);
   EXPECT_EQ(opened.experiment->GetName(), "水迷宫");
   EXPECT_EQ(opened.experiment->GetTime(), experiment->GetTime());
@@ -132,11 +134,13 @@ TEST_F(ExperimentRoundTripTest, ThreeGroupsTenTracksOf45000SamplesOver30Zones) {
     EXPECT_EQ(analyzer->GetEventOptionChecker().GetFirstFiringTime(), 7.5f + key);
 
     ASSERT_TRUE(manager2.LoadTrackPoints(*record)) << prompt.LastText();
+    ExpectInvariants(manager2);
     ASSERT_EQ(samples2.GetCount(), kSamples);
     for (int i : {0, 1, kSamples / 2, kSamples - 1}) {
       EXPECT_EQ(*samples2.GetAt(i), TestSample(key, i)) << i;
     }
     ASSERT_TRUE(manager2.LoadTrackEvents(*record));
+    ExpectInvariants(manager2);
     ASSERT_EQ(events2.GetCount(), 2);
     int type = 0;
     std::string name;
@@ -190,6 +194,7 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList)
     prompt.Clear();
     CExperimentResultTable::OpenedExperiment opened;
     EXPECT_FALSE(table->OpenExperiment(id, *store, *manager, platform.get(), opened)) << id;
+    ExpectManagerInvariants();
     EXPECT_FALSE(opened.experiment);
     EXPECT_EQ(manager->GetAllTrackNames(), before);
     EXPECT_EQ(manager->GetSavedIds().size(), 1u);
@@ -229,6 +234,7 @@ class TrackAtomicityTest : public TrackStoreTest {
       db->InjectWriteFault(n);
       const bool ok = op();
       db->InjectWriteFault(0);
+      ExpectManagerInvariants();
       if (ok) return n - 1;
       EXPECT_EQ(DumpUserTables(*db), before) << "write " << n;
       unchanged(n);

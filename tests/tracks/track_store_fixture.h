@@ -146,6 +146,21 @@ class TrackStoreTest : public StorageTest {
     analyzer.GetEventOptionChecker().SetFirstFiringTime(7.5f + key);
   }
 
+  void TearDown() override { ExpectManagerInvariants(); }
+
+  // A manager's invariants, after a step (debug and test builds).
+  static void ExpectInvariants(const CTrackManager& tracks) {
+#ifndef NDEBUG
+    std::string reason;
+    EXPECT_TRUE(tracks.CheckInvariants(&reason)) << reason;
+#else
+    (void)tracks;
+#endif
+  }
+  void ExpectManagerInvariants() {
+    if (manager) ExpectInvariants(*manager);
+  }
+
   long long Count(const std::string& sql) {
     CStatement s = db->Prepare(sql);
     EXPECT_TRUE(s.IsValid()) << sql;

@@ -174,6 +174,7 @@ TEST_F(TrackTablesTest, TracksAreKeyedByTheirExactNameAndGroupsMatchWhole) {
   twin->SetTrackName("A-动物 2-1");
   EXPECT_FALSE(manager->AddTrack(std::move(twin)));
   EXPECT_FALSE(manager->AddTrack(nullptr));
+  ExpectManagerInvariants();
   AddTrack("AB-动物 1", 1);
   AddTrack("无组-动物 1", 1);
   EXPECT_EQ(manager->GetTrackCount(), 4);
@@ -187,6 +188,7 @@ TEST_F(TrackTablesTest, TracksAreKeyedByTheirExactNameAndGroupsMatchWhole) {
 
   design.SetGroup(0, "AB", 1, {});
   design.SetGroup(1, "A", 2, {});
+  ExpectManagerInvariants();
   EXPECT_EQ(manager->GetAllTrackNames(), (std::vector<std::string>{"无组-动物 1-1", "AB-动物 1-1",
                                                                    "A-动物 02-1", "A-动物 2-1"}));
   design.SetGroup(0, "", 0, {});  // the listing follows the design as it is now
@@ -203,6 +205,7 @@ TEST_F(TrackTablesTest, SaveNewTracksStoresTheBuffersOnlyWithTheirOwnerAndReport
   RunTest(tested, 1, 30);   // the buffers now hold this test only
   db->InjectWriteFault(1);  // the first insert (A-动物 1-1, listed first) fails
   EXPECT_FALSE(manager->SaveNewTracks(experiment.get()));
+  ExpectManagerInvariants();
   EXPECT_EQ(tested.TrackRecordID, -1);
   EXPECT_EQ(samples.GetCount(), 30);
   EXPECT_GT(other.TrackRecordID, 0);
@@ -210,6 +213,7 @@ TEST_F(TrackTablesTest, SaveNewTracksStoresTheBuffersOnlyWithTheirOwnerAndReport
   EXPECT_EQ(Count("SELECT count(*) FROM TrackSamples"), 0);  // no other track took them
 
   ASSERT_TRUE(manager->SaveNewTracks(experiment.get()));
+  ExpectManagerInvariants();
   EXPECT_EQ(samples.GetCount(), 0);
   EXPECT_EQ(Count("SELECT length(TrackSet) FROM TrackSamples WHERE TrackRecordID = " +
                   std::to_string(tested.TrackRecordID)),
@@ -220,6 +224,7 @@ TEST_F(TrackTablesTest, SaveNewTracksStoresTheBuffersOnlyWithTheirOwnerAndReport
   // Deleting a track that does not own the buffers leaves them alone.
   ASSERT_TRUE(manager->LoadTrackPoints(tested));
   ASSERT_TRUE(manager->DeleteTrack("A-动物 2-1", experiment.get()));
+  ExpectManagerInvariants();
   EXPECT_EQ(samples.GetCount(), 30);
   EXPECT_FALSE(manager->DeleteTrack("nobody"));
   EXPECT_FALSE(manager->LoadTrackPoints(untested));  // no data stored
@@ -235,18 +240,22 @@ TEST_F(TrackTablesTest, TrackListsLoadSkippingDeletedRowsAndRefuseDamage) {
   EXPECT_EQ(list.GetInt("TrackRecord", "Number", 0), 1);
 
   ASSERT_TRUE(manager->LoadTracks({id, 12345, id}, platform.get()));
+  ExpectManagerInvariants();
   EXPECT_EQ(manager->GetSavedIds(), std::vector<int>{id});
   EXPECT_TRUE(manager->ReadTrackIdList(CIniFile::FromText("[TrackRecord]\r\nNumber=0\r\n")));
   EXPECT_TRUE(manager->IsEmpty());
   ASSERT_TRUE(manager->ReadTrackIdList(list));
+  ExpectManagerInvariants();
   EXPECT_EQ(manager->GetTrackCount(), 1);
   EXPECT_FALSE(manager->ReadTrackIdList(CIniFile::FromText("[TrackRecord]\r\nNumber=1000000\r\n")));
+  ExpectManagerInvariants();
   EXPECT_EQ(manager->GetTrackCount(), 1);
 
   CTrackRecord* loaded = manager->FindTrack("A-动物 1-1");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(manager->IsPlatformUsed("迷宫"));
   ASSERT_TRUE(manager->RenamePlatform("新迷宫"));
+  ExpectManagerInvariants();
   EXPECT_EQ(loaded->GetPlatformName(), "新迷宫");
   EXPECT_FALSE(manager->IsPlatformUsed("迷宫"));
 }
