@@ -103,6 +103,9 @@ class CTrackManager : public ITrackSetLoader {
   // hold: inserted with its metric rows when new, else updated (missing
   // metric rows are inserted). With an experiment, its track list is written
   // in the same transaction. The buffers are emptied after the commit.
+  // Precondition: SaveTrack takes the shared buffers as the record's own, so
+  // the caller first fills them for this record with BeginTest (a test) or
+  // LoadTrackPoints (a recompute); else whatever they hold is stored with it.
   bool SaveTrack(CTrackRecord& record, CExperiment* experiment = nullptr);
   // Inserts every track not stored yet, in listing order, each in its own
   // transaction; only the buffer owner's row gets the buffers. A failed track
