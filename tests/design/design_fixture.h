@@ -13,7 +13,7 @@
 #include "model/animal_field.h"
 #include "model/animal_info_text.h"
 #include "model/ini_file.h"
-#include "storage/track_store_fixture.h"
+#include "tracks/track_store_fixture.h"
 
 namespace kestrova::test {
 
