@@ -25,8 +25,8 @@ const QColor kAmber(238, 186, 45);
 const QColor kBlue(139, 166, 255);
 
 constexpr const char* kArenaOptions[3] = {"最大速度", "静止时间百分比", "手动持续时间"};
-constexpr const char* kZoneOptions[7] = {"路程百分比",   "持续时间百分比", "静止时间百分比",
-                                         "最长访问时间", "最短访问时间",   "首次离开时间",
+constexpr const char* kZoneOptions[7] = {"路程百分比",    "持续时间百分比", "静止时间百分比",
+                                         "最长访问时间",  "最短访问时间",   "首次离开时间",
                                          "首次进入前路程"};
 
 // The command pictures, drawn here: a glyph on a small tile.

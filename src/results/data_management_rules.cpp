@@ -15,7 +15,7 @@
 #include "platform/window_messages.h"
 #include "results/grid_export.h"
 #include "storage/experiment.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 
@@ -44,9 +44,9 @@ void CDataManagementRules::Rebuild(bool segments) {
   const CPlatformSetting* platform = source.platform;
   m_bSegments = segments && CResultGrid::SegmentRowsPerTrack(platform) > 0;
   if (m_bSegments && platform->GetTimeSegmentCount() > CSegmentAnalyzer::kMaxSegments && g_pPrompt)
-    g_pPrompt->MessageBox("平台有" + FormatInt(platform->GetTimeSegmentCount()) +
-                              "个时间分段,只分析并显示前10个",
-                          "提示", MB_OK | MB_ICONINFORMATION);
+    g_pPrompt->MessageBox(
+        "平台有" + FormatInt(platform->GetTimeSegmentCount()) + "个时间分段,只分析并显示前10个",
+        "提示", MB_OK | MB_ICONINFORMATION);
   const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_layout.Create(source, tracks);
   m_layout.BuildColumnHeaders(source, m_bSegments);

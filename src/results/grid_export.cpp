@@ -1,5 +1,6 @@
 #include "results/grid_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,10 +8,10 @@
 #include <filesystem>
 
 #include "controls/grid_model.h"
+#include "excel/excel_workbook.h"
 #include "platform/number_text.h"
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
-#include "results/excel_workbook.h"
 
 namespace kestrova {
 namespace {
@@ -33,28 +34,35 @@ std::string FailureReason(const std::string& path, int error) {
   return "写入文件失败";
 }
 
+// A file the user marked read-only (no write bit at all, which even root's
+// access() would not report) or may not write.
+bool IsReadOnly(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 CGridExport::Result CGridExport::ExportGridToExcel(const CGridModel& grid, const std::string& path,
-                                                  IPrompt& prompt) {
+                                                   IPrompt& prompt) {
   const int rows = grid.GetUsedRowCount();
   const int cols = grid.GetColumnCount();
   if (cols > kMaxColumns) {
-    prompt.MessageBox("当前表格有" + FormatInt(cols) +
-                          "列,而EXCEL最多只支持255列,请适当筛选备选指标项!",
-                      kCaption, MB_OK | MB_ICONWARNING);
+    prompt.MessageBox(
+        "当前表格有" + FormatInt(cols) + "列,而EXCEL最多只支持255列,请适当筛选备选指标项!",
+        kCaption, MB_OK | MB_ICONWARNING);
     return kRefused;
   }
   if (rows > kMaxRows) {
-    prompt.MessageBox("当前表格有" + FormatInt(rows) +
-                          "行,而EXCEL最多只支持65536行,请减少时间分段或轨迹!",
-                      kCaption, MB_OK | MB_ICONWARNING);
+    prompt.MessageBox(
+        "当前表格有" + FormatInt(rows) + "行,而EXCEL最多只支持65536行,请减少时间分段或轨迹!",
+        kCaption, MB_OK | MB_ICONWARNING);
     return kRefused;
   }
   if (rows <= 0 && cols <= 0) return kNothing;
 
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) {
+  if (IsReadOnly(path)) {
     prompt.MessageBox("文件\"" + path + "\"是只读文件,不能覆盖,请另选文件名", kCaption,
                       MB_OK | MB_ICONWARNING);
     return kRefused;

@@ -10,7 +10,7 @@
 #include "controls/tree_ctrl_x.h"
 #include "model/experiment_design.h"
 #include "storage/experiment.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 namespace {
@@ -54,14 +54,13 @@ CListOptionDlg::CListOptionDlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   connect(m_pOk, &QPushButton::clicked, this, &CListOptionDlg::OnOK);
   connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(m_pTree, &QTreeWidget::itemChanged, this,
-          [this](QTreeWidgetItem* item, int) {
-            if (m_bCopying || item == nullptr) return;
-            m_bCopying = true;  // the children's changes come back here
-            CheckDescendants(item);
-            m_pTree->setCurrentItem(item);
-            m_bCopying = false;
-          });
+  connect(m_pTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    if (m_bCopying || item == nullptr) return;
+    m_bCopying = true;  // the children's changes come back here
+    CheckDescendants(item);
+    m_pTree->setCurrentItem(item);
+    m_bCopying = false;
+  });
 }
 
 void CListOptionDlg::CopyTree(const QTreeWidget* source) {
