@@ -170,7 +170,7 @@ TEST_F(TrackStoreTest, OpeningANewExperimentGivesEmptyTextsAndNoDesignOrTracks) 
   EXPECT_EQ(manager->GetPlatform(), platform.get());
 }
 
-TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList) {
+TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackListOrDesign) {
   CTrackRecord& kept = AddTrack("A-动物 1", 1);
   RunTest(kept, 1, 10);
   ASSERT_TRUE(manager->SaveTrack(kept, experiment.get()));
@@ -186,7 +186,13 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList)
       "CAST('[TrackRecord]' || char(13,10) || 'Number=99999' AS BLOB) WHERE id = " +
       std::to_string(damaged->GetId()));
 
-  for (int id : {9999, noPlatform->GetId(), damaged->GetId()}) {
+  auto overclaiming = table->CreateExperiment();
+  Exec(
+      "UPDATE ExperimentResult SET AnimalInfo = "
+      "CAST('[AnimalGroup]' || char(13,10) || 'GroupNum=21' AS BLOB) WHERE id = " +
+      std::to_string(overclaiming->GetId()));
+
+  for (int id : {9999, noPlatform->GetId(), damaged->GetId(), overclaiming->GetId()}) {
     prompt.Clear();
     CExperimentResultTable::OpenedExperiment opened;
     EXPECT_FALSE(table->OpenExperiment(id, *store, *manager, platform.get(), opened)) << id;
