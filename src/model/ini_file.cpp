@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -67,7 +68,11 @@ bool IsValidKeyName(std::string_view s) {
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return false;  // a folder opens but throws at the first read
+  }
   return !in.bad();
 }
 

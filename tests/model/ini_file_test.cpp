@@ -167,6 +167,7 @@ TEST(IniFileTest, BoundFileIsCreatedSavedAndKeepsOtherContent) {
             1);  // no temporary file left behind
 
   EXPECT_FALSE(CIniFile().Open(dir.path() / "missing-folder" / "x.ini"));
+  EXPECT_FALSE(CIniFile().Open(dir.path()));  // a folder opens but cannot be read
 }
 
 TEST(IniFileTest, NumbersRoundTripUnderGermanLocale) {
