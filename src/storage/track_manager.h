@@ -96,7 +96,10 @@ class CTrackManager {
 
   // Stores a finished (or recomputed) track whose test the shared buffers
   // hold: inserted with its metric rows when new, else updated (missing
-  // metric rows are inserted). With an experiment, its track list is written
+  // metric rows are inserted). An update after BeginTest of the track is a
+  // new test and replaces the stored samples and events, even by none; after
+  // LoadTrackPoints or LoadTrackEvents (a refresh) an empty buffer or log
+  // leaves what is stored. With an experiment, its track list is written
   // in the same transaction. The buffers are emptied after the commit.
   bool SaveTrack(CTrackRecord& record, CExperiment* experiment = nullptr);
   // Inserts every track not stored yet, in listing order, each in its own
@@ -150,6 +153,7 @@ class CTrackManager {
   std::size_t m_nCursor = 0;
   std::vector<int> m_savedIds;
   std::string m_strBufferOwner;  // empty: the buffers hold no known track's test
+  bool m_bOwnerTested = false;   // the owner's buffers were begun by BeginTest
 };
 
 }  // namespace kestrova

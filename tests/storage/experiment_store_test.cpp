@@ -295,5 +295,62 @@ TEST_F(TrackAtomicityTest, UpdatingAndDeletingAStoredTrackAreWholeOrNothing) {
             0);
 }
 
+// --- re-tests -------------------------------------------------------------------
+
+class RetestTest : public TrackStoreTest {
+ protected:
+  std::string Stored(const CTrackRecord& t, const char* column) {
+    const std::string id = std::to_string(t.TrackRecordID);
+    return std::to_string(Count("SELECT count(*) FROM TrackRecord WHERE TrackRecordID = " + id +
+                                " AND " + column + " IS NOT NULL")) +
+           "/" +
+           std::to_string(Count("SELECT coalesce(sum(length(TrackSet)), -1) FROM TrackSamples "
+                                "WHERE TrackRecordID = " +
+                                id));
+  }
+  // What a refresh of the stored track finds.
+  std::pair<int, int> Loaded(CTrackRecord& t) {
+    EXPECT_TRUE(manager->LoadTrackPoints(t));
+    EXPECT_TRUE(manager->LoadTrackEvents(t));
+    return {samples.GetCount(), events.GetCount()};
+  }
+};
+
+TEST_F(RetestTest, ARetestReplacesEventsAndSamplesAndARefreshKeepsThem) {
+  CTrackRecord& t = AddTrack("A-动物 1", 1);
+  RunTest(t, 1, 10);
+  ASSERT_TRUE(manager->SaveTrack(t, experiment.get()));
+
+  // A refresh that loaded only the samples leaves the stored events.
+  ASSERT_TRUE(manager->LoadTrackPoints(t));
+  ASSERT_EQ(events.GetCount(), 0);
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Loaded(t), std::make_pair(10, 2));
+
+  // A re-test with samples but no key pressed: the old events go.
+  ASSERT_TRUE(manager->BeginTest(t));
+  for (int i = 0; i < 4; ++i) samples.Add(TestSample(2, i));
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Loaded(t), std::make_pair(4, 0));
+
+  // A re-test that found the animal in no frame: the old samples go too, and
+  // the track stays tested.
+  RunTest(t, 3, 6);
+  ASSERT_TRUE(manager->SaveTrack(t));
+  ASSERT_TRUE(manager->BeginTest(t));
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Stored(t, "EventSet"), "0/4");  // the image of no samples
+  EXPECT_EQ(Loaded(t), std::make_pair(0, 0));
+
+  // A refresh after it stores nothing of the earlier tests back.
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Loaded(t), std::make_pair(0, 0));
+  const std::string name = t.GetTrackName();  // the open replaces the records
+  CExperimentResultTable::OpenedExperiment opened;
+  ASSERT_TRUE(table->OpenExperiment(experiment->GetId(), *store, *manager, platform.get(), opened));
+  ASSERT_NE(manager->FindTrack(name), nullptr);
+  EXPECT_TRUE(manager->FindTrack(name)->HasData);
+}
+
 }  // namespace
 }  // namespace kestrova::test
