@@ -37,13 +37,17 @@ void CQuorvex::SetVideoSize(int width, int height) {
   m_tailMask = (width % 64 == 0) ? ~0ULL : ((1ULL << (width % 64)) - 1);
   const std::size_t bits = static_cast<std::size_t>(m_nWords) * static_cast<std::size_t>(height);
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  for (auto* v : {&m_search, &m_fg, &m_tmp, &m_bitA, &m_bitB, &m_bitDA, &m_bitDB})
+  for (auto* v : {&m_search, &m_fg, &m_tmp, &m_bitA, &m_bitB, &m_bitDA, &m_bitDB, &m_ghost})
     v->assign(bits, 0);
   m_grey.assign(pixels, 0);
   m_static.assign(pixels, 0);
   m_dynamic.assign(pixels, 0.0f);
   m_dynamicNext.assign(pixels, 0.0f);
   m_bHasStatic = m_bHasDynamic = false;
+  m_fill.assign(pixels, 0);
+  m_ghostY0 = 0;
+  m_ghostY1 = -1;
+  m_bGhost = m_bGhostWatch = false;
   // A row of width w holds at most (w + 1) / 2 runs.
   const std::size_t maxRuns = static_cast<std::size_t>(height) * ((width + 1) / 2) + 1;
   m_runs.assign(maxRuns, Run{});
@@ -72,6 +76,9 @@ bool CQuorvex::ResampleBackground(const char* frame, int length) {
   std::copy(m_static.begin(), m_static.end(), m_dynamic.begin());
   std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
   m_bHasStatic = m_bHasDynamic = true;
+  // The frame may show the animal.
+  ClearGhost();
+  m_bGhostWatch = true;
   return true;
 }
 
@@ -141,7 +148,10 @@ void CQuorvex::ExchangeMouseHeadTail() {
   }
   std::swap(m_headX, m_tailX);
   std::swap(m_headY, m_tailY);
-  m_nHeadState = 3;  // the user has decided; motion no longer overrides it
+  // The user has decided; motion does not override it until the animal turns.
+  m_nHeadState = 3;
+  m_userDirX = m_headX - m_lastCx;
+  m_userDirY = m_headY - m_lastCy;
 }
 
 void CQuorvex::BuildSearchMask() {
@@ -195,6 +205,8 @@ void CQuorvex::BuildSearchMask() {
   // Pixels outside the new extents are no longer followed: both copies of the
   // dynamic background must hold them alike.
   std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
+  // The ghost may now lie outside the search.
+  ClearGhost();
 }
 
 void CQuorvex::GreyOf(const unsigned char* frame, unsigned char* grey) const {
@@ -487,12 +499,31 @@ int CQuorvex::Quorvex(const char* frame, int width, int height, QV_MouseTarget* 
     std::copy(m_grey.begin(), m_grey.end(), m_dynamic.begin());
     std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
     m_bHasDynamic = true;
+    ClearGhost();
+    m_bGhostWatch = true;  // the animal may be in it
     return 0;
   }
   if (!CoarseForeground(pixels)) Foreground(pixels);
+  // The part of the animal still on its ghost counts as foreground, cleaned up
+  // with the rest (so a thin tail over it goes as it does elsewhere).
+  const bool dynamic = m_nMethod == 2;
+  if (dynamic && m_bGhost) ApplyGhost(pixels);
   CleanUp();
-  const int runCount = LabelBlobs();
-  const int chosen = Choose(runCount);
+  int runCount = LabelBlobs();
+  int chosen = Choose(runCount);
+  if (dynamic && chosen >= 0 && m_bGhostWatch) {
+    m_bGhostWatch = false;
+    // Found now, the frame is worked out again with the ghost; the background
+    // followed the same way, as Foreground only reads the old one.
+    if (FindGhost(chosen, runCount, pixels)) {
+      Foreground(pixels);
+      ApplyGhost(pixels);
+      CleanUp();
+      runCount = LabelBlobs();
+      chosen = Choose(runCount);
+    }
+  }
+  if (dynamic && m_bGhost && chosen >= 0 && !GhostStillUnderAnimal(chosen, runCount)) ClearGhost();
   if (chosen < 0) {
     if (m_nMethod == 2) UpdateDynamicBackground(false);
     return 0;

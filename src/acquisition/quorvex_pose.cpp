@@ -56,9 +56,11 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
       if (m_bExchangePending) std::swap(e1x, e2x), std::swap(e1y, e2y);
       m_nHeadState = m_bExchangePending ? 3 : 1;
       m_bExchangePending = false;
-      m_startX = cx;
-      m_startY = cy;
       m_headX = e1x, m_headY = e1y, m_tailX = e2x, m_tailY = e2y;
+      m_userDirX = e1x - cx, m_userDirY = e1y - cy;
+      m_startX = cx, m_startY = cy;
+      m_startArea = s.area;
+      m_nStartFrame = m_nFrame;
     } else {
       // The head is the end nearer the last head, carried along by the body's
       // travel: when the centroid jumps (an occluder cuts the body and another
@@ -68,30 +70,7 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
       const double d2 = (e2x - px) * (e2x - px) + (e2y - py) * (e2y - py);
       if (d2 < d1) std::swap(e1x, e2x), std::swap(e1y, e2y);
       m_headX = e1x, m_headY = e1y, m_tailX = e2x, m_tailY = e2y;
-      const double hx = m_headX - cx, hy = m_headY - cy;
-      const double hl = std::sqrt(hx * hx + hy * hy);
-      if (m_nHeadState == 1) {
-        // The first guess is settled by the way the animal moves: forwards. A few
-        // pixels are well above the jitter of the centroid.
-        const double mx = cx - m_startX, my = cy - m_startY;
-        if (std::sqrt(mx * mx + my * my) >= 3.0) {
-          if (mx * hx + my * hy < 0) {
-            std::swap(m_headX, m_tailX);
-            std::swap(m_headY, m_tailY);
-          }
-          m_nHeadState = 2;
-          m_fForward = 0;
-        }
-      } else if (m_nHeadState == 2 && hl > 0) {
-        // An animal that keeps going tail first for many frames has had its ends
-        // confused (a sharp turn); swap them. Not after the user's exchange.
-        m_fForward = 0.95 * m_fForward + ((cx - m_lastCx) * hx + (cy - m_lastCy) * hy) / hl;
-        if (m_fForward < -4.0 * len) {
-          std::swap(m_headX, m_tailX);
-          std::swap(m_headY, m_tailY);
-          m_fForward = 0;
-        }
-      }
+      SettleHead(cx, cy, len, s.area);
     }
     auto clampX = [&](double v) {
       return static_cast<int32_t>(std::clamp(std::lround(v), 0L, static_cast<long>(m_nWidth - 1)));
@@ -107,4 +86,63 @@ void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
   m_lastCx = cx;
   m_lastCy = cy;
   m_lastArea = s.area;
+}
+
+namespace {
+
+// Areas of two frames that may be the same body: within 15%.
+bool SameBody(long long a, long long b) { return std::abs(a - b) * 20 <= 3 * std::max(a, b); }
+
+}  // namespace
+
+// Which end is the head, from the way the animal moves: forwards, mostly.
+void CQuorvex::SettleHead(double cx, double cy, double len, long long area) {
+  const double hx = m_headX - cx, hy = m_headY - cy;
+  const double hl = std::sqrt(hx * hx + hy * hy);
+  if (hl <= 0) return;
+  // Travel only counts between consecutive frames of one body: a lost frame or a
+  // jump in area (the ghost of a background, an occluder) says nothing of it.
+  const bool steady = m_nLastFoundFrame == m_nFrame - 1 && SameBody(area, m_lastArea);
+  auto swapEnds = [&] {
+    std::swap(m_headX, m_tailX);
+    std::swap(m_headY, m_tailY);
+  };
+  if (m_nHeadState == 1) {
+    if (!steady || !SameBody(area, m_startArea)) {
+      m_startX = cx, m_startY = cy;
+      m_startArea = area;
+      m_nStartFrame = m_nFrame;
+      return;
+    }
+    const double mx = cx - m_startX, my = cy - m_startY;
+    const double along = (mx * hx + my * hy) / hl;
+    const double across = std::abs(mx * hy - my * hx) / hl;
+    // A few pixels are well above the jitter of the centroid; the travel must run
+    // along the body, not across it.
+    if (std::abs(along) < 3.0 || std::abs(along) < 2.0 * across) return;
+    if (along < 0) swapEnds();
+    if (std::abs(along) >= len && m_nFrame - m_nStartFrame >= 3) {
+      m_nHeadState = 2;
+      m_fBackward = 0;
+    }
+  } else if (m_nHeadState == 2) {
+    if (!steady) return;
+    // Tail-first travel that forward steps have not undone; it leaks away slowly,
+    // so the jitter of a still animal never adds up.
+    const double step = ((cx - m_lastCx) * hx + (cy - m_lastCy) * hy) / hl;
+    m_fBackward = std::max(0.0, m_fBackward - step) * (1.0 - 1.0 / 256);
+    if (m_fBackward >= 2.0 * len) {
+      swapEnds();
+      m_fBackward = 0;
+    }
+  } else if (m_nHeadState == 3) {
+    // The user's choice holds until the head points more than 120 degrees away
+    // from where it pointed then: the animal has turned round, and motion may
+    // judge again.
+    const double ul = std::sqrt(m_userDirX * m_userDirX + m_userDirY * m_userDirY);
+    if (ul > 0 && (hx * m_userDirX + hy * m_userDirY) < -0.5 * hl * ul) {
+      m_nHeadState = 2;
+      m_fBackward = 0;
+    }
+  }
 }

@@ -16,7 +16,7 @@ std::vector<TrueBody> BodiesOf(const std::vector<AnimalPose>& poses) {
 }
 
 DetectScore DetectAndScore(CQuorvex& q, const std::vector<cv::Mat>& frames,
-                           const std::vector<TrueBody>& truth, int headFrom) {
+                           const std::vector<TrueBody>& truth, int scoreFrom) {
   DetectScore s;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     QV_MouseTarget t{};
@@ -24,7 +24,7 @@ DetectScore DetectAndScore(CQuorvex& q, const std::vector<cv::Mat>& frames,
                                frames[i].rows, &t);
     s.codes.push_back(code);
     s.results.push_back(t);
-    if (i >= truth.size()) continue;
+    if (i >= truth.size() || static_cast<int>(i) < scoreFrom) continue;
     const TrueBody& b = truth[i];
     if (!b.visible) {
       if (code > 0) ++s.falseFound;
@@ -36,8 +36,6 @@ DetectScore DetectAndScore(CQuorvex& q, const std::vector<cv::Mat>& frames,
     const double err = Dist(t.nCenterX, t.nCenterY, b.x, b.y);
     s.sumErr += err;
     s.maxErr = std::max(s.maxErr, err);
-    if (static_cast<int>(i) < headFrom) continue;
-    ++s.headCounted;
     if (Dist(t.nHeadX, t.nHeadY, b.headX, b.headY) < Dist(t.nHeadX, t.nHeadY, b.tailX, b.tailY))
       ++s.headRight;
   }
@@ -47,8 +45,7 @@ DetectScore DetectAndScore(CQuorvex& q, const std::vector<cv::Mat>& frames,
 void PrintScore(const char* name, const DetectScore& s) {
   std::cout << "[ metrics ] " << name << ": found " << 100.0 * s.foundShare() << "% of "
             << s.visible << ", centre error mean " << s.meanErr() << " max " << s.maxErr
-            << " px, head right " << 100.0 * s.headShare() << "% of " << s.headCounted << ", false "
-            << s.falseFound << "\n";
+            << " px, head right " << 100.0 * s.headShare() << "%, false " << s.falseFound << "\n";
 }
 
 }  // namespace kestrova::test

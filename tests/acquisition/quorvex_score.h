@@ -21,24 +21,21 @@ struct TrueBody {
 struct DetectScore {
   int visible = 0, found = 0, falseFound = 0;
   double sumErr = 0, maxErr = 0;
-  int headCounted = 0, headRight = 0;  // frames found from the first scored for the head
+  int headRight = 0;
   std::vector<int> codes;
   std::vector<QV_MouseTarget> results;
   double foundShare() const { return visible ? static_cast<double>(found) / visible : 0; }
   double meanErr() const { return found ? sumErr / found : 1e9; }
-  double headShare() const {
-    return headCounted ? static_cast<double>(headRight) / headCounted : 0;
-  }
+  double headShare() const { return found ? static_cast<double>(headRight) / found : 0; }
 };
 
 double Dist(double ax, double ay, double bx, double by);
 
 std::vector<TrueBody> BodiesOf(const std::vector<AnimalPose>& poses);
 
-// Runs every frame through the detector. The head is scored from frame
-// headFrom on (frames before it are still scored for finding and centre).
+// Runs every frame through the detector and scores the frames from scoreFrom on.
 DetectScore DetectAndScore(CQuorvex& q, const std::vector<cv::Mat>& frames,
-                           const std::vector<TrueBody>& truth, int headFrom = 0);
+                           const std::vector<TrueBody>& truth, int scoreFrom = 0);
 
 // The figures on one line, for the test log.
 void PrintScore(const char* name, const DetectScore& s);
