@@ -24,7 +24,11 @@ using kestrova::test::SceneSpec;
 
 namespace {
 
-constexpr double kSemiMajor = 12, kBody = 2 * kSemiMajor;
+// A 320 x 240 arena; positions below are given for 200 x 150 and scaled. The
+// animal is large enough that the first blob to come out of its ghost is a thin
+// crescent across the body.
+constexpr double kScale = 1.6;
+constexpr double kSemiMajor = 12 * kScale, kBody = 2 * kSemiMajor;
 
 // One leg of a walk: so many seconds at a signed speed in body lengths per
 // second along the heading (negative: backwards), turning by `turn` radians
@@ -37,6 +41,8 @@ struct Leg {
 std::function<AnimalPose(int)> Walk(int fps, double x, double y, double heading,
                                     std::vector<Leg> legs) {
   std::vector<AnimalPose> poses;
+  x *= kScale;
+  y *= kScale;
   for (const Leg& leg : legs) {
     const int n = static_cast<int>(std::lround(leg.seconds * fps));
     for (int i = 0; i < n; ++i) {
@@ -60,30 +66,33 @@ std::function<AnimalPose(int)> Walk(int fps, double x, double y, double heading,
 
 SceneSpec Scene(int fps, bool tail, double seconds, std::function<AnimalPose(int)> path) {
   SceneSpec spec;
-  spec.width = 200;
-  spec.height = 150;
+  spec.width = static_cast<int>(200 * kScale);
+  spec.height = static_cast<int>(150 * kScale);
   spec.fps = fps;
   spec.frames = static_cast<int>(seconds * fps);
   spec.semiMajor = kSemiMajor;
-  spec.semiMinor = 6.5;
+  spec.semiMinor = 6.5 * kScale;
   spec.tail = tail;
   spec.seed = static_cast<unsigned>(fps * 2 + tail);
   spec.path = std::move(path);
   return spec;
 }
 
-// As a new user would have it: method 2, no background stored.
-void Configure(CQuorvex& q, const SceneSpec& spec) {
+// As a new user would have it: method 2, no background stored; the animal
+// darker (1) or the contrast left undecided (2), where the spot the animal has
+// left shows as well.
+void Configure(CQuorvex& q, const SceneSpec& spec, int contrast = 1) {
   q.SetVideoSize(spec.width, spec.height);
   q.SetDetectMethod(2);
-  q.SetMouseContrast(1);
+  q.SetMouseContrast(contrast);
   q.SetCurrentImageWeight(0.03f);
   q.SetBinaryMinThresh(45);
   q.SetBinaryMaxThresh(255);
   q.SetDetectPosition(1);
   q.SetMouseSize(8, 200, 8, 200);
   q.SetDilateErosionParam(1, 2, 2);
-  q.SetDetectContour(kestrova::test::CircleMask(100, 75, 72, spec.height));
+  q.SetDetectContour(
+      kestrova::test::CircleMask(100 * kScale, 75 * kScale, 72 * kScale, spec.height));
 }
 
 struct Clip {
@@ -129,17 +138,21 @@ TEST(QuorvexStartVideo, AnimalInTheFirstFrameWalksOffThenKeepsStill) {
         Scene(c.fps, c.tail, c.seconds + 20, Walk(c.fps, 70, 90, -0.3, {{c.seconds, c.speed}}));
     Clip clip;
     ASSERT_NO_FATAL_FAILURE(Make(dir.path() / "start.avi", spec, clip));
-    CQuorvex q;
-    Configure(q, spec);
-    const DetectScore s =
-        kestrova::test::DetectAndScore(q, clip.frames, kestrova::test::BodiesOf(clip.truth), c.fps);
-    Check(name, s);
-    // Still at the end, and found whole where it stopped.
-    const QV_MouseTarget& last = s.results.back();
-    EXPECT_GT(s.codes.back(), 0);
-    EXPECT_LE(kestrova::test::Dist(last.nCenterX, last.nCenterY, clip.truth.back().x,
-                                   clip.truth.back().y),
-              2.0);
+    for (int contrast : {1, 2}) {
+      const std::string run = name + (contrast == 1 ? ", darker" : ", undecided");
+      SCOPED_TRACE(run);
+      CQuorvex q;
+      Configure(q, spec, contrast);
+      const DetectScore s = kestrova::test::DetectAndScore(
+          q, clip.frames, kestrova::test::BodiesOf(clip.truth), c.fps);
+      Check(run, s);
+      // Still at the end, and found whole where it stopped.
+      const QV_MouseTarget& last = s.results.back();
+      EXPECT_GT(s.codes.back(), 0);
+      EXPECT_LE(kestrova::test::Dist(last.nCenterX, last.nCenterY, clip.truth.back().x,
+                                     clip.truth.back().y),
+                2.0);
+    }
   }
 }
 
