@@ -44,7 +44,6 @@ void CQuorvex::SetVideoSize(int width, int height) {
   m_dynamic.assign(pixels, 0.0f);
   m_dynamicNext.assign(pixels, 0.0f);
   m_bHasStatic = m_bHasDynamic = false;
-  m_fill.assign(pixels, 0);
   m_ghostY0 = 0;
   m_ghostY1 = -1;
   m_bGhost = m_bGhostWatch = false;

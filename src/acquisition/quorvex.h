@@ -221,7 +221,6 @@ class CQuorvex {
   // Ghost of the animal in the dynamic background: bits of the patch not yet left,
   // the background level around it and the animal's sign against it.
   std::vector<uint64_t> m_ghost;
-  std::vector<int> m_fill;  // flood-fill stack, one entry per pixel at most
   int m_ghostY0 = 0, m_ghostY1 = -1;
   bool m_bGhost = false;
   bool m_bGhostWatch = false;  // look for a ghost at the next detection

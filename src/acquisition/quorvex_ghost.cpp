@@ -67,9 +67,13 @@ bool CQuorvex::FindGhost(int root, int runCount, const unsigned char* frame) {
   // Seeds: ghost-like background next to the blob (the clean-up may have moved
   // the blob's edge by the dilation), then 8-connected growth through more of it.
   DilateRows(m_bitA, ey0, ey1, m_nDilate + 2);
+  // The fill's stack is the buffer Describe fills later in the frame.
+  std::vector<BlobRun>& stack = m_curBlob;
+  const int capacity = static_cast<int>(stack.size());
   int top = 0;
   int gx0 = w, gx1 = -1, gy0 = h, gy1 = -1;
   long long area = 0, left = 0;
+  bool tooBig = false;
   auto push = [&](int x, int y) {
     const std::size_t p = static_cast<std::size_t>(y) * w + x;
     uint64_t& word = m_ghost[static_cast<std::size_t>(y) * W + (x >> 6)];
@@ -77,8 +81,13 @@ bool CQuorvex::FindGhost(int root, int runCount, const unsigned char* frame) {
     if (word & bit) return;
     if (!(m_search[static_cast<std::size_t>(y) * W + (x >> 6)] & bit)) return;
     if (!GhostLike(Level(m_dynamic[p]))) return;
+    gy0 = std::min(gy0, y), gy1 = std::max(gy1, y);  // rows to clear, whatever comes
     word |= bit;
-    m_fill[static_cast<std::size_t>(top++)] = static_cast<int>(p);
+    if (top == capacity) {
+      tooBig = true;
+      return;
+    }
+    stack[static_cast<std::size_t>(top++)] = BlobRun{y, x, x};
   };
   for (int y = std::max(ey0, 0); nRef > 0 && y <= ey1; ++y) {
     const uint64_t* row = &m_bitA[static_cast<std::size_t>(y) * W];
@@ -89,23 +98,18 @@ bool CQuorvex::FindGhost(int root, int runCount, const unsigned char* frame) {
     uint64_t* row = &m_bitA[static_cast<std::size_t>(y) * W];
     std::fill(row, row + W, 0);
   }
-  bool tooBig = false;
+  int ghostY0 = h, ghostY1 = -1;
   while (top > 0 && !tooBig) {
-    const int p = m_fill[static_cast<std::size_t>(--top)];
-    const int x = p % w, y = p / w;
+    const BlobRun at = stack[static_cast<std::size_t>(--top)];
+    const int x = at.x0, y = at.y;
     gx0 = std::min(gx0, x), gx1 = std::max(gx1, x);
-    gy0 = std::min(gy0, y), gy1 = std::max(gy1, y);
+    ghostY0 = std::min(ghostY0, y), ghostY1 = std::max(ghostY1, y);
     ++area;
-    if (!GhostLike(Grey(frame + 3 * static_cast<std::size_t>(p)))) ++left;
+    if (!GhostLike(Grey(frame + 3 * (static_cast<std::size_t>(y) * w + x)))) ++left;
     // A patch larger than any animal is part of the arena.
-    tooBig = gx1 - gx0 + 1 > m_nWidthMax || gy1 - gy0 + 1 > m_nHeightMax;
+    tooBig = gx1 - gx0 + 1 > m_nWidthMax || ghostY1 - ghostY0 + 1 > m_nHeightMax;
     for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy)
       for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, w - 1); ++xx) push(xx, yy);
-  }
-  // Pushed but not yet taken: their rows may lie outside the box so far.
-  while (top > 0) {
-    const int p = m_fill[static_cast<std::size_t>(--top)];
-    gy0 = std::min(gy0, p / w), gy1 = std::max(gy1, p / w);
   }
   m_ghostY0 = gy1 < 0 ? 0 : gy0;
   m_ghostY1 = gy1;
