@@ -5,7 +5,7 @@
 namespace kestrova {
 
 bool CZoneInfoNamer::NameZone(std::string& name, int& role) {
-  CZoneInfoInputDlg dlg(prompt_, parent_);
+  CZoneInfoInputDlg dlg(m_prompt, m_parent);
   if (dlg.DoModal() != IDOK) return false;
   name = dlg.GetName();
   role = dlg.GetRole();
@@ -13,7 +13,7 @@ bool CZoneInfoNamer::NameZone(std::string& name, int& role) {
 }
 
 bool CZoneInfoNamer::IsNameTaken(const std::string& name) const {
-  return isTaken_ && isTaken_(name);
+  return m_isTaken && m_isTaken(name);
 }
 
 }  // namespace kestrova

@@ -17,15 +17,15 @@ class CZoneInfoNamer : public IZoneNamer {
   using NameTest = std::function<bool(const std::string&)>;
 
   CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken = {})
-      : prompt_(prompt), parent_(dialogParent), isTaken_(std::move(isTaken)) {}
+      : m_prompt(prompt), m_parent(dialogParent), m_isTaken(std::move(isTaken)) {}
 
   bool NameZone(std::string& name, int& role) override;
   bool IsNameTaken(const std::string& name) const override;
 
  private:
-  IPrompt& prompt_;
-  QWidget* parent_;
-  NameTest isTaken_;
+  IPrompt& m_prompt;
+  QWidget* m_parent;
+  NameTest m_isTaken;
 };
 
 }  // namespace kestrova
