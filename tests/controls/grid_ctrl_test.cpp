@@ -321,6 +321,33 @@ TEST_F(GridCtrlTest, DoubleClickStartsAMouseEditWhereArrowsStayInside) {
   EXPECT_EQ(Count(NM_DBLCLK), 1);
 }
 
+// Home and End move the caret of an edit opened by typing; arrows and pages
+// end it, storing the text, and move on.
+TEST_F(GridCtrlTest, TypedEditKeepsHomeAndEndButEndsOnArrowsAndPages) {
+  struct Case {
+    Qt::Key key;
+    bool ends;
+    CellId focus;  // row -1: not checked
+  };
+  for (const Case& c : {Case{Qt::Key_Home, false, {2, 1}}, Case{Qt::Key_End, false, {2, 1}},
+                        Case{Qt::Key_Right, true, {2, 2}}, Case{Qt::Key_Up, true, {1, 1}},
+                        Case{Qt::Key_PageDown, true, {-1, -1}}}) {
+    SCOPED_TRACE(c.key);
+    Key(Qt::Key_Escape);
+    Click(4, 3);  // a click on the focus cell would open a mouse edit
+    Click(2, 1);
+    Type("z");
+    ASSERT_NE(OpenEdit(), nullptr);
+    Key(c.key);
+    EXPECT_EQ(grid->GetItemText(2, 1) == "z", c.ends);
+    if (c.focus.row >= 0) {
+      EXPECT_EQ(grid->GetFocusCell(), c.focus);
+    }
+    Key(Qt::Key_Escape);
+    grid->SetItemText(2, 1, Text(2, 1));
+  }
+}
+
 // The owner may rebuild what it was told about; the grid must not touch the
 // cell (or the grid) it held before the message.
 TEST_F(GridCtrlTest, OwnerRebuildingCellsOrTheGridInItsHandlerIsSafe) {
