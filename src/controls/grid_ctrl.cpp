@@ -70,12 +70,11 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 }
 
 CGridCtrl::~CGridCtrl() {
-  // The edit and tip are children of the viewport and die after this body;
-  // the edit must not report to a grid that is half gone.
-  if (m_pEdit) {
-    m_pEdit->Detach();
-    delete m_pEdit.data();
-  }
+  // The edit and tip are children of the viewport, which deletes them after
+  // this body: cut the edit off now so it cannot report to a grid that is
+  // half gone (or call back into an owner that is deleting the grid from the
+  // edit's own end-of-edit handler).
+  if (m_pEdit) m_pEdit->Detach();
   m_Model.SetRedrawHook(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <memory>
 #include <stdexcept>
 
 #include "controls/qt_colour.h"
@@ -106,7 +107,7 @@ void CListBoxEx::DeleteItem(int index) {
   RecordAt(index);
   const bool wasSelected = GetSelectedItem() == index;
   m_records.erase(m_records.begin() + index);
-  delete takeItem(index);
+  const std::unique_ptr<QListWidgetItem> taken(takeItem(index));  // ours once taken
   if (wasSelected) {
     // Windows leaves no selection here; Qt would move it to a neighbour, which
     // a later log-in or deletion would then act on.

@@ -321,6 +321,18 @@ TEST_F(GridCtrlTest, DoubleClickStartsAMouseEditWhereArrowsStayInside) {
   EXPECT_EQ(Count(NM_DBLCLK), 1);
 }
 
+// Deleting the grid under an open edit takes the edit with it, unreported.
+TEST_F(GridCtrlTest, DeletingTheGridWithAnOpenEditReportsNothing) {
+  Click(1, 1);
+  Type("q");
+  QPointer<CGridInPlaceEdit> edit(OpenEdit());
+  ASSERT_NE(edit, nullptr);
+  grid.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(edit, nullptr);
+  EXPECT_TRUE(owner.edits.empty());
+}
+
 // Home and End move the caret of an edit opened by typing; arrows and pages
 // end it, storing the text, and move on.
 TEST_F(GridCtrlTest, TypedEditKeepsHomeAndEndButEndsOnArrowsAndPages) {
