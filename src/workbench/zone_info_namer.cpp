@@ -1,8 +1,15 @@
 #include "workbench/zone_info_namer.h"
 
+#include <stdexcept>
+
 #include "workbench/zone_info_input_dlg.h"
 
 namespace kestrova {
+
+CZoneInfoNamer::CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken)
+    : m_prompt(prompt), m_parent(dialogParent), m_isTaken(std::move(isTaken)) {
+  if (!m_isTaken) throw std::invalid_argument("CZoneInfoNamer needs a name-taken test");
+}
 
 bool CZoneInfoNamer::NameZone(std::string& name, int& role) {
   CZoneInfoInputDlg dlg(m_prompt, m_parent);
@@ -12,8 +19,6 @@ bool CZoneInfoNamer::NameZone(std::string& name, int& role) {
   return true;
 }
 
-bool CZoneInfoNamer::IsNameTaken(const std::string& name) const {
-  return m_isTaken && m_isTaken(name);
-}
+bool CZoneInfoNamer::IsNameTaken(const std::string& name) const { return m_isTaken(name); }
 
 }  // namespace kestrova

@@ -16,8 +16,10 @@ class CZoneInfoNamer : public IZoneNamer {
  public:
   using NameTest = std::function<bool(const std::string&)>;
 
-  CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken = {})
-      : m_prompt(prompt), m_parent(dialogParent), m_isTaken(std::move(isTaken)) {}
+  // isTaken answers for the names the platform uses beyond the view's own
+  // zones; without it a duplicate would pass unseen, so an empty one throws
+  // std::invalid_argument.
+  CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken);
 
   bool NameZone(std::string& name, int& role) override;
   bool IsNameTaken(const std::string& name) const override;
