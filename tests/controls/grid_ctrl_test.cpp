@@ -18,6 +18,7 @@
 #include "controls/grid_cell_numeric.h"
 #include "controls/grid_in_place_edit.h"
 #include "controls/grid_title_tip.h"
+#include "grid_invariants.h"
 
 namespace kestrova {
 namespace {
@@ -78,7 +79,16 @@ class GridCtrlTest : public ::testing::Test {
     grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
   }
-  void TearDown() override { grid.reset(); }
+  void TearDown() override {
+    CheckModel();
+    grid.reset();
+  }
+  // After every event a test sends: the table stays sound whatever the call
+  // order the event set off.
+  void CheckModel() const {
+    if (!grid) return;
+    EXPECT_TRUE(Sound(grid->Model()));
+  }
 
   static std::string Text(int r, int c) { return std::to_string(r) + std::to_string(c); }
   QWidget* vp() const { return grid->viewport(); }
@@ -90,6 +100,7 @@ class GridCtrlTest : public ::testing::Test {
              Qt::KeyboardModifiers mods = {}) {
     QMouseEvent e(type, QPointF(p), QPointF(vp()->mapToGlobal(p)), button, buttons, mods);
     QApplication::sendEvent(vp(), &e);
+    CheckModel();
   }
   void Click(int r, int c, Qt::KeyboardModifiers mods = {}) {
     Mouse(QEvent::MouseButtonPress, Centre(r, c), Qt::LeftButton, Qt::LeftButton, mods);
@@ -107,8 +118,12 @@ class GridCtrlTest : public ::testing::Test {
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     QTest::keyClick(KeyTarget(), key, mods);
+    CheckModel();
   }
-  void Type(const char* s) { QTest::keyClicks(KeyTarget(), QString::fromUtf8(s)); }
+  void Type(const char* s) {
+    QTest::keyClicks(KeyTarget(), QString::fromUtf8(s));
+    CheckModel();
+  }
   CGridInPlaceEdit* OpenEdit() const {
     CGridInPlaceEdit* e = grid->GetInPlaceEdit();
     return e && !e->IsClosed() ? e : nullptr;
