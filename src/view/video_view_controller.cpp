@@ -1,6 +1,7 @@
 #include "view/video_view_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/ellipse_shape.h"
 #include "model/polygon_shape.h"
@@ -466,5 +467,42 @@ void CVideoViewController::DrawOverlay(IZonePainter& painter) const {
   if (m_showZones && !m_windowZones.IsEmpty()) m_windowZones.DrawAll(painter);
   if (m_showRuler) m_windowRuler->Draw(painter);
 }
+
+#ifndef NDEBUG
+bool CVideoViewController::CheckInvariants(std::string* why) const {
+  auto fail = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  auto contains = [](const CShapeList& list, const CShapeRef& zone) {
+    for (const CShapeRef& z : list.GetZones())
+      if (z == zone) return true;
+    return false;
+  };
+  // The window zones but the one being drawn pair with the image zones, in order.
+  std::vector<CShapeRef> paired;
+  for (const CShapeRef& z : m_windowZones.GetZones())
+    if (!(m_drawing && z == m_drawing)) paired.push_back(z);
+  if (m_drawing && !contains(m_windowZones, m_drawing))
+    return fail("the zone being drawn is not among the window zones");
+  if (static_cast<int>(paired.size()) != m_imageZones.GetCount())
+    return fail("window and image zones differ in number");
+  for (std::size_t i = 0; i < paired.size(); ++i)
+    if (paired[i]->GetName() != m_imageZones.GetAt(static_cast<int>(i))->GetName())
+      return fail("window zone " + std::to_string(i) + " \"" + paired[i]->GetName() +
+                  "\" has no image copy at its place");
+
+  if (m_selectedWindow && !contains(m_windowZones, m_selectedWindow))
+    return fail("the selected window zone left the list");
+  if (m_selectedImage && !contains(m_imageZones, m_selectedImage))
+    return fail("the selected image zone left the list");
+  if (m_zoneGrabbed && !m_selectedWindow) return fail("a zone is grabbed with none selected");
+
+  if (!std::isfinite(m_scaleX) || !std::isfinite(m_scaleY)) return fail("a scale is not finite");
+  if (m_windowSizeKnown && (m_windowWidth <= 0 || m_windowHeight <= 0))
+    return fail("a window size of 0 was taken");
+  return true;
+}
+#endif
 
 }  // namespace kestrova

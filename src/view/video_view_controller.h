@@ -111,6 +111,12 @@ class CVideoViewController {
   // The cursor the last hit test asked for.
   CursorKind GetCursor() const { return m_cursor; }
 
+#ifndef NDEBUG
+  // Checks the invariants at the top of this file that hold between calls;
+  // on a breach returns false with the first one found in *why.
+  bool CheckInvariants(std::string* why = nullptr) const;
+#endif
+
  private:
   void RecomputeScales();
   void RescaleWindowCopies();
