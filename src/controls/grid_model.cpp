@@ -146,6 +146,22 @@ bool CGridModel::SetColumnCount(int n) {
   return ok;
 }
 
+// A cell entering or leaving the fixed band of one axis (axisBit is
+// GVIS_FIXEDROW or GVIS_FIXEDCOL): it stays GVIS_FIXED while the other axis
+// still holds it, and takes the default colours of its new kind.
+void CGridModel::RefixCell(CGridCellBase& cell, int axisBit, bool nowFixed, bool fixedOnOtherAxis) {
+  int state = cell.GetState();
+  if (nowFixed)
+    state |= GVIS_FIXED | axisBit;
+  else if (fixedOnOtherAxis)
+    state &= ~axisBit;
+  else
+    state &= ~(GVIS_FIXED | axisBit);
+  cell.SetState(state);
+  cell.SetBackColor(CLR_DEFAULT);
+  cell.SetTextColor(CLR_DEFAULT);
+}
+
 bool CGridModel::SetFixedRowCount(int n) {
   if (n < 0) return false;
   if (n == m_nFixedRows) return true;
@@ -158,19 +174,8 @@ bool CGridModel::SetFixedRowCount(int n) {
     const bool nowFixed = row < n;
     if (wasFixed == nowFixed) continue;
     for (int col = 0; col < m_nCols; ++col) {
-      CGridCellBase* cell = GetCell(row, col);
-      if (!cell) continue;
-      int state = cell->GetState();
-      if (nowFixed) {
-        state |= GVIS_FIXED | GVIS_FIXEDROW;
-      } else if (col < m_nFixedCols) {
-        state &= ~GVIS_FIXEDROW;
-      } else {
-        state &= ~(GVIS_FIXED | GVIS_FIXEDROW);
-      }
-      cell->SetState(state);
-      cell->SetBackColor(CLR_DEFAULT);
-      cell->SetTextColor(CLR_DEFAULT);
+      if (CGridCellBase* cell = GetCell(row, col))
+        RefixCell(*cell, GVIS_FIXEDROW, nowFixed, col < m_nFixedCols);
     }
   }
   m_nFixedRows = n;
@@ -191,19 +196,8 @@ bool CGridModel::SetFixedColumnCount(int n) {
     const bool nowFixed = col < n;
     if (wasFixed == nowFixed) continue;
     for (int row = 0; row < m_nRows; ++row) {
-      CGridCellBase* cell = GetCell(row, col);
-      if (!cell) continue;
-      int state = cell->GetState();
-      if (nowFixed) {
-        state |= GVIS_FIXED | GVIS_FIXEDCOL;
-      } else if (row < m_nFixedRows) {
-        state &= ~GVIS_FIXEDCOL;
-      } else {
-        state &= ~(GVIS_FIXED | GVIS_FIXEDCOL);
-      }
-      cell->SetState(state);
-      cell->SetBackColor(CLR_DEFAULT);
-      cell->SetTextColor(CLR_DEFAULT);
+      if (CGridCellBase* cell = GetCell(row, col))
+        RefixCell(*cell, GVIS_FIXEDCOL, nowFixed, row < m_nFixedRows);
     }
   }
   m_nFixedCols = n;

@@ -179,6 +179,7 @@ class CGridModel {
     ++m_nLayoutVersion;
     m_bRowStartDirty = m_bColStartDirty = true;
   }
+  static void RefixCell(CGridCellBase& cell, int axisBit, bool nowFixed, bool fixedOnOtherAxis);
   void DissolveMergesOutside();
   void DissolveMerge(CGridCellBase* owner);
 

@@ -149,6 +149,35 @@ TEST_F(GridModelTest, ShrinkingClearsFocusAndDissolvesCutMerges) {
   EXPECT_EQ(m.GetSelectedCellRange(), (CellRange{0, 3, 1, 3}));
 }
 
+// Cells moving in or out of the fixed rows and columns take the bits of their
+// new place; one still fixed on the other axis stays GVIS_FIXED. A cell that
+// changes kind drops its own colours, the others keep theirs.
+TEST_F(GridModelTest, FixedCountsRefixTheCellsTheyMove) {
+  const struct {
+    int rows, cols;
+  } steps[] = {{1, 0}, {1, 2}, {2, 2}, {0, 1}, {0, 0}, {3, 3}, {1, 1}};
+  int rows = 0, cols = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.rows << " x " << step.cols);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c) m.SetItemBackColor(r, c, RGB(1, 2, 3));
+    ASSERT_TRUE(m.SetFixedRowCount(step.rows));
+    ASSERT_TRUE(m.SetFixedColumnCount(step.cols));
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c) {
+        const CGridCellBase* cell = m.GetCell(r, c);
+        const bool fixedRow = r < step.rows, fixedCol = c < step.cols;
+        EXPECT_EQ(cell->IsFixedRow(), fixedRow) << r << "," << c;
+        EXPECT_EQ(cell->IsFixedCol(), fixedCol) << r << "," << c;
+        EXPECT_EQ(cell->IsFixed(), fixedRow || fixedCol) << r << "," << c;
+        const bool moved = fixedRow != (r < rows) || fixedCol != (c < cols);
+        EXPECT_EQ(cell->GetBackColor(), moved ? CLR_DEFAULT : RGB(1, 2, 3)) << r << "," << c;
+      }
+    rows = step.rows;
+    cols = step.cols;
+  }
+}
+
 TEST_F(GridModelTest, FixedRowCountOfZeroChangesNothing) {
   m.SetFocusCell(1, 1);
   m.SetSelectedRange(0, 0, 1, 1);
