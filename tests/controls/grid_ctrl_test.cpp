@@ -18,7 +18,7 @@
 #include "controls/grid_cell_numeric.h"
 #include "controls/grid_in_place_edit.h"
 #include "controls/grid_title_tip.h"
-#include "grid_invariants.h"
+#include "support/invariants.h"
 
 namespace kestrova {
 namespace {

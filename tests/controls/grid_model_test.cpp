@@ -6,7 +6,7 @@
 #include <random>
 
 #include "controls/grid_cell_numeric.h"
-#include "grid_invariants.h"
+#include "support/invariants.h"
 
 namespace kestrova {
 namespace {

@@ -11,7 +11,7 @@
 #include "model/grid_cell_shape.h"
 #include "model/rect_shape.h"
 #include "platform/scripted_prompt.h"
-#include "view_invariants.h"
+#include "support/invariants.h"
 
 namespace kestrova {
 namespace {
@@ -472,16 +472,7 @@ TEST_F(VideoViewTest, RandomCallOrdersKeepTheInvariants) {
   EXPECT_GE(maxZones, 3);  // the walk gets past the outline
 }
 
-// ---- zones added by the platform, and the ruler alone ------------------------
-
-class CountingTarget : public IMessageTarget {
- public:
-  LRESULT OnMessage(unsigned id, WPARAM, LPARAM) override {
-    ids.push_back(id);
-    return 0;
-  }
-  std::vector<unsigned> ids;
-};
+// ---- zones added by the platform, and the ruler ------------------------------
 
 CShapeRef Rect(const std::string& name, int role, int x1, int y1, int x2, int y2) {
   CShapeRef zone(new CRectShape(RGB(255, 255, 0), x1, y1, x2, y2));
@@ -490,19 +481,14 @@ CShapeRef Rect(const std::string& name, int role, int x1, int y1, int x2, int y2
   return zone;
 }
 
-// A 320 x 240 window over a 640 x 480 video, an outline and one general zone.
-class VideoViewZonesTest : public ::testing::Test {
+// The view above with an outline and one general zone added by the platform.
+class VideoViewZonesTest : public VideoViewTest {
  protected:
-  VideoViewZonesTest() : view(&target, nullptr, prompt) {
-    Checked(view)->SetWindowSize(320, 240);
-    Checked(view)->SetSourceSize(640, 480);
+  VideoViewZonesTest() {
     Checked(view)->AddShape(outline);
     Checked(view)->AddShape(zone);
   }
 
-  CountingTarget target;
-  CScriptedPrompt prompt;
-  CVideoViewController view;
   CShapeRef outline = Rect("轮廓", 0, 2, 2, 600, 460);
   CShapeRef zone = Rect("区域1", 1, 100, 100, 300, 200);
 };
@@ -521,7 +507,7 @@ TEST_F(VideoViewZonesTest, AGeneralZoneOverASubdividedOutlineStaysUneditable) {
   Checked(view)->OnMouseMove(110, 80, MK_LBUTTON);
   Checked(view)->OnLButtonUp(110, 80);
   EXPECT_EQ(Points(*zone), (std::vector<POINT>{{100, 100}, {300, 200}}));
-  EXPECT_TRUE(target.ids.empty());
+  EXPECT_TRUE(target.messages.empty());
 }
 
 // A move the frame refuses leaves the window zone as it was: the image zone
@@ -535,19 +521,12 @@ TEST_F(VideoViewZonesTest, AMoveRefusedAtTheWindowEdgeCopiesNothingBack) {
   Checked(view)->OnMouseMove(40, 75, MK_LBUTTON);  // would take it beyond the left edge
   Checked(view)->OnLButtonUp(40, 75);
   EXPECT_EQ(Points(*edge), (std::vector<POINT>{{3, 101}, {203, 203}}));
-  EXPECT_EQ(target.ids, std::vector<unsigned>{WM_SHAPE_EDITED});
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_SHAPE_EDITED});
 }
 
 // A handle follows only the horizontal motion: a vertical twitch changes nothing
 // in the window, so nothing may be copied back through the scale either.
-TEST(VideoViewRulerTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
-  CountingTarget target;
-  CScriptedPrompt prompt;
-  CVideoViewController view(&target, nullptr, prompt);
-  CRulerRef ruler(new CRuler(5, 51, 11));
-  Checked(view)->SetRuler(ruler);
-  Checked(view)->SetWindowSize(320, 240);
-  Checked(view)->SetSourceSize(640, 480);
+TEST_F(VideoViewTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
   ASSERT_EQ(Checked(view)->WindowRuler().x2, 25);  // shown as (2, 25, 5)
 
   Checked(view)->OnLButtonDown(25, 4);  // the second handle
@@ -557,21 +536,13 @@ TEST(VideoViewRulerTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
   EXPECT_EQ(ruler->x1, 5);
   EXPECT_EQ(ruler->x2, 51);
   EXPECT_EQ(ruler->y, 11);
-  EXPECT_EQ(target.ids, std::vector<unsigned>{WM_RULER_MOVED});
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_RULER_MOVED});
 }
 
 // A resize in the middle of a ruler drag remakes the window ruler from the
 // platform's; the grab ends with it, as a zone's does, so the release does not
 // copy the remade ruler back through the new scale.
-TEST(VideoViewRulerTest, AResizeDuringARulerDragEndsTheGrab) {
-  CountingTarget target;
-  CScriptedPrompt prompt;
-  CVideoViewController view(&target, nullptr, prompt);
-  CRulerRef ruler(new CRuler(5, 51, 11));
-  Checked(view)->SetRuler(ruler);
-  Checked(view)->SetWindowSize(320, 240);
-  Checked(view)->SetSourceSize(640, 480);
-
+TEST_F(VideoViewTest, AResizeDuringARulerDragEndsTheGrab) {
   Checked(view)->OnLButtonDown(20, 20);  // the label
   Checked(view)->OnMouseMove(30, 20, MK_LBUTTON);
   Checked(view)->SetWindowSize(300, 225);
@@ -580,7 +551,7 @@ TEST(VideoViewRulerTest, AResizeDuringARulerDragEndsTheGrab) {
   EXPECT_EQ(ruler->x1, 5);
   EXPECT_EQ(ruler->x2, 51);
   EXPECT_EQ(ruler->y, 11);
-  EXPECT_TRUE(target.ids.empty());
+  EXPECT_TRUE(target.messages.empty());
 }
 
 }  // namespace
