@@ -9,10 +9,10 @@
 namespace kestrova {
 
 CCellNamesCheck::CCellNamesCheck(int n, std::vector<std::string> platformZoneNames)
-    : m_n(std::clamp(n, 2, 5)), m_platformNames(std::move(platformZoneNames)) {}
+    : m_nSize(std::clamp(n, 2, 5)), m_platformNames(std::move(platformZoneNames)) {}
 
 std::string CCellNamesCheck::Caption() const {
-  switch (m_n) {
+  switch (m_nSize) {
     case 2:
       return "十字分割平台轮廓图";
     case 3:
@@ -34,7 +34,7 @@ std::vector<std::string> CCellNamesCheck::DefaultNames(int n) {
 bool CCellNamesCheck::OnOK(const std::vector<std::string>& names, IPrompt& prompt) {
   std::vector<std::string> cut;
   for (const std::string& name : names) cut.push_back(CutToGbkBytes(name, kZoneNameBytes));
-  cut.resize(static_cast<std::size_t>(m_n * m_n));
+  cut.resize(static_cast<std::size_t>(m_nSize * m_nSize));
 
   bool clash = false;
   for (std::size_t i = 0; i < cut.size() && !clash; ++i) {

@@ -17,7 +17,7 @@ class CCellNamesCheck {
   // n: 2 to 5. platformZoneNames: every zone name of the current platform.
   CCellNamesCheck(int n, std::vector<std::string> platformZoneNames);
 
-  int Size() const { return m_n; }
+  int Size() const { return m_nSize; }
   std::string Caption() const;
   static std::vector<std::string> DefaultNames(int n);
 
@@ -25,7 +25,7 @@ class CCellNamesCheck {
   const std::vector<std::string>& GetNames() const { return m_names; }
 
  private:
-  int m_n;
+  int m_nSize;
   std::vector<std::string> m_platformNames;
   std::vector<std::string> m_names;
 };
