@@ -34,7 +34,7 @@
 #include "storage/password_credential.h"
 #include "storage/platform_store.h"
 #include "storage/tiepai_table.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 namespace {

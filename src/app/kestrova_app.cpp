@@ -23,7 +23,7 @@
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
 #include "storage/tiepai_table.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 

@@ -61,10 +61,12 @@ CMainFrame::CMainFrame(IPrompt& prompt, PageMaker pageMaker, QWidget* parent)
   BuildClientArea(pageMaker ? pageMaker : PageMaker(CreatePage));
   UpdateCommandUi();
   qApp->installEventFilter(this);
+  g_pMainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
+  if (g_pMainFrame == this) g_pMainFrame = nullptr;
   m_framework.Destroy();
   g_pNewExprFormTab = nullptr;
   g_pExprPlatformTab = nullptr;

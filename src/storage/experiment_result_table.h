@@ -22,7 +22,7 @@ class CExperiment;
 class CExperimentDesign;
 class CPlatformSetting;
 class CPlatformStore;
-class CTrackManager;
+class ITrackSetLoader;
 
 class CExperimentResultTable {
  public:
@@ -49,8 +49,9 @@ class CExperimentResultTable {
   // platform, else on currentPlatform). A platform that is no longer stored
   // does not stop the open (its tracks and results must stay reachable): the
   // tracks get no platform and platformMissing is set. False when there is no
-  // such row; "打开实验异常" for a database error or a damaged track list.
-  bool OpenExperiment(int id, CPlatformStore& platforms, CTrackManager& tracks,
+  // such row; "打开实验异常" for a database error, a design text that claims
+  // more than it holds or a damaged track list.
+  bool OpenExperiment(int id, CPlatformStore& platforms, ITrackSetLoader& tracks,
                       const CPlatformSetting* currentPlatform, OpenedExperiment& out);
 
   // One column of the row of the id; false when there is no such row.

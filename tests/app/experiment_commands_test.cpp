@@ -21,6 +21,7 @@
 #include "storage/experiment_file.h"
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 namespace {
