@@ -55,7 +55,9 @@ struct Shell {
     ApplyApplicationFont();
   }
   ~Shell() {
-    app.reset();
+    // Qt's own statics are already gone at static destruction, so the
+    // application object is left to the end of the process.
+    (void)app.release();
     std::error_code ec;
     fs::remove_all(root, ec);
   }
