@@ -1,6 +1,8 @@
 #include "app/page_factory.h"
 
 #include "app/stand_in_page.h"
+#include "design/new_expr_form.h"
+#include "results/data_management.h"
 
 namespace kestrova {
 
@@ -10,8 +12,15 @@ const char* PageTitle(int index) {
 }
 
 PageWindow CreatePage(int index, QWidget* parent) {
-  // CNewExprForm, CExprPlatform, CTrackAnalyzeForm and CDataManagement take
-  // these places as they land.
+  if (index == 0) {
+    auto* page = new CNewExprForm(parent);
+    return {page, page};
+  }
+  if (index == 3) {
+    auto* page = new CDataManagement(parent);
+    return {page, page};
+  }
+  // CExprPlatform and CTrackAnalyzeForm take these places as they land.
   auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
   return {page, page};
 }

@@ -17,7 +17,9 @@
 #include "app/shared/globals.h"
 #include "app/shared/tab_item.h"
 #include "app/shared/tab_wnd.h"
+#include "design/new_expr_form.h"
 #include "platform/scripted_prompt.h"
+#include "results/data_management.h"
 
 namespace kestrova {
 namespace {
@@ -151,6 +153,20 @@ TEST_F(MainFrameTest, ProgressShowsTheBarAndZeroHidesItAfterThePause) {
   EXPECT_FALSE(bar->ProgressBar()->isVisible());
   EXPECT_EQ(bar->ProgressBar()->value(), 0);
   EXPECT_EQ(bar->MessagePane()->text(), QString::fromUtf8("就绪"));
+}
+
+TEST(MainFrameDefaultPages, TheLandedPagesTakeTheirTabsAndTheRestStandIn) {
+  CScriptedPrompt prompt;
+  CMainFrame frame(prompt);
+  frame.resize(1000, 700);
+  frame.show();
+  QApplication::processEvents();
+  EXPECT_NE(dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWnd()), nullptr);
+  EXPECT_NE(dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWnd()), nullptr);
+  EXPECT_NE(g_pExprPlatformTab->GetWnd(), nullptr);
+  EXPECT_NE(g_pTrackAnalyzeFormTab->GetWnd(), nullptr);
+  for (int tab : {1, 2, 3, 0}) frame.OnTabClicked(tab);  // real pages answer the relay
+  EXPECT_EQ(frame.TabWnd()->GetActiveIndex(), 0);
 }
 
 }  // namespace
