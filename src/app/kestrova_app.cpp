@@ -76,8 +76,11 @@ bool CKestrovaApp::InitInstance(int& exitCode) {
   QApplication::setWindowIcon(QIcon(ProgramIcon(32)));
   CreateSharedGdiObjects();
 
-  // The program's own database, made on first start.
-  EnsureProgramDatabase(*m_pPrompt);
+  // The program's own database, made on first start. Once it exists the
+  // log-in dialog's own open reports any trouble with it, which spares every
+  // later start one key derivation.
+  std::error_code ec;
+  if (!std::filesystem::exists(GetProgramDatabasePath(), ec)) EnsureProgramDatabase(*m_pPrompt);
   std::string userName;
   std::filesystem::path databasePath;
   {
