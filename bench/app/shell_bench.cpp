@@ -85,11 +85,7 @@ void BM_StartToLogInShown(benchmark::State& state) {
       fs::remove(shell.root / kProgramDatabaseName, ec);
       state.ResumeTiming();
     }
-    CreateSharedGdiObjects();
-    if (!EnsureProgramDatabase(prompt)) {
-      state.SkipWithError("no program database");
-      break;
-    }
+    CKestrovaApp::PrepareLogIn(prompt);
     CLogUpDlg dlg(prompt);
     dlg.show();
     QApplication::processEvents();

@@ -66,6 +66,15 @@ bool CKestrovaApp::CheckTempExperimentFile(IPrompt& prompt,
   return true;
 }
 
+void CKestrovaApp::PrepareLogIn(IPrompt& prompt) {
+  CreateSharedGdiObjects();
+  // The program's own database, made on first start. Once it exists the
+  // log-in dialog's own open reports any trouble with it, which spares every
+  // later start one key derivation.
+  std::error_code ec;
+  if (!std::filesystem::exists(GetProgramDatabasePath(), ec)) EnsureProgramDatabase(prompt);
+}
+
 bool CKestrovaApp::InitInstance(int& exitCode) {
   exitCode = 0;
   if (!m_lock.Acquire()) {
@@ -74,13 +83,7 @@ bool CKestrovaApp::InitInstance(int& exitCode) {
   }
   ApplyApplicationFont();
   QApplication::setWindowIcon(QIcon(ProgramIcon(32)));
-  CreateSharedGdiObjects();
-
-  // The program's own database, made on first start. Once it exists the
-  // log-in dialog's own open reports any trouble with it, which spares every
-  // later start one key derivation.
-  std::error_code ec;
-  if (!std::filesystem::exists(GetProgramDatabasePath(), ec)) EnsureProgramDatabase(*m_pPrompt);
+  PrepareLogIn(*m_pPrompt);
   std::string userName;
   std::filesystem::path databasePath;
   {

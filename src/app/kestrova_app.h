@@ -33,6 +33,9 @@ class CKestrovaApp {
   // Exit: the shared drawing objects, then every shared object in order.
   int ExitInstance();
 
+  // What comes before the log-in dialog: the shared drawing objects and, on
+  // first start, the program's own database.
+  static void PrepareLogIn(IPrompt& prompt);
   // Makes the shared objects of a logged-in user, in start-up's order.
   static void CreateSharedObjects(IPrompt& prompt, const std::string& userName,
                                   const std::filesystem::path& databasePath);
