@@ -106,7 +106,7 @@ TEST_F(ExprPlatformTest, BuildsTheTreeAndPlaysThePlatformsFile) {
   EXPECT_EQ(rootPage->text().toStdString(), "水迷宫二号");
 }
 
-TEST_F(ExprPlatformTest, ButtonsCarryTheirTooltipsAndStartAsSpecified) {
+TEST_F(ExprPlatformTest, ButtonsCarryTheirTooltipsAndStartDisabledUntilUsable) {
   EXPECT_EQ(page->Button(1013)->toolTip().toStdString(), "加载平台");
   EXPECT_EQ(page->Button(1037)->toolTip().toStdString(), "手动切换老鼠头尾");
   EXPECT_EQ(page->Button(1031)->toolTip().toStdString(), "九宫格");
