@@ -1,4 +1,4 @@
-#include "acquisition/synthetic_video.h"
+#include "support/synthetic_video.h"
 
 #include <cmath>
 #include <opencv2/imgproc.hpp>
