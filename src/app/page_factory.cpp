@@ -3,6 +3,7 @@
 #include "app/stand_in_page.h"
 #include "design/new_expr_form.h"
 #include "results/data_management.h"
+#include "workbench/expr_platform.h"
 
 namespace kestrova {
 
@@ -16,11 +17,15 @@ PageWindow CreatePage(int index, QWidget* parent) {
     auto* page = new CNewExprForm(parent);
     return {page, page};
   }
+  if (index == 1) {
+    auto* page = new CExprPlatform(parent);
+    return {page, page};
+  }
   if (index == 3) {
     auto* page = new CDataManagement(parent);
     return {page, page};
   }
-  // CExprPlatform and CTrackAnalyzeForm take these places as they land.
+  // CTrackAnalyzeForm takes this place when it lands.
   auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
   return {page, page};
 }

@@ -20,6 +20,7 @@
 #include "design/new_expr_form.h"
 #include "platform/scripted_prompt.h"
 #include "results/data_management.h"
+#include "workbench/expr_platform.h"
 
 namespace kestrova {
 namespace {
@@ -157,16 +158,18 @@ TEST_F(MainFrameTest, ProgressShowsTheBarAndZeroHidesItAfterThePause) {
 
 TEST(MainFrameDefaultPages, TheLandedPagesTakeTheirTabsAndTheRestStandIn) {
   CScriptedPrompt prompt;
+  g_pPrompt = &prompt;  // the pages show their boxes through it from the start
   CMainFrame frame(prompt);
   frame.resize(1000, 700);
   frame.show();
   QApplication::processEvents();
   EXPECT_NE(dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWnd()), nullptr);
   EXPECT_NE(dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWnd()), nullptr);
-  EXPECT_NE(g_pExprPlatformTab->GetWnd(), nullptr);
+  EXPECT_NE(dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWnd()), nullptr);
   EXPECT_NE(g_pTrackAnalyzeFormTab->GetWnd(), nullptr);
   for (int tab : {1, 2, 3, 0}) frame.OnTabClicked(tab);  // real pages answer the relay
   EXPECT_EQ(frame.TabWnd()->GetActiveIndex(), 0);
+  g_pPrompt = nullptr;
 }
 
 }  // namespace
