@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the About dialog and the close question. One PNG per screen
+# main window before and after New, the workbench and results pages, the About
+# dialog and the close question. One PNG per screen
 # goes into the folder given as the argument.
 #
 #   scripts/screenshots.sh /tmp/shots
@@ -75,6 +76,17 @@ keys() {
   xdotool key --delay 80 "$@"
 }
 type_text() { xdotool type --delay 60 "$1"; }
+# The middle row of the orange tab strip in a picture of the screen.
+strip_row() {
+  local y
+  for y in $(seq 30 200); do
+    if [ "$(convert "$1" -format '%[pixel:p{5,'"$y"'}]' info:)" = "srgb(231,106,45)" ]; then
+      echo $((y + 10))
+      return 0
+    fi
+  done
+  echo 63
+}
 
 login="$(window 用户登录)"
 shot 01-login
@@ -106,11 +118,20 @@ shot 05-main
 keys "$main" ctrl+n
 shot 06-main-after-new
 
+# The other pages through their tabs on the strip (120 pixels each, just
+# below the tool bar).
+strip_y="$(strip_row "$out/06-main-after-new.png")"
+xdotool mousemove --window "$main" 180 "$strip_y" click 1
+shot 07-workbench
+xdotool mousemove --window "$main" 420 "$strip_y" click 1
+shot 08-results
+xdotool mousemove --window "$main" 60 "$strip_y" click 1
+
 keys "$main" alt+h
 sleep 0.3
 xdotool key a
 about="$(window '关于 Kestrova')"
-shot 07-about
+shot 09-about
 keys "$about" Escape
 
 # 退出 asks the close question (answered No, so nothing is saved).
@@ -118,5 +139,5 @@ keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 08-close-question
+shot 10-close-question
 keys "$question" n
