@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the workbench and results pages, the About
+# main window before and after New, the workbench and results pages, the
+# calculator and the stopwatch, the About
 # dialog and the close question. One PNG per screen
 # goes into the folder given as the argument.
 #
@@ -127,11 +128,32 @@ xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 08-results
 xdotool mousemove --window "$main" 60 "$strip_y" click 1
 
+# 工具 → 计算器 and 秒表, clicked in the menu bar.
+tools_menu() {
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool mousemove --window "$main" 112 8 click 1
+  sleep 0.4
+}
+tools_menu
+xdotool key Down Return
+calc="$(window '             计算器')"
+type_text "2^3^2+sqrt(0)"
+xdotool key Return
+shot 09-calculator
+keys "$calc" Escape
+tools_menu
+xdotool key Down Down Return
+watch="$(window '                 秒表')"
+keys "$watch" space
+sleep 1.3
+shot 10-stopwatch
+keys "$watch" space Escape
+
 keys "$main" alt+h
 sleep 0.3
 xdotool key a
 about="$(window '关于 Kestrova')"
-shot 09-about
+shot 11-about
 keys "$about" Escape
 
 # 退出 asks the close question (answered No, so nothing is saved).
@@ -139,5 +161,5 @@ keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 10-close-question
+shot 12-close-question
 keys "$question" n
