@@ -1,0 +1,312 @@
+// The researcher's road through the running program, nothing stubbed: the real
+// main window with its real pages over a data root of its own and a scripted
+// prompt. Log in, a new experiment, its design through the design page, a
+// platform through the workbench, Save, close, a fresh start and Open showing
+// the same experiment.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "accounts/account_manager.h"
+#include "accounts/program_database.h"
+#include "app/kestrova_app.h"
+#include "app/main_frame.h"
+#include "app/shared/globals.h"
+#include "app/shared/visual_item.h"
+#include "app/shared_gdi_objects.h"
+#include "controls/grid_ctrl.h"
+#include "controls/grid_in_place_edit.h"
+#include "design/new_expr_form.h"
+#include "model/experiment_design.h"
+#include "model/platform_setting.h"
+#include "platform/data_root.h"
+#include "platform/scripted_prompt.h"
+#include "storage/experiment.h"
+#include "storage/experiment_file.h"
+#include "storage/tiepai_table.h"
+#include "support/test_env.h"
+#include "workbench/expr_platform.h"
+#include "workbench/new_platform_dlg.h"
+#include "workbench/settings_tree.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUser = "研究员甲";
+constexpr const char* kPassword = "maze-2026";
+constexpr const char* kExperimentName = "水迷宫学习";
+constexpr const char* kPlatformName = "水迷宫一号";
+
+// Answers the next modal dialog of type Dlg with fill once it is up; a
+// dialog that never comes fails the test instead of hanging it.
+template <class Dlg>
+void AnswerNextDialog(std::function<void(Dlg&)> fill) {
+  auto* timer = new QTimer;
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, started, fill] {
+    if (auto* dlg = dynamic_cast<Dlg*>(QApplication::activeModalWidget())) {
+      timer->deleteLater();
+      fill(*dlg);
+      return;
+    }
+    if (started->elapsed() > 5000) {
+      timer->deleteLater();
+      ADD_FAILURE() << "the expected dialog never showed";
+    }
+  });
+  timer->start(10);
+}
+
+// One run of the program: start-up's steps with a log-in through the account
+// rules (the log-in dialog only forwards to them), then the main window; the
+// destructor is exit.
+class CRunningProgram {
+ public:
+  explicit CRunningProgram(CScriptedPrompt& prompt) : m_prompt(prompt) {}
+  ~CRunningProgram() {
+    m_frame.reset();
+    DeleteSharedGdiObjects();
+    ResetSharedObjects();
+    // What a new process starts with.
+    g_nModifiedFlags = 0;
+    g_dwPlatformDirty = 0;
+    g_nExperimentMode = kExperimentNone;
+    g_bExperimentStarted = false;
+    g_bTestRunning = false;
+    g_strUserName.clear();
+    g_strUserFolder.clear();
+    g_strOwnerName.clear();
+    g_pPrompt = nullptr;
+  }
+
+  // Logs in (registering first when asked) and shows the main window.
+  void Start(bool registerUser) {
+    g_pPrompt = &m_prompt;
+    CKestrovaApp::PrepareLogIn(m_prompt);
+    CAccountManager accounts(m_prompt);
+    if (registerUser) {
+      ASSERT_TRUE(CAccountManager::CheckRegistration(m_prompt, accounts.GetUsers(), kUser,
+                                                     kPassword, kPassword))
+          << m_prompt.LastText();
+      ASSERT_TRUE(accounts.Register(kUser, kPassword)) << m_prompt.LastText();
+    }
+    ASSERT_TRUE(accounts.LogIn(std::string(kUser), kPassword)) << m_prompt.LastText();
+    {
+      CTiepaiTable owner(m_prompt, GetProgramDatabasePath(), GetDatabasePassword());
+      g_strOwnerName = owner.GetOwnerName();
+    }
+    CKestrovaApp::CreateSharedObjects(m_prompt, accounts.GetUserName(), accounts.GetDatabasePath());
+    EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(m_prompt, g_strUserFolder));
+    m_frame = std::make_unique<CMainFrame>(m_prompt);
+    m_frame->setWindowTitle(QString::fromUtf8(kMainTitle));
+    m_frame->resize(1366, 768);
+    m_frame->show();
+    QApplication::processEvents();
+  }
+
+  CMainFrame& Frame() { return *m_frame; }
+
+  // Clicks a tab as the user does: through the frame's command.
+  void ShowTab(int tab) {
+    m_frame->OnViewTab(tab);
+    QApplication::processEvents();
+  }
+
+  CNewExprForm* Design() const {
+    return g_pNewExprFormTab ? dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWidget())
+                             : nullptr;
+  }
+  CExprPlatform* Workbench() const {
+    return g_pExprPlatformTab ? dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWidget())
+                              : nullptr;
+  }
+
+ private:
+  CScriptedPrompt& m_prompt;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+// Key presses carrying text, one per character (QTest's own typing knows
+// only Latin-1).
+void TypeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+// Clicks a grid cell, types the text and ends the edit with Enter.
+void EditCell(CGridCtrl& grid, int row, int col, const std::string& text) {
+  RECT rc;
+  ASSERT_TRUE(grid.GetCellRect(row, col, &rc));
+  const QPoint p((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  QWidget* vp = grid.viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+  ASSERT_EQ(grid.GetFocusCell(), (CellId{row, col}));
+  const QString typed = QString::fromStdString(text);
+  TypeText(&grid, typed.left(1));
+  CGridInPlaceEdit* edit = grid.GetInPlaceEdit();
+  ASSERT_TRUE(edit && !edit->IsClosed());
+  TypeText(edit, typed.mid(1));
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Every file and folder below root, as paths relative to it.
+std::set<std::string> FilesBelow(const fs::path& root) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    out.insert(fs::relative(entry.path(), root).generic_string());
+  return out;
+}
+
+class ResearcherRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* before = std::getenv("KESTROVA_HOME");
+    m_savedHome = before ? before : "";
+    m_root = test::MakeTempDir("kestrova-road");
+    ::setenv("KESTROVA_HOME", m_root.c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("KESTROVA_HOME", m_savedHome.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(m_root, ec);
+  }
+
+  fs::path m_root;
+  CScriptedPrompt prompt;
+
+ private:
+  std::string m_savedHome;
+};
+
+TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUnchanged) {
+  const fs::path userFolder = m_root / "Database" / kUser;
+  const fs::path saved = userFolder / "水迷宫学习.kestrova";
+  {
+    CRunningProgram program(prompt);
+    ASSERT_NO_FATAL_FAILURE(program.Start(true));
+    CMainFrame& frame = program.Frame();
+    EXPECT_EQ(frame.OwnerLabel()->text().isEmpty(), g_strOwnerName.empty());
+
+    // New: the pages come alive, the design page first.
+    ASSERT_TRUE(frame.Commands().CanCreateOrOpen());
+    frame.OnNewExperiment();
+    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    EXPECT_TRUE(fs::exists(userFolder / CExperimentFile::kTempFileName));
+    EXPECT_FALSE(frame.Commands().CanCreateOrOpen());
+    program.ShowTab(0);
+    CNewExprForm* design = program.Design();
+    ASSERT_NE(design, nullptr);
+    ASSERT_NE(design->Grid(), nullptr);
+
+    design->NameEdit()->setText(QString::fromUtf8(kExperimentName));
+    design->DescriptionEdit()->setPlainText(QString::fromUtf8("两组各三只,五天训练"));
+    EXPECT_EQ(g_pExperiment->GetName(), kExperimentName);
+    CGridCtrl& grid = *design->Grid();
+    ASSERT_TRUE(grid.IsEditable());
+    ASSERT_NO_FATAL_FAILURE(EditCell(grid, 1, 1, "对照组"));
+    ASSERT_NO_FATAL_FAILURE(EditCell(grid, 1, 2, "3"));
+    ASSERT_NO_FATAL_FAILURE(EditCell(grid, 2, 1, "给药组"));
+    ASSERT_NO_FATAL_FAILURE(EditCell(grid, 2, 2, "3"));
+    ASSERT_EQ(g_pExperimentDesign->GetGroupCount(), 2) << prompt.LastText();
+
+    // The platform: New through its own name dialog, then Save.
+    program.ShowTab(1);
+    CExprPlatform* workbench = program.Workbench();
+    ASSERT_NE(workbench, nullptr);
+    AnswerNextDialog<CNewPlatformDlg>([](CNewPlatformDlg& dlg) {
+      dlg.NameEdit()->setText(QString::fromUtf8(kPlatformName));
+      dlg.OnOK();
+    });
+    workbench->OnCommand(CExprPlatform::IDC_NEW_PLATFORM);
+    ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
+    EXPECT_EQ(g_pPlatformSetting->GetName(), kPlatformName);
+    ASSERT_NE(workbench->Tree()->Root(), nullptr);
+    EXPECT_EQ(workbench->Tree()->Root()->text(0).toStdString(), kPlatformName);
+    prompt.Clear();
+    workbench->OnCommand(CExprPlatform::IDC_SAVE_PLATFORM);
+    EXPECT_EQ(prompt.LastText(), "平台保存成功");
+    EXPECT_EQ(g_pExperiment->GetPlatformName(), kPlatformName);
+
+    // Save asks, takes the file name and keeps nothing modified.
+    prompt.paths.push_back(saved.string());
+    frame.OnSaveExperiment();
+    EXPECT_TRUE(frame.Commands().SaveCompleted()) << prompt.LastText();
+    EXPECT_EQ(g_nModifiedFlags, 0);
+    ASSERT_TRUE(fs::exists(saved));
+
+    // Closing asks once more and closes the window.
+    prompt.Clear();
+    EXPECT_TRUE(frame.close());
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.front().text, CExperimentCommands::kCloseQuestion);
+  }
+
+  // A fresh start: the saved experiment opens as it was left.
+  {
+    CRunningProgram program(prompt);
+    ASSERT_NO_FATAL_FAILURE(program.Start(false));
+    CMainFrame& frame = program.Frame();
+    prompt.paths.push_back(saved.string());
+    frame.OnOpenExperiment();
+    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    EXPECT_EQ(g_nExperimentMode, kExperimentOpened);
+
+    program.ShowTab(0);
+    CNewExprForm* design = program.Design();
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->NameEdit()->text().toStdString(), kExperimentName);
+    EXPECT_EQ(design->DescriptionEdit()->toPlainText().toStdString(), "两组各三只,五天训练");
+    CGridCtrl& grid = *design->Grid();
+    EXPECT_EQ(grid.GetItemText(1, 1), "对照组");
+    EXPECT_EQ(grid.GetItemText(1, 2), "3");
+    EXPECT_EQ(grid.GetItemText(2, 1), "给药组");
+    EXPECT_EQ(grid.GetItemText(2, 2), "3");
+    EXPECT_EQ(grid.GetItemText(3, 1), "");
+
+    program.ShowTab(1);
+    ASSERT_TRUE(g_pPlatformSetting);
+    EXPECT_EQ(g_pPlatformSetting->GetName(), kPlatformName);
+    CExprPlatform* workbench = program.Workbench();
+    ASSERT_NE(workbench, nullptr);
+    ASSERT_NE(workbench->Tree()->Root(), nullptr);
+    EXPECT_EQ(workbench->Tree()->Root()->text(0).toStdString(), kPlatformName);
+
+    prompt.Clear();
+    EXPECT_TRUE(frame.close());
+  }
+
+  // The program keeps nothing outside its two databases' places and its
+  // settings file.
+  for (const std::string& path : FilesBelow(m_root)) {
+    const bool allowed = path == "kestrova.conf" || path.rfind("Kestrova.mdb", 0) == 0 ||
+                         path == "Database" || path.rfind(std::string("Database/") + kUser, 0) == 0;
+    EXPECT_TRUE(allowed) << path;
+  }
+  EXPECT_TRUE(fs::exists(m_root / "Kestrova.mdb"));
+  EXPECT_FALSE(fs::exists(userFolder / CExperimentFile::kTempFileName));
+}
+
+}  // namespace
+}  // namespace kestrova
