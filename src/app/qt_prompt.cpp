@@ -25,25 +25,44 @@ int CQtPrompt::MessageBox(const std::string& text, const std::string& caption, u
   box.setText(Q(text));
   box.setWindowTitle(Q(caption.empty() ? std::string(kAppCaption) : caption));
   switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONWARNING:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   switch (type & 0xF) {
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MB_YESNO:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case MB_YESNOCANCEL:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case MB_OKCANCEL:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
   }
   switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
-    default: return IDOK;
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    case QMessageBox::Cancel:
+      return IDCANCEL;
+    default:
+      return IDOK;
   }
 }
 
@@ -56,6 +75,20 @@ std::string CQtPrompt::GetSaveFileName(const std::string& folder, const std::str
   QString start = Q(folder);
   if (!fileName.empty()) start += QLatin1Char('/') + Q(fileName);
   return S(QFileDialog::getSaveFileName(parent_, QString(), start, Filter(filter)));
+}
+
+std::string CQtPrompt::GetSaveFileNameEx(const std::string& title, const std::string& folder,
+                                         const std::string& fileName, const std::string& filter,
+                                         const std::string& defaultExtension) {
+  QString start = Q(folder);
+  if (!fileName.empty()) start += QLatin1Char('/') + Q(fileName);
+  QFileDialog dialog(parent_, Q(title), start, Filter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The dialog adds the suffix before it asks about overwriting.
+  dialog.setDefaultSuffix(Q(defaultExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return S(dialog.selectedFiles().front());
 }
 
 std::string CQtPrompt::BrowseForFolder(const std::string& title) {

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidgetItem>
-#include <filesystem>
 
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
@@ -259,10 +258,9 @@ void CDataManagement::OnTrackFilter() {
 
 void CDataManagement::OnExportToExcel() {
   if (g_pPrompt == nullptr) return;
-  std::string path = g_pPrompt->GetSaveFileName(g_strUserFolder, "", "excel file(*.xls)");
+  const std::string path = g_pPrompt->GetSaveFileNameEx("请选择导出表格文件路径", g_strUserFolder,
+                                                        "", "excel file(*.xls)", "xls");
   if (path.empty()) return;
-  // The default extension of the save dialog.
-  if (std::filesystem::path(path).extension().empty()) path += ".xls";
   m_pRules->Export(path);
 }
 

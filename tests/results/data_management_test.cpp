@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QTreeWidgetItem>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +298,43 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   EXPECT_EQ(page.MetricTree()->topLevelItem(0)->child(4)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(page.Rules().Options().zoneBits.back(), 0x7F);
   EXPECT_EQ(page.OnMessage(WM_DESIGN_LISTS_CHANGED, 7, 0), 1);
+}
+
+TEST_F(ResultsPageTest, ExportAsksItsTitledDialogWhichAddsTheExtension) {
+  AddTracks();
+  CDataManagement page;
+  page.OnMessage(WM_TRACK_RESULTS_STORED, 0, 0);
+  // The extension is the dialog's, so its overwrite question is about this file.
+  prompt.paths.push_back((dir.path() / "结果").string());
+  prompt.Clear();
+  page.OnExportToExcel();
+  ASSERT_EQ(prompt.dialogTitles, (std::vector<std::string>{"请选择导出表格文件路径"}));
+  EXPECT_EQ(prompt.LastText(), "表格导出成功");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "结果.xls"));
+  // Cancel writes nothing and shows nothing.
+  prompt.Clear();
+  page.OnExportToExcel();
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
+  // As start-up sets them: a Simplified Chinese family and the title font.
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  const QFont before = QApplication::font();
+  if (!chinese.isEmpty()) QApplication::setFont(QFont(chinese.front()));
+  g_fontTitle = std::make_unique<QFont>(QStringLiteral("Arial "));
+  g_fontTitle->setPixelSize(24);
+  AddTracks();
+  CDataManagement page;
+  page.resize(1100, 600);
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  page.show();
+  QApplication::processEvents();
+  const QImage image = page.grab().toImage();
+  if (const char* out = std::getenv("KESTROVA_GRAB_DIR")) image.save(QString(out) + "/results.png");
+  EXPECT_EQ(page.Grid()->Model().GetItemText(2, 3), "组1-动物 1-1");
+  g_fontTitle.reset();
+  QApplication::setFont(before);
 }
 
 }  // namespace
