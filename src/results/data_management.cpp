@@ -1,6 +1,8 @@
 #include "results/data_management.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -9,6 +11,8 @@
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
 #include "controls/grid_ctrl.h"
+#include "controls/grid_default_cell.h"
+#include "controls/grid_model.h"
 #include "controls/group_box.h"
 #include "controls/qt_colour.h"
 #include "controls/tree_ctrl_x.h"
@@ -97,10 +101,25 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
   SetBackground(m_pSeparator, QColor(150, 150, 170));
   m_pTree = new CTreeCtrlX(this);
   m_pTree->setHeaderHidden(true);
+  // Long option names scroll sideways instead of being cut to "…".
+  m_pTree->setIndentation(16);
+  m_pTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_pTree->header()->setStretchLastSection(false);
   m_pGrid = new CGridCtrl(0, 0, 0, 0, this);
   m_pGrid->AllowEditing(false);
   m_pGrid->AllowDragAndDrop(true);
+  // Cells in Chinese glyphs of 12 pixels, as small as the form's own, so names
+  // fit their columns; the rows are made tall enough for the font.
+  QFont cellFont = font();
+  cellFont.setPixelSize(12);
+  GridFont gridFont;
+  gridFont.faceName = cellFont.family().toStdString();
+  gridFont.height = 12;
+  for (bool fixedRow : {false, true})
+    for (bool fixedCol : {false, true})
+      m_pGrid->Model().GetDefaultCell(fixedRow, fixedCol)->SetFont(&gridFont);
   m_pRules = std::make_unique<CDataManagementRules>(m_pGrid->Model());
+  m_pRules->SetLineHeight(QFontMetrics(cellFont).height());
   m_pRules->SetPump([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
   m_pRefresh->setToolTip(QStringLiteral("刷新实验结果"));

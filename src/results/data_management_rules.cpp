@@ -36,6 +36,7 @@ CResultGrid::Source CDataManagementRules::MakeSource() const {
   source.options = &m_options;
   source.rectWidth = m_nWidth;
   source.rectHeight = m_nHeight;
+  source.lineHeight = m_nLineHeight;
   return source;
 }
 

@@ -27,6 +27,8 @@ class CDataManagementRules {
 
   // The grid's rectangle on the page; the row count and filler follow it.
   void SetGridRect(int width, int height);
+  // The line height of the grid's font; rows are made tall enough for it.
+  void SetLineHeight(int height) { m_nLineHeight = height; }
   // Called between the tracks of a refresh so the window keeps painting.
   void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
@@ -66,6 +68,7 @@ class CDataManagementRules {
   bool m_bSegments = false;  // the columns now include the segment group
   int m_nWidth = 0;
   int m_nHeight = 0;
+  int m_nLineHeight = 0;
   std::function<void()> m_pump;
 };
 

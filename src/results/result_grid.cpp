@@ -195,8 +195,12 @@ void CResultGrid::Create(const Source& source, int trackCount) {
   m_grid.SetColumnCount(6);
   m_grid.SetFixedRowCount(0);
   m_grid.SetFixedColumnCount(0);
+  const int rowHeight = std::max(kRowHeight, source.lineHeight + 2);
+  const int headerHeight = std::max(kHeaderRowHeight, rowHeight);
+  // The column titles of columns 0 to 5 break into two lines ("总路程" over "(mm)").
+  const int titleHeight = source.lineHeight > 0 ? 2 * source.lineHeight + 2 : kRowHeight;
   for (int r = 0; r < rows; ++r) {
-    m_grid.SetRowHeight(r, r == 0 ? 23 : 15);
+    m_grid.SetRowHeight(r, r == 0 ? headerHeight : r == 1 ? titleHeight : rowHeight);
     for (int c = 0; c < 6; ++c) {
       GridItem item;
       item.row = r;

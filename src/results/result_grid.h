@@ -59,6 +59,8 @@ class CResultGrid {
   static constexpr COLORREF kHeaderColour = RGB(180, 255, 180);
   static constexpr int kFirstDataRow = 2;
   static constexpr int kZoneOptionCount = 7;
+  static constexpr int kHeaderRowHeight = 23;
+  static constexpr int kRowHeight = 15;
   // Stored visit times that mean no visit closed.
   static constexpr float kNoLongestVisit = -10000.0f;
   static constexpr float kNoShortestVisit = 10000.0f;
@@ -73,6 +75,10 @@ class CResultGrid {
     const ResultOptions* options = nullptr;
     int rectWidth = 0;  // the grid's rectangle on the page
     int rectHeight = 0;
+    // The grid font's line height: rows are made at least this tall (plus the
+    // grid line) and the column titles two lines, so no text is cut; 0 keeps
+    // the heights of 23 and 15.
+    int lineHeight = 0;
   };
 
   explicit CResultGrid(CGridModel& grid) : m_grid(grid) {}

@@ -332,7 +332,21 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
   QApplication::processEvents();
   const QImage image = page.grab().toImage();
   if (const char* out = std::getenv("KESTROVA_GRAB_DIR")) image.save(QString(out) + "/results.png");
-  EXPECT_EQ(page.Grid()->Model().GetItemText(2, 3), "组1-动物 1-1");
+  const CGridModel& cells = page.Grid()->Model();
+  EXPECT_EQ(cells.GetItemText(2, 3), "组1-动物 1-1");
+  // No text is cut: the rows hold a line of the cells' font, the titles two,
+  // and the option names of the tree are not cut to "…".
+  QFont cellFont = page.font();
+  cellFont.setPixelSize(12);
+  const int line = QFontMetrics(cellFont).height();
+  EXPECT_GE(cells.GetRowHeight(0), line + 2);
+  EXPECT_GE(cells.GetRowHeight(1), 2 * line);
+  EXPECT_GE(cells.GetRowHeight(2), line + 2);
+  CTreeCtrlX* tree = page.MetricTree();
+  QTreeWidgetItem* longest = tree->topLevelItem(0)->child(1)->child(6);
+  ASSERT_EQ(longest->text(0), QStringLiteral("首次进入前路程"));
+  EXPECT_GE(tree->visualItemRect(longest).width(),
+            tree->fontMetrics().horizontalAdvance(longest->text(0)) + 16);
   g_fontTitle.reset();
   QApplication::setFont(before);
 }
