@@ -45,6 +45,7 @@ class CDataManagementRules {
   // Reloads the list(s) named by which and rebuilds without segments; true
   // when the metric tree must be made again with its zones (0 or -1).
   bool DesignListsChanged(int which);
+  // Rebuilds with the platform's segments, sending WM_PROGRESS while it fills.
   void TimeSegmentsChanged();
   // Whole-track rows of the chosen tracks under columns without segments;
   // false when refused while a test runs.
@@ -59,6 +60,7 @@ class CDataManagementRules {
   bool RefuseWhileTestRuns() const;
 
  private:
+  void Rebuild(bool segments, bool showProgress);
   void Progress(int percent) const;
 
   CGridModel& m_grid;

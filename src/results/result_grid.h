@@ -16,6 +16,7 @@
 // segments and no rows in use; the platform is never read then.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,11 @@ class CResultGrid {
   void BuildColumnHeaders(const Source& source, bool segments);
   // Empties the data rows and fills one row per track with data (or per track
   // and segment) in the manager's listing order. With segments each track's
-  // samples and events are loaded and the buffers emptied again.
+  // samples and events are loaded and the buffers emptied again. progress,
+  // when given, hears (tracks done, tracks) after every track.
   void FillResultRows(const Source& source, bool segments, CTrackManager& tracks,
-                      CTrackPointBuffer& samples, CEventLog& events);
+                      CTrackPointBuffer& samples, CEventLog& events,
+                      const std::function<void(int, int)>& progress = {});
   // One whole-track row at row, which advances by one.
   void FillTrackRow(const Source& source, int& row, const CTrackRecord& track,
                     const CTrackAnalyzer& analyzer);

@@ -172,8 +172,11 @@ TEST_F(ResultsPageTest, SegmentRowsOnlyAfterApplyOrASegmentChange) {
   EXPECT_EQ(Cell(0, 5), "总区域");
   EXPECT_EQ(Cell(2, 3), "组1-动物 2-1");
   EXPECT_EQ(Cell(3, 3), "");
+  progress.percents.clear();
   rules.TimeSegmentsChanged();
   EXPECT_TRUE(rules.ShowsSegments());
+  // Real progress while the segment rows are computed: tracks done out of three.
+  EXPECT_EQ(progress.percents, (std::vector<int>{0, 33, 66, 100, 0}));
   rules.Rebuild(false);  // a stored track or an opened experiment
   EXPECT_FALSE(rules.ShowsSegments());
 }
