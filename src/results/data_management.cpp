@@ -136,7 +136,7 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
   BuildMetricTree(false);
   resize(1000, 640);
   LayoutControls();
-  m_pRules->Rebuild(false);
+  m_pRules->CreateGrid();
   ShowGrid();
 }
 

@@ -40,6 +40,11 @@ CResultGrid::Source CDataManagementRules::MakeSource() const {
   return source;
 }
 
+void CDataManagementRules::CreateGrid() {
+  m_bSegments = false;
+  m_layout.Create(MakeSource(), g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+}
+
 void CDataManagementRules::Rebuild(bool segments) { Rebuild(segments, false); }
 
 void CDataManagementRules::Rebuild(bool segments, bool showProgress) {

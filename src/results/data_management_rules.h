@@ -32,6 +32,8 @@ class CDataManagementRules {
   // Called between the tracks of a refresh so the window keeps painting.
   void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
+  // The grid alone: the six information columns and no data, as the page starts.
+  void CreateGrid();
   void Rebuild(bool segments);
   // Segments when the platform has any.
   void RebuildWithPlatformSegments();

@@ -279,6 +279,11 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   platform->AddGeneralZone(test::NamedRect("总区域", 1, 300, 300, 400, 400));
   AddTracks();
   CDataManagement page;
+  // The page starts with the six information columns and no data.
+  EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 6);
+  EXPECT_EQ(page.Grid()->Model().GetItemText(0, 5), "");
+  EXPECT_EQ(page.Grid()->Model().GetItemText(2, 3), "");
+  EXPECT_EQ(page.MetricTree()->topLevelItem(0)->childCount(), 1);  // only 总区域
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
   ASSERT_NE(root, nullptr);
