@@ -181,6 +181,20 @@ TEST_F(ResultsPageTest, SegmentRowsOnlyAfterApplyOrASegmentChange) {
   EXPECT_FALSE(rules.ShowsSegments());
 }
 
+TEST_F(ResultsPageTest, FilterWritesOnlyCheckedTracksWithData) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  const auto first = Row(2);
+  // Nothing checked empties the data rows; a track without a test never gets one.
+  ASSERT_TRUE(rules.Filter({}));
+  EXPECT_EQ(Cell(2, 3), "");
+  ASSERT_TRUE(rules.Filter({"组1-动物 2-2"}));
+  EXPECT_EQ(Cell(2, 3), "");
+  ASSERT_TRUE(rules.Filter({"组1-动物 2-2", "组1-动物 1-1"}));
+  EXPECT_EQ(Row(2), first);
+  EXPECT_EQ(Cell(3, 3), "");
+}
+
 TEST_F(ResultsPageTest, MoreThanTenSegmentsAreSaidAndLaidOutAsTen) {
   for (int i = 0; i < 12; ++i) platform->AddTimeSegment("段" + std::to_string(i), i, i + 1);
   AddTracks();
