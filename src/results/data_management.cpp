@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
@@ -151,8 +152,13 @@ void CDataManagement::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event
 
 void CDataManagement::LayoutControls() {
   const int W = width(), H = height();
-  // The panel is wider than a quarter of the page so its Chinese labels fit.
-  const int c = std::max(static_cast<int>(W * 0.27), 250);
+  // The panel takes 27% of the page, and more when its labels would be cut.
+  auto room = [](const QLabel* label, int rightGap) {
+    return 125 + label->fontMetrics().horizontalAdvance(label->text()) + rightGap + 2;
+  };
+  const int c =
+      std::max({static_cast<int>(W * 0.27), room(m_pRefreshLabel, 20), room(m_pFilterLabel, 20),
+                room(m_pExportLabel, 20), room(m_pApplyLabel, 10)});
   const int e = static_cast<int>(H * 0.25) < 175 ? 175 : static_cast<int>(H * 0.25);
   auto place = [](QWidget* w, int l, int t, int r, int b) { w->setGeometry(l, t, r - l, b - t); };
   place(m_pTitle, 76, 1, W - 1, 30);

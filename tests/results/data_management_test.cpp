@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QTreeWidgetItem>
 #include <filesystem>
 #include <fstream>
@@ -369,6 +370,21 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
   ASSERT_EQ(longest->text(0), QStringLiteral("首次进入前路程"));
   EXPECT_GE(tree->visualItemRect(longest).width(),
             tree->fontMetrics().horizontalAdvance(longest->text(0)) + 16);
+  // Segment rows with options, on a smaller window.
+  platform->AddTimeSegment("前段", 0, 4);
+  platform->AddTimeSegment("后段", 4, 12);
+  tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  page.OnApplyMetrics();
+  page.resize(800, 480);
+  QApplication::processEvents();
+  if (const char* out = std::getenv("KESTROVA_GRAB_DIR"))
+    page.grab().save(QString(out) + "/results_segments.png");
+  EXPECT_EQ(cells.GetItemText(2, 5), "前段");
+  for (QLabel* label : page.findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << label->text().toStdString();
+  }
   g_fontTitle.reset();
   QApplication::setFont(before);
 }
