@@ -32,6 +32,7 @@ TEST(ListOptionDlg, CopiesTheTreeCheckedAndCollectsTheCheckedTracks) {
   SourceTree source;
   CListOptionDlg dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("列表选项"));
+  EXPECT_FALSE(dlg.windowIcon().isNull());
   dlg.CopyTree(&source.tree);
   CTreeCtrlX* tree = dlg.Tree();
   QTreeWidgetItem* root = tree->topLevelItem(0);
