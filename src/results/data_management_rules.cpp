@@ -39,10 +39,18 @@ CResultGrid::Source CDataManagementRules::MakeSource() const {
   source.options = &m_options;
   source.rectWidth = m_nWidth;
   source.rectHeight = m_nHeight;
+  source.lineHeight = m_nLineHeight;
   return source;
 }
 
-void CDataManagementRules::Rebuild(bool segments) {
+void CDataManagementRules::CreateGrid() {
+  m_bSegments = false;
+  m_layout.Create(MakeSource(), g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+}
+
+void CDataManagementRules::Rebuild(bool segments) { Rebuild(segments, false); }
+
+void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
   const CResultGrid::Source source = MakeSource();
   const CPlatformSetting* platform = source.platform;
   m_bSegments = segments && CResultGrid::SegmentRowsPerTrack(platform) > 0;
@@ -53,9 +61,18 @@ void CDataManagementRules::Rebuild(bool segments) {
   const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_layout.Create(source, tracks);
   m_layout.BuildColumnHeaders(source, m_bSegments);
-  if (g_pTrackManager && g_pTrackPointBuffer && g_pEventLog)
-    m_layout.FillResultRows(source, m_bSegments, *g_pTrackManager, *g_pTrackPointBuffer,
-                            *g_pEventLog);
+  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) return;
+  // Segment rows mean running every track's samples again: tracks done out of
+  // tracks, with the window kept painting.
+  const bool progress = showProgress && !g_pTrackManager->IsEmpty();
+  if (progress) Progress(0);
+  m_layout.FillResultRows(source, m_bSegments, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog,
+                          [this, progress](int done, int total) {
+                            if (!progress || total <= 0) return;
+                            Progress(done * 100 / total);
+                            if (m_pump) m_pump();
+                          });
+  if (progress) Progress(0);
 }
 
 void CDataManagementRules::RebuildWithPlatformSegments() {
@@ -130,7 +147,9 @@ bool CDataManagementRules::DesignListsChanged(int which) {
   return which == ResultNameLists::kZones || which == ResultNameLists::kAll;
 }
 
-void CDataManagementRules::TimeSegmentsChanged() { RebuildWithPlatformSegments(); }
+void CDataManagementRules::TimeSegmentsChanged() {
+  Rebuild(CResultGrid::SegmentRowsPerTrack(g_pPlatformSetting.get()) > 0, true);
+}
 
 bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
   if (RefuseWhileTestRuns()) return false;
