@@ -153,7 +153,12 @@ void CDataManagement::showEvent(QShowEvent* event) {
   if (m_bShown) return;
   m_bShown = true;
   LayoutControls();
-  m_pRules->Rebuild(m_pRules->ShowsSegments());
+  // The grid made before the page had its size: made again to fill it, with the
+  // columns it had (only the information columns when nothing was laid out yet).
+  if (m_pGrid->GetColumnCount() <= 6)
+    m_pRules->CreateGrid();
+  else
+    m_pRules->Rebuild(m_pRules->ShowsSegments());
   ShowGrid();
 }
 
