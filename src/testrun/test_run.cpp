@@ -289,6 +289,28 @@ bool CTestRun::StartTest(bool batch) {
   return true;
 }
 
+std::string CTestRun::BatchStep(CTrackRecord* track, bool& ok) {
+  ok = false;
+  const std::string name = track ? track->GetTrackName() : std::string();
+  const std::string path = track ? track->GetVideoSourcePath() : std::string();
+  std::string line =
+      LocalTimeText("%Y-%m-%d %H:%M:%S") + "======>轨迹:" + name + "       录像:" + path;
+  if (track != nullptr && m_ctx.platform != nullptr) {
+    if (m_nState != kIdle) OnStopPlay();
+    SetCurrentTrack(track);
+    // As 开始播放 does: the test runs for the platform's duration.
+    m_nTestDuration = m_ctx.platform->EndDelay;
+    ok = OpenVideoFile(path) && StartTest(true);
+  }
+  if (!ok) {
+    // No test runs, so no test end would release the next step.
+    if (m_nState == kSourceOpen) OnStopPlay();
+    line += "       失败,已跳过";
+    if (m_ctx.testEnded) m_ctx.testEnded();
+  }
+  return line;
+}
+
 void CTestRun::PrepareRecording() {
   const std::string folder = m_ctx.userFolder + "/Video/" + LocalTimeText("%Y/%m/%d");
   if (!IsDirectory(folder)) CreateDirectoryPath(folder);

@@ -131,6 +131,10 @@ class CTestRun {
   bool OpenCamera();
   bool OpenVideoFile(const std::string& path);
   bool StartTest(bool batch);
+  // One track of a batch: its video opened and its test armed without dialog
+  // data or recording. The result is the progress line to log; a step that
+  // fails still counts and lets the batch go on (testEnded is called).
+  std::string BatchStep(CTrackRecord* track, bool& ok);
   void EndTest();
   void StopSource();
   void ResetControls(bool radios);
@@ -168,6 +172,11 @@ class CTestRun {
   int GetPlayOption() const { return m_nPlayOption; }
   void SetPlayOption(int option) { m_nPlayOption = option; }
   bool ArePlayRadiosEnabled() const { return m_bRadiosEnabled; }
+  void SetPlayRadiosEnabled(bool on) {
+    m_bRadiosEnabled = on;
+    if (!on) m_nPlayOption = -1;
+    m_view.ControlsChanged();
+  }
   bool IsRecordSwitchEnabled() const { return m_bRecordSwitchEnabled; }
   int GetFrameWidth() const { return m_nWidth; }
   int GetFrameHeight() const { return m_nHeight; }
