@@ -100,6 +100,26 @@ inline void ConfigureDetector(CQuorvex& q) {
   q.SetDetectContour(RectMask(0, 0, kClipWidth - 1, kClipHeight - 1));
 }
 
+// A platform over the clip: an outline, a left and a right zone, key A.
+inline std::unique_ptr<CPlatformSetting> MakeClipPlatform(const std::string& name,
+                                                          const std::string& clipPath) {
+  auto p = std::make_unique<CPlatformSetting>();
+  p->SetName(name);
+  p->SetOutline(Rect("外框", 0, 0, 0, kClipWidth - 1, kClipHeight - 1));
+  p->SetRuler(CRulerRef(new CRuler(60, 260, 120)));
+  p->AddGeneralZone(Rect("左", 1, 0, 0, kClipWidth / 2 - 1, kClipHeight - 1));
+  p->AddGeneralZone(Rect("右", 1, kClipWidth / 2, 0, kClipWidth - 1, kClipHeight - 1));
+  p->VideoWidth = kClipWidth;
+  p->VideoHeight = kClipHeight;
+  p->VideoSourceType = 1;
+  p->SetVideoFilePath(clipPath);
+  p->Arithmetic = 0;
+  p->StartDelay = 0;
+  p->EndDelay = 600;
+  p->GetEventKeys().SetKey(1, 'A', "理毛", "");
+  return p;
+}
+
 class TestRunTest : public StorageTest {
  protected:
   static void SetUpTestSuite() {
@@ -141,21 +161,7 @@ class TestRunTest : public StorageTest {
   }
 
   std::unique_ptr<CPlatformSetting> MakePlatform(const std::string& name) {
-    auto p = std::make_unique<CPlatformSetting>();
-    p->SetName(name);
-    p->SetOutline(Rect("外框", 0, 0, 0, kClipWidth - 1, kClipHeight - 1));
-    p->SetRuler(CRulerRef(new CRuler(60, 260, 120)));
-    p->AddGeneralZone(Rect("左", 1, 0, 0, kClipWidth / 2 - 1, kClipHeight - 1));
-    p->AddGeneralZone(Rect("右", 1, kClipWidth / 2, 0, kClipWidth - 1, kClipHeight - 1));
-    p->VideoWidth = kClipWidth;
-    p->VideoHeight = kClipHeight;
-    p->VideoSourceType = 1;
-    p->SetVideoFilePath(clipPath);
-    p->Arithmetic = 0;
-    p->StartDelay = 0;
-    p->EndDelay = 600;
-    p->GetEventKeys().SetKey(1, 'A', "理毛", "");
-    return p;
+    return MakeClipPlatform(name, clipPath);
   }
 
   CTrackRecord& AddTrack(const std::string& name) {
