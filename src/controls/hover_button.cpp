@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 
@@ -283,7 +284,10 @@ void CHoverButton::DrawTheIcon(QPainter& p, const QRect& rect, QRect& caption) {
   }
   if (disabled_) {
     const QPixmap pix = QPixmap::fromImage(icon);
-    p.drawPixmap(x, y, style()->generatedIconPixmap(QIcon::Disabled, pix, nullptr));
+    // Styles read the palette from the option: a null one crashes Fusion.
+    QStyleOption option;
+    option.initFrom(this);
+    p.drawPixmap(x, y, style()->generatedIconPixmap(QIcon::Disabled, pix, &option));
   } else {
     p.drawImage(x, y, icon);
   }

@@ -56,18 +56,73 @@ constexpr int kLabelPanelWidth = 215;
 struct ButtonSpec {
   int id;
   const char* tip;
-  QStyle::StandardPixmap icon;
 };
 const ButtonSpec kButtons[] = {
-    {CTrackAnalyzeForm::kStartPlay, "开始播放", QStyle::SP_MediaPlay},
-    {CTrackAnalyzeForm::kStopPlay, "结束播放", QStyle::SP_MediaStop},
-    {CTrackAnalyzeForm::kStartTest, "开始分析", QStyle::SP_MediaSeekForward},
-    {CTrackAnalyzeForm::kStopTest, "结束分析", QStyle::SP_MediaPause},
-    {CTrackAnalyzeForm::kShowPlatform, "显示/隐藏平台", QStyle::SP_DesktopIcon},
-    {CTrackAnalyzeForm::kResample, "背景重采样", QStyle::SP_BrowserReload},
-    {CTrackAnalyzeForm::kHeadTail, "手动切换老鼠头尾", QStyle::SP_ArrowBack},
-    {CTrackAnalyzeForm::kCopyTrack, "复制轨迹", QStyle::SP_DialogSaveButton},
+    {CTrackAnalyzeForm::kStartPlay, "开始播放"},
+    {CTrackAnalyzeForm::kStopPlay, "结束播放"},
+    {CTrackAnalyzeForm::kStartTest, "开始分析"},
+    {CTrackAnalyzeForm::kStopTest, "结束分析"},
+    {CTrackAnalyzeForm::kShowPlatform, "显示/隐藏平台"},
+    {CTrackAnalyzeForm::kResample, "背景重采样"},
+    {CTrackAnalyzeForm::kHeadTail, "手动切换老鼠头尾"},
+    {CTrackAnalyzeForm::kCopyTrack, "复制轨迹"},
 };
+
+// The button pictures, drawn: idle dark blue, running red.
+QImage ButtonPicture(int id, bool running) {
+  const int w = id == CTrackAnalyzeForm::kStartTest ? 34 : 20, h = 20;
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = running ? QColor(220, 40, 40) : QColor(30, 60, 140);
+  p.setPen(QPen(colour, 2));
+  p.setBrush(colour);
+  auto triangle = [&](int x0) {
+    const QPointF pts[3] = {{x0 + 4.0, 3.0}, {x0 + 16.0, 10.0}, {x0 + 4.0, 17.0}};
+    p.drawPolygon(pts, 3);
+  };
+  switch (id) {
+    case CTrackAnalyzeForm::kStartPlay:
+      triangle(0);
+      break;
+    case CTrackAnalyzeForm::kStopPlay:
+      p.drawRect(5, 5, 10, 10);
+      break;
+    case CTrackAnalyzeForm::kStartTest:
+      triangle(0);
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(25, 10), 6, 6);
+      break;
+    case CTrackAnalyzeForm::kStopTest:
+      p.drawRect(5, 4, 3, 12);
+      p.drawRect(12, 4, 3, 12);
+      break;
+    case CTrackAnalyzeForm::kShowPlatform:
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(3, 3, 14, 14);
+      p.drawLine(10, 3, 10, 17);
+      p.drawLine(3, 10, 17, 10);
+      break;
+    case CTrackAnalyzeForm::kResample:
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(3, 3, 14, 14), 30 * 16, 300 * 16);
+      p.drawLine(15, 3, 16, 7);
+      break;
+    case CTrackAnalyzeForm::kHeadTail:
+      p.drawLine(3, 7, 17, 7);
+      p.drawLine(3, 7, 7, 3);
+      p.drawLine(3, 13, 17, 13);
+      p.drawLine(17, 13, 13, 17);
+      break;
+    default:
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(3, 6, 10, 11);
+      p.drawRect(7, 3, 10, 11);
+      break;
+  }
+  return image;
+}
 
 // The labels to the right of the video, with the captions shown before them.
 struct LabelSpec {
@@ -132,7 +187,7 @@ CTrackAnalyzeForm::CTrackAnalyzeForm(QWidget* parent) : QWidget(parent) {
 
   for (const ButtonSpec& b : kButtons) {
     auto* button = new CHoverButton(this);
-    button->setIcon(style()->standardIcon(b.icon));
+    button->SetIcon(ButtonPicture(b.id, false));
     button->setToolTip(Text(b.tip));
     button->setAccessibleName(Text(b.tip));
     m_buttons[b.id] = button;
@@ -737,12 +792,15 @@ void CTrackAnalyzeForm::ControlsChanged() {
   m_pPlayVideo->setChecked(m_pRun->GetPlayOption() == 1);
   m_pPlayTrack->setAutoExclusive(true);
   m_pPlayVideo->setAutoExclusive(true);
-  // The running images: pressed-down buttons while a test or a source runs.
+  // The running images: 开始播放 while a source plays, 开始分析 and 结束分析 while a test runs.
   const int state = m_pRun->GetState();
-  for (int id : {int(kStartPlay), int(kStartTest)}) {
-    auto* b = m_buttons[id];
-    b->setCheckable(true);
-    b->setChecked(id == kStartPlay ? state != CTestRun::kIdle : state == CTestRun::kTesting);
+  const bool testing = state == CTestRun::kTesting;
+  for (int id : {int(kStartPlay), int(kStopPlay), int(kStartTest), int(kStopTest)}) {
+    const bool running = id == kStartPlay ? state != CTestRun::kIdle
+                                          : (id == kStartTest || id == kStopTest) && testing;
+    if (m_buttonRunning[id] == running) continue;
+    m_buttonRunning[id] = running;
+    static_cast<CHoverButton*>(m_buttons[id])->SetIcon(ButtonPicture(id, running));
   }
 }
 

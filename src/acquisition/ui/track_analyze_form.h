@@ -156,6 +156,7 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   std::map<int, QLabel*> m_labels;
   std::map<int, QLabel*> m_captions;  // the fixed texts in front of the labels
   std::map<int, QAbstractButton*> m_buttons;
+  std::map<int, bool> m_buttonRunning;
   QCheckBox* m_pRecord = nullptr;
   QRadioButton* m_pPlayTrack = nullptr;
   QRadioButton* m_pPlayVideo = nullptr;

@@ -22,6 +22,7 @@
 #include "app/shared/visual_item.h"
 #include "controls/tree_ctrl_x.h"
 #include "testrun/test_run_fixture.h"
+#include "view/my_video_display_window.h"
 
 namespace kestrova::test {
 namespace {
@@ -352,6 +353,48 @@ TEST_F(TrackAnalyzeFormTest, ClosingThePageDuringABatchStopsTheWorker) {
   EXPECT_EQ(form->Run().GetState(), CTestRun::kTesting);
   form.reset();  // ASan and the test's time limit watch the join
   SUCCEED();
+}
+
+}  // namespace
+}  // namespace kestrova::test
+namespace kestrova::test {
+namespace {
+
+// Nothing is cut off or overlaps: captions and labels fit their texts, the
+// buttons stand in a row with their tooltips, the video keeps its 4:3 box.
+TEST_F(TrackAnalyzeFormTest, LayoutFitsTheChineseTexts) {
+  QTreeWidgetItem* item = AddTrack("对照组-动物 1");
+  form->Tree()->setCurrentItem(item);
+  form->OnStartPlay();
+  form->OnStartTest();
+  for (int i = 0; i < 30; ++i) form->OnTimer(CTestRun::kFileTimer);
+  for (QLabel* label : form->findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || !label->isVisible()) continue;
+    EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+  }
+  const int ids[] = {CTrackAnalyzeForm::kStartPlay,    CTrackAnalyzeForm::kStopPlay,
+                     CTrackAnalyzeForm::kStartTest,    CTrackAnalyzeForm::kStopTest,
+                     CTrackAnalyzeForm::kShowPlatform, CTrackAnalyzeForm::kResample,
+                     CTrackAnalyzeForm::kHeadTail,     CTrackAnalyzeForm::kCopyTrack};
+  const char* tips[] = {"开始播放",      "结束播放",   "开始分析",         "结束分析",
+                        "显示/隐藏平台", "背景重采样", "手动切换老鼠头尾", "复制轨迹"};
+  QRect previous;
+  for (int i = 0; i < 8; ++i) {
+    QAbstractButton* b = form->ButtonById(ids[i]);
+    EXPECT_EQ(b->toolTip().toStdString(), tips[i]);
+    EXPECT_EQ(b->height(), 25);
+    if (i > 0) {
+      EXPECT_GT(b->geometry().left(), previous.right());
+    }
+    previous = b->geometry();
+  }
+  const QRect video = form->VideoView()->geometry();
+  EXPECT_EQ(video.size(), QSize(480, 360));
+  EXPECT_GT(video.top(), previous.bottom());
+  EXPECT_LT(video.bottom(), form->BehaviourList()->geometry().top());
+  EXPECT_LT(form->Tree()->geometry().right(), video.left());
+  EXPECT_FALSE(form->ButtonById(CTrackAnalyzeForm::kHeadTail)->isEnabled())
+      << "head and tail change only with three-point tracking";
 }
 
 }  // namespace
