@@ -17,7 +17,7 @@
 #include "analysis/track_analyzer.h"
 #include "model/event_log.h"
 #include "model/track_record.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "testrun/test_run.h"
 
 namespace kestrova {

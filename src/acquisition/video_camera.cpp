@@ -78,17 +78,26 @@ bool CVideoCamera::GrabFrame(char** ppFrame) {
   {
     std::lock_guard<std::mutex> lock(g_csCameraFrame);
     std::memcpy(m_sharedFrame.data(), m_grabbed.data, m_nFrameBytes);
+    ++m_nSequence;
   }
   *ppFrame = reinterpret_cast<char*>(m_grabbed.data);
   return true;
 }
 
-bool CVideoCamera::CopyFrame(char* dest) {
+bool CVideoCamera::CopyFrame(char* dest) { return CopyFrame(dest, nullptr); }
+
+bool CVideoCamera::CopyFrame(char* dest, std::uint64_t* sequence) {
   if (!m_bOpen) return false;
   if (!dest) return false;
   std::lock_guard<std::mutex> lock(g_csCameraFrame);
   std::memcpy(dest, m_sharedFrame.data(), m_nFrameBytes);
+  if (sequence) *sequence = m_nSequence;
   return true;
+}
+
+std::uint64_t CVideoCamera::GetFrameSequence() const {
+  std::lock_guard<std::mutex> lock(g_csCameraFrame);
+  return m_nSequence;
 }
 
 std::vector<std::string> CVideoCamera::GetCameraNames() {

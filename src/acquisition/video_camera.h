@@ -6,6 +6,7 @@
 // another size or layout is converted to it, never copied past either end.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
@@ -32,6 +33,11 @@ class CVideoCamera {
   bool GrabFrame(char** ppFrame);
   // Copies the shared frame into dest (width x height x 3 bytes); false when closed.
   bool CopyFrame(char* dest);
+  // The same, also giving the frame's sequence number, so a reader polling faster
+  // than frames are grabbed can skip a frame it has already worked on.
+  bool CopyFrame(char* dest, std::uint64_t* sequence);
+  // Counts the frames put into the shared frame; 0 before the first.
+  std::uint64_t GetFrameSequence() const;
   std::vector<std::string> GetCameraNames();
 
   int GetWidth() const { return m_nWidth; }
@@ -48,7 +54,8 @@ class CVideoCamera {
   bool m_bOpen = false;
   std::size_t m_nFrameBytes;
   std::vector<char> m_sharedFrame;
-  cv::Mat m_grabbed;  // the frame handed out by GrabFrame
+  std::uint64_t m_nSequence = 0;  // guarded with the shared frame
+  cv::Mat m_grabbed;              // the frame handed out by GrabFrame
   int m_nDeviceCount = 0;
   int m_nBuiltDevice = -1;
   std::unique_ptr<ICameraFrameSource> m_pCapture;

@@ -4,7 +4,7 @@
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "storage/experiment.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 

@@ -15,7 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
 #include "storage/experiment.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 

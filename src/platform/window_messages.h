@@ -29,6 +29,22 @@ inline constexpr unsigned WM_GRID_CELL_EDITED = 1324;
 inline constexpr unsigned WM_PLATFORM_PARAMS_CHANGED = 1424;
 inline constexpr unsigned WM_EDIT_REFUSED = 1924;
 
+// The workbench's own messages: the settings pages to the workbench.
+inline constexpr unsigned WM_VIDEO_SOURCE_CHOSEN = 1025;
+inline constexpr unsigned WM_DETECT_METHOD_CHANGED = 1028;
+inline constexpr unsigned WM_BINARY_THRESH_CHANGED = 1029;
+inline constexpr unsigned WM_IMMOBILITY_SPEED_CHANGED = 1030;
+inline constexpr unsigned WM_GRAB_BACKGROUND = 1031;
+inline constexpr unsigned WM_DETECT_POSITION_CHANGED = 1054;
+inline constexpr unsigned WM_TEST_DELAY_CHANGED = 1065;
+inline constexpr unsigned WM_ZONE_INFO_CHANGED = 1084;
+inline constexpr unsigned WM_LIST_CELL_EDITED = 1134;
+inline constexpr unsigned WM_EVENT_KEYS_CHANGED = 1174;
+inline constexpr unsigned WM_MOUSE_SIZE_CHANGED = 1444;
+inline constexpr unsigned WM_TRIGGER_TIME_CHANGED = 1824;
+inline constexpr unsigned WM_MOUSE_CONTRAST_CHANGED = 1934;
+inline constexpr unsigned WM_DILATE_EROSION_CHANGED = 1936;
+
 // Something that answers window messages (pages, the main frame).
 class IMessageTarget {
  public:

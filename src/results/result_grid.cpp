@@ -16,7 +16,7 @@
 #include "model/platform_setting.h"
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 namespace {

@@ -23,7 +23,7 @@
 #include "storage/experiment.h"
 #include "storage/folder_functions.h"
 #include "storage/platform_store.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "testrun/recording_path.h"
 
 namespace kestrova {

@@ -1,7 +1,7 @@
 #include "testrun/track_name_check.h"
 
 #include "platform/data_root.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 

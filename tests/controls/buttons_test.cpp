@@ -110,15 +110,14 @@ TEST(HoverButton, GreyOutIconUntilTheMouseIsOver) {
   EXPECT_EQ(dark.pixel(3, 3), qRgb(150, 30, 30));
 }
 
-// A disabled icon button paints its icon greyed by the style, without crashing.
-TEST(HoverButton, DisabledIconButtonPaints) {
+TEST(HoverButton, ADisabledIconButtonPaintsItsIconGreyed) {
   QImage icon(16, 16, QImage::Format_ARGB32);
   icon.fill(qRgb(200, 40, 40));
   CHoverButton b;
   b.resize(40, 40);
   b.SetIcon(icon);
   b.setEnabled(false);
-  const QImage shot = b.grab().toImage();
+  const QImage shot = b.grab().toImage();  // crashed in the style without an option
   EXPECT_NE(shot.pixel(20, 20), qRgb(200, 40, 40));
 }
 

@@ -5,7 +5,7 @@
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
 #include "storage/storage_fixture.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "testrun/behaviour_list.h"
 #include "testrun/track_name_check.h"
 

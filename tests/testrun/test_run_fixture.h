@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "acquisition/quorvex.h"
-#include "acquisition/synthetic_video.h"
+#include "support/synthetic_video.h"
 #include "model/event_key_table.h"
 #include "model/event_log.h"
 #include "model/event_option.h"
@@ -26,7 +26,7 @@
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
 #include "storage/storage_fixture.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "testrun/test_run.h"
 
 namespace kestrova::test {

@@ -11,7 +11,7 @@
 #include "controls/shade_button.h"
 #include "model/track_record.h"
 #include "platform/prompt.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "testrun/video_finder.h"
 
 namespace kestrova {

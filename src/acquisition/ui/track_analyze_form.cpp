@@ -34,7 +34,7 @@
 #include "platform/prompt.h"
 #include "storage/experiment.h"
 #include "storage/platform_store.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "testrun/batch_runner.h"
 #include "testrun/track_name_check.h"
 #include "view/my_video_display_window.h"

@@ -11,7 +11,7 @@
 #include "storage/experiment_file.h"
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 
@@ -40,6 +40,7 @@ bool g_bExperimentStarted = false;
 bool g_bTestRunning = false;
 
 IPrompt* g_pPrompt = nullptr;
+IMessageTarget* g_pMainFrame = nullptr;
 
 TVisualItem* g_pNewExprFormTab = nullptr;
 TVisualItem* g_pExprPlatformTab = nullptr;

@@ -14,7 +14,7 @@
 #include "model/animal_field.h"
 #include "model/animal_info_text.h"
 #include "model/ini_file.h"
-#include "storage/track_store_fixture.h"
+#include "tracks/track_store_fixture.h"
 
 namespace kestrova::test {
 namespace {
@@ -117,8 +117,10 @@ TEST_F(TrackStoreTest, EditAnimalFieldStoresTheDesign) {
   s.BindInt(1, experiment->GetId());
   ASSERT_EQ(s.Next(), CStatement::Step::Row);
   const auto blob = s.GetBlob(0);
-  const auto stored = ReadAnimalInfo(
-      CIniFile::FromText(std::string(reinterpret_cast<const char*>(blob.data()), blob.size())));
+  std::unique_ptr<CExperimentDesign> stored;
+  ASSERT_TRUE(ReadAnimalInfo(
+      CIniFile::FromText(std::string(reinterpret_cast<const char*>(blob.data()), blob.size())),
+      stored));
   ASSERT_TRUE(stored);
   Animal* read = nullptr;
   ASSERT_TRUE(stored->FindAnimal("组-动物 1", read));
