@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -285,6 +286,10 @@ TEST_F(TrackAnalyzeFormTest, DeleteTrackChangesTheLookOnlyWhenItWasDeleted) {
   EXPECT_EQ(resultsBox.Count(WM_TRACK_RESULTS_STORED), stored + 1);
   EXPECT_FALSE(g_pTrackManager->FindTrack("对照组-动物 1-1")->HasData);
   EXPECT_NE(Item("对照组-动物 1-1"), nullptr) << "the item stays";
+
+  form->OnCopyTrackImage();
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+  EXPECT_EQ(prompt.LastText(), "轨迹图复制成功,请将其黏贴至画图工具");
 }
 
 // Three tracks over three videos, the middle one unreadable, paced by the
