@@ -129,6 +129,15 @@ void CDataManagement::resizeEvent(QResizeEvent* event) {
   LayoutControls();
 }
 
+void CDataManagement::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_bShown) return;
+  m_bShown = true;
+  LayoutControls();
+  m_pRules->Rebuild(m_pRules->ShowsSegments());
+  ShowGrid();
+}
+
 void CDataManagement::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }
 
 void CDataManagement::LayoutControls() {

@@ -1,6 +1,7 @@
 #include "results/data_management_rules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "analysis/segment_analyzer.h"
 #include "analysis/track_analyzer.h"
@@ -14,7 +15,9 @@
 #include "platform/prompt.h"
 #include "platform/window_messages.h"
 #include "results/grid_export.h"
+#include "storage/ado_connection.h"
 #include "storage/experiment.h"
+#include "storage/transaction.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -92,6 +95,10 @@ bool CDataManagementRules::Refresh() {
   // Without a platform there is nothing to measure against; stored metrics stay.
   if (source.platform != nullptr) {
     Progress(0);
+    // One transaction around every track's store: a sync for the refresh, not
+    // one per track. A track that fails to store rolls back alone.
+    std::optional<CTransaction> all;
+    if (g_pAdoConnection && g_pAdoConnection->IsOpen()) all.emplace(*g_pAdoConnection);
     int done = 0;
     for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
       CTrackRecord* record = nullptr;
@@ -99,12 +106,17 @@ bool CDataManagementRules::Refresh() {
       if (g_pTrackManager->GetCurrent(record, analyzer) && record->HasData &&
           g_pTrackManager->LoadTrackPoints(*record) && g_pTrackManager->LoadTrackEvents(*record)) {
         analyzer->Recompute(*record);
+        // The samples are the stored ones: an empty buffer keeps them stored
+        // instead of writing them back unchanged, the bulk of a refresh.
+        g_pTrackPointBuffer->Clear();
         g_pTrackManager->SaveTrack(*record);
       }
       ++done;
       Progress(done * 100 / count);
       if (m_pump) m_pump();
     }
+    if (all && all->IsActive() && !all->Commit() && g_pPrompt)
+      g_pPrompt->MessageBox(kStoreFailedText, kRefreshCaption, MB_OK | MB_ICONERROR);
     Progress(0);
     g_nModifiedFlags |= kModifiedTracks;
   }

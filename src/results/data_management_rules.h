@@ -22,6 +22,7 @@ class CDataManagementRules {
  public:
   static constexpr const char* kRefreshCaption = "刷新指标";
   static constexpr const char* kTestRunningText = "正在采集分析数据,此时不能刷新指标";
+  static constexpr const char* kStoreFailedText = "更新轨迹记录异常";
 
   explicit CDataManagementRules(CGridModel& grid);
 

@@ -14,6 +14,8 @@
 #include "excel/xls_test_support.h"
 #include "results/data_management.h"
 #include "results/grid_export.h"
+#include "storage/ado_connection.h"
+#include "storage/statement.h"
 #include "tracks/track_store_fixture.h"
 
 namespace kestrova {
@@ -123,6 +125,36 @@ TEST_F(ResultsPageTest, RefreshRecomputesStoresAndShowsRealProgress) {
   std::snprintf(text, sizeof text, "%.2f", static_cast<double>(distance));
   EXPECT_EQ(Cell(2, 5), text);
   EXPECT_EQ(samples.GetCount(), 0);
+}
+
+// With the user's connection shared the refresh stores every track in one
+// transaction: it must be committed (another connection sees the recomputed
+// metrics) and the stored samples must stay as they were.
+TEST_F(ResultsPageTest, RefreshCommitsEveryTrackAndKeepsTheStoredSamples) {
+  AddTracks();
+  Lend<CAdoConnection> connection(g_pAdoConnection, db.get());
+  const std::string samplesQuery =
+      "SELECT group_concat(hex(TrackSet)) FROM (SELECT TrackSet FROM TrackSamples "
+      "ORDER BY TrackRecordID)";
+  auto text = [](CAdoConnection& on, const std::string& sql) {
+    CStatement s = on.Prepare(sql);
+    return s.IsValid() && s.Next() == CStatement::Step::Row ? s.GetText(0) : std::string("?");
+  };
+  const std::string samplesBefore = text(*db, samplesQuery);
+  Exec("UPDATE TrackAnalyze SET Distance = -1");  // stale stored metrics
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(rules.Refresh());
+
+  CAdoConnection other(prompt, path, test::kTestPassword);
+  ASSERT_TRUE(other.IsOpen());
+  EXPECT_EQ(text(other, "SELECT count(*) FROM TrackAnalyze WHERE Distance = -1"), "0");
+  EXPECT_NE(text(other, "SELECT count(*) FROM TrackAnalyze"), "0");
+  EXPECT_EQ(text(other, samplesQuery), samplesBefore);
+  EXPECT_NE(samplesBefore, "");
+  // Nothing is left open: a later store commits on its own.
+  Exec("UPDATE TrackAnalyze SET Distance = -2");
+  EXPECT_NE(text(other, "SELECT count(*) FROM TrackAnalyze WHERE Distance = -2"), "0");
 }
 
 TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
