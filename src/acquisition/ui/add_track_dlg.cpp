@@ -1,0 +1,39 @@
+#include "acquisition/ui/add_track_dlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "controls/shade_button.h"
+
+namespace kestrova {
+
+CAddTrackDlg::CAddTrackDlg(const std::string& proposal, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QString::fromUtf8("添加新轨迹"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QString::fromUtf8("轨迹名称:"), this));
+  m_pEdit = new QLineEdit(QString::fromStdString(proposal), this);
+  m_pEdit->setPlaceholderText(QString::fromUtf8("请输入轨迹名称"));
+  m_pEdit->setMinimumWidth(m_pEdit->fontMetrics().horizontalAdvance(m_pEdit->text()) + 80);
+  m_pEdit->selectAll();
+  layout->addWidget(m_pEdit);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new CShadeButton(QString::fromUtf8("确定"), this);
+  auto* cancel = new CShadeButton(QString::fromUtf8("取消"), this);
+  for (CShadeButton* b : {ok, cancel}) {
+    b->SetStandardShade();
+    b->setMinimumSize(80, 28);
+  }
+  ok->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string CAddTrackDlg::GetTrackName() const { return m_pEdit->text().toStdString(); }
+
+}  // namespace kestrova

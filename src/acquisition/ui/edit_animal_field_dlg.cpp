@@ -1,0 +1,66 @@
+#include "acquisition/ui/edit_animal_field_dlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "acquisition/ui/animal_info_list.h"
+#include "controls/shade_button.h"
+#include "model/animal.h"
+#include "model/animal_field.h"
+#include "model/platform_setting.h"
+#include "storage/experiment.h"
+
+namespace kestrova {
+
+CEditAnimalFieldDlg::CEditAnimalFieldDlg(Animal& animal, const CPlatformSetting& platform,
+                                         CExperiment* experiment, const CExperimentDesign& design,
+                                         QWidget* parent)
+    : QDialog(parent), m_animal(animal), m_pExperiment(experiment), m_design(design) {
+  setWindowTitle(QString::fromUtf8("编辑动物属性"));
+  auto* layout = new QVBoxLayout(this);
+  m_pName = new QLabel(QString::fromStdString(animal.GetName()), this);
+  layout->addWidget(m_pName);
+  m_pList = new CAnimalInfoList(this);
+  m_pList->setMinimumSize(360, 220);
+  layout->addWidget(m_pList);
+  for (int i = 0; i < animal.GetFieldCount(); ++i) {
+    std::string name, unit, description, value;
+    int type = CAnimalField::kText;
+    platform.GetAnimalField(i, name, type, unit, description);
+    if (type == CAnimalField::kNumeric) name += "(" + unit + ")";
+    animal.GetFieldValue(i, value);
+    m_pList->insertRow(i);
+    m_pList->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
+    m_pList->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(name)));
+    m_pList->setItem(i, 2, new QTableWidgetItem(QString::fromStdString(value)));
+    m_pList->SetRowNumeric(i, type);
+  }
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new CShadeButton(QString::fromUtf8("确定"), this);
+  auto* cancel = new CShadeButton(QString::fromUtf8("取消"), this);
+  for (CShadeButton* b : {ok, cancel}) {
+    b->SetStandardShade();
+    b->setMinimumSize(80, 28);
+  }
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_pList, &CAnimalInfoList::ValueEdited, this,
+          [this](int row, int column) { OnValueEdited(row, column); });
+}
+
+void CEditAnimalFieldDlg::OnValueEdited(int, int) {
+  std::vector<std::string> values;
+  for (int r = 0; r < m_pList->rowCount(); ++r) {
+    QTableWidgetItem* cell = m_pList->item(r, 2);
+    values.push_back(cell ? cell->text().toStdString() : std::string());
+  }
+  m_animal.SetFieldValues(values);
+  if (m_pExperiment) m_pExperiment->SaveAnimalInfo(m_design);
+}
+
+}  // namespace kestrova
