@@ -5,6 +5,7 @@ KESTROVA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-wqy-microhei
   libopencv-dev ffmpeg
+  libsodium-dev
   libsqlcipher-dev sqlcipher
   python3-olefile python3-xlrd libreoffice-calc-nogui
   locales

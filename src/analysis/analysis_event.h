@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/fixed_text.h"
+#include "model/fixed_text.h"
 
 namespace kestrova {
 

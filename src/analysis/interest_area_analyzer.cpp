@@ -42,15 +42,35 @@ void CInterestAreaAnalyzer::Reset() {
   m_fPrevRatio = 0.0f;
   m_fOccupyDuration = 0.0f;
   m_bHeadInside = false;
-  m_fHeadLeaveTime = m_fHeadTimeOut = m_fHeadStart = m_fHeadTouchDuration = 0.0f;
-  m_bHeadAway = true;
-  m_nHeadTouchTimes = 0;
-  m_fHeadLatency = -1.0f;
+  m_head = ContactState();
   m_fLastContactStart = m_fLastContactDuration = 0.0f;
-  m_fLeaveTime = m_fTimeOut = m_fStart = m_fTouchDuration = 0.0f;
-  m_bAway = true;
-  m_nTouchTimes = 0;
-  m_fLatency = -1.0f;
+  m_body = ContactState();
+}
+
+bool CInterestAreaAnalyzer::ContactState::Step(bool inside, bool wasInside, float t,
+                                               float prevTime) {
+  if (inside && !wasInside) {
+    if (Away) Start = t;
+  } else if (!inside && wasInside) {
+    Away = false;
+    LeaveTime = t;
+    TimeOut = 0.0f;
+  } else if (!inside && !Away) {
+    TimeOut += t - prevTime;
+    if (TimeOut > kAwayTime) {
+      Away = true;
+      if (Times == 0 && Latency == -1.0f) Latency = Start;
+      ++Times;
+      Duration += LeaveTime - Start;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CInterestAreaAnalyzer::CloseContact(const ContactState& c) {
+  m_fLastContactStart = c.Start;
+  m_fLastContactDuration = c.LeaveTime - c.Start;
 }
 
 int CInterestAreaAnalyzer::Update(int centreX, int centreY, int headX, int headY, int left, int top,
@@ -95,46 +115,14 @@ int CInterestAreaAnalyzer::Update(int centreX, int centreY, int headX, int headY
 
   if (threePoint) {
     const bool h = m_zone.Contains(headX, headY);
-    if (h && !m_bHeadInside) {
-      if (m_bHeadAway) m_fHeadStart = t;
-    } else if (!h && m_bHeadInside) {
-      m_bHeadAway = false;
-      m_fHeadLeaveTime = t;
-      m_fHeadTimeOut = 0.0f;
-    } else if (!h && !m_bHeadAway) {
-      m_fHeadTimeOut += t - m_fPrevTime;
-      if (m_fHeadTimeOut > kAwayTime) {
-        m_bHeadAway = true;
-        if (m_nHeadTouchTimes == 0 && m_fHeadLatency == -1.0f) m_fHeadLatency = m_fHeadStart;
-        ++m_nHeadTouchTimes;
-        m_fLastContactStart = m_fHeadStart;
-        m_fLastContactDuration = m_fHeadLeaveTime - m_fHeadStart;
-        m_fHeadTouchDuration += m_fLastContactDuration;
-        result = kHeadContact;
-      }
+    if (m_head.Step(h, m_bHeadInside, t, m_fPrevTime)) {
+      CloseContact(m_head);
+      result = kHeadContact;
     }
     m_bHeadInside = h;
-  } else {
-    const bool inside = r > m_fTouchThreshold;
-    const bool wasInside = m_fPrevRatio > m_fTouchThreshold;
-    if (inside && !wasInside) {
-      if (m_bAway) m_fStart = t;
-    } else if (!inside && wasInside) {
-      m_bAway = false;
-      m_fLeaveTime = t;
-      m_fTimeOut = 0.0f;
-    } else if (!inside && !m_bAway) {
-      m_fTimeOut += t - m_fPrevTime;
-      if (m_fTimeOut > kAwayTime) {
-        m_bAway = true;
-        if (m_nTouchTimes == 0 && m_fLatency == -1.0f) m_fLatency = m_fStart;
-        ++m_nTouchTimes;
-        m_fLastContactStart = m_fStart;
-        m_fLastContactDuration = m_fLeaveTime - m_fStart;
-        m_fTouchDuration += m_fLastContactDuration;
-        result = kBodyContact;
-      }
-    }
+  } else if (m_body.Step(r > m_fTouchThreshold, m_fPrevRatio > m_fTouchThreshold, t, m_fPrevTime)) {
+    CloseContact(m_body);
+    result = kBodyContact;
   }
 
   ++m_nCount;
@@ -147,9 +135,9 @@ int CInterestAreaAnalyzer::Update(int centreX, int centreY, int headX, int headY
 InterestAreaResults CInterestAreaAnalyzer::GetResults() const {
   InterestAreaResults out;
   out.MovingTowordsTime = m_fMovingTowordsTime;
-  out.TouchTimes = m_nTouchTimes;
-  out.Latency = m_fLatency;
-  out.TouchDuration = m_fTouchDuration;
+  out.TouchTimes = m_body.Times;
+  out.Latency = m_body.Latency;
+  out.TouchDuration = m_body.Duration;
   out.MaxDistance = m_fMaxDistance * m_fMmPerPixel;
   // A zone that never saw a sample has no smallest distance: 0, not the
   // start value scaled to millimetres.
@@ -158,31 +146,31 @@ InterestAreaResults CInterestAreaAnalyzer::GetResults() const {
                             ? m_fSumDistance * m_fMmPerPixel / static_cast<float>(m_nCount)
                             : m_fSumDistance;
   out.OccupyDuration = m_fOccupyDuration;
-  out.HeadTouchTimes = m_nHeadTouchTimes;
-  out.HeadTouchDuration = m_fHeadTouchDuration;
-  out.HeadLatency = m_fHeadLatency;
+  out.HeadTouchTimes = m_head.Times;
+  out.HeadTouchDuration = m_head.Duration;
+  out.HeadLatency = m_head.Latency;
   return out;
 }
 
 void CInterestAreaAnalyzer::RestoreResults(const InterestAreaResults& stored) {
   const float scale = m_fMmPerPixel != 0.0f ? m_fMmPerPixel : 1.0f;
   m_fMovingTowordsTime = stored.MovingTowordsTime;
-  m_nTouchTimes = stored.TouchTimes;
-  m_fLatency = stored.Latency;
-  m_fTouchDuration = stored.TouchDuration;
+  m_body.Times = stored.TouchTimes;
+  m_body.Latency = stored.Latency;
+  m_body.Duration = stored.TouchDuration;
   m_fMaxDistance = stored.MaxDistance / scale;
   m_fMinDistance = stored.MinDistance / scale;
   m_fSumDistance = stored.AverageDistance;
   m_nCount = 0;
   m_fOccupyDuration = stored.OccupyDuration;
-  m_nHeadTouchTimes = stored.HeadTouchTimes;
-  m_fHeadTouchDuration = stored.HeadTouchDuration;
-  m_fHeadLatency = stored.HeadLatency;
+  m_head.Times = stored.HeadTouchTimes;
+  m_head.Duration = stored.HeadTouchDuration;
+  m_head.Latency = stored.HeadLatency;
 }
 
 void CInterestAreaAnalyzer::FinishLatencies(float testDuration) {
-  if (m_fLatency == -1.0f) m_fLatency = testDuration;
-  if (m_fHeadLatency == -1.0f) m_fHeadLatency = testDuration;
+  if (m_body.Latency == -1.0f) m_body.Latency = testDuration;
+  if (m_head.Latency == -1.0f) m_head.Latency = testDuration;
 }
 
 }  // namespace kestrova

@@ -12,24 +12,10 @@
 #include <string>
 
 #include "analysis/zone_point_cache.h"
+#include "model/interest_area_results.h"
 #include "model/shape.h"
 
 namespace kestrova {
-
-// The eleven results of one interest zone, distances in millimetres.
-struct InterestAreaResults {
-  float MovingTowordsTime = 0.0f;
-  int TouchTimes = 0;
-  float Latency = -1.0f;
-  float TouchDuration = 0.0f;
-  float MaxDistance = 0.0f;
-  float MinDistance = 0.0f;
-  float AverageDistance = 0.0f;
-  float OccupyDuration = 0.0f;
-  int HeadTouchTimes = 0;
-  float HeadTouchDuration = 0.0f;
-  float HeadLatency = -1.0f;
-};
 
 class CInterestAreaAnalyzer {
  public:
@@ -51,10 +37,10 @@ class CInterestAreaAnalyzer {
   const std::string& GetName() const { return m_strName; }
   bool HasCentroid() const { return m_bHasCentroid; }
   int GetSampleCount() const { return m_nCount; }
-  float GetLatency() const { return m_fLatency; }
-  void SetLatency(float latency) { m_fLatency = latency; }
-  float GetHeadLatency() const { return m_fHeadLatency; }
-  void SetHeadLatency(float latency) { m_fHeadLatency = latency; }
+  float GetLatency() const { return m_body.Latency; }
+  void SetLatency(float latency) { m_body.Latency = latency; }
+  float GetHeadLatency() const { return m_head.Latency; }
+  void SetHeadLatency(float latency) { m_head.Latency = latency; }
   // Start and duration of the contact counted last (the values of its event).
   float GetLastContactStart() const { return m_fLastContactStart; }
   float GetLastContactDuration() const { return m_fLastContactDuration; }
@@ -62,6 +48,25 @@ class CInterestAreaAnalyzer {
   void FinishLatencies(float testDuration);
 
  private:
+  // One kind of contact (body or head): it starts on entering while away and
+  // closes once the animal has stayed out for more than the away time.
+  struct ContactState {
+    float LeaveTime = 0.0f;
+    float TimeOut = 0.0f;
+    bool Away = true;
+    float Start = 0.0f;
+    float Duration = 0.0f;
+    int Times = 0;
+    float Latency = -1.0f;
+
+    // The sample at time t, inside now or not, after one at prevTime inside
+    // or not; true when it closes a contact (then counted).
+    bool Step(bool inside, bool wasInside, float t, float prevTime);
+  };
+
+  // Counts the contact c closed on this sample as the last one.
+  void CloseContact(const ContactState& c);
+
   int m_nCentroidX = 0;
   int m_nCentroidY = 0;
   bool m_bHasCentroid = false;
@@ -83,24 +88,11 @@ class CInterestAreaAnalyzer {
   float m_fOccupyDuration = 0.0f;
 
   bool m_bHeadInside = false;
-  float m_fHeadLeaveTime = 0.0f;
-  float m_fHeadTimeOut = 0.0f;
-  bool m_bHeadAway = true;
-  float m_fHeadStart = 0.0f;
-  float m_fHeadTouchDuration = 0.0f;
-  int m_nHeadTouchTimes = 0;
-  float m_fHeadLatency = -1.0f;
+  ContactState m_head;
+  ContactState m_body;
 
   float m_fLastContactStart = 0.0f;
   float m_fLastContactDuration = 0.0f;
-
-  float m_fLeaveTime = 0.0f;
-  float m_fTimeOut = 0.0f;
-  bool m_bAway = true;
-  float m_fStart = 0.0f;
-  float m_fTouchDuration = 0.0f;
-  int m_nTouchTimes = 0;
-  float m_fLatency = -1.0f;
 };
 
 }  // namespace kestrova

@@ -20,8 +20,8 @@
 
 #include "analysis/analysis_event.h"
 #include "analysis/analysis_parameters.h"
-#include "analysis/zone_metrics.h"
 #include "model/track_point.h"
+#include "model/zone_metrics.h"
 
 namespace kestrova {
 
@@ -78,8 +78,8 @@ class CMetricStepper {
   AnalysisParameters m_params;
   CZoneIndex& m_zones;
   int m_nFrameRate;
-  int m_nWindow;          // samples per immobility window, 0 for none
-  float m_fWindowTime;    // seconds one window lasts
+  int m_nWindow;        // samples per immobility window, 0 for none
+  float m_fWindowTime;  // seconds one window lasts
   // The immobility distance for one window: the threshold speed over the
   // window's real time (the stored threshold is for a quarter second).
   float m_fWindowThreshold = 0.0f;

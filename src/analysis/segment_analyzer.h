@@ -17,7 +17,7 @@
 #include "analysis/interest_area_analyzer.h"
 #include "analysis/platform_reader.h"
 #include "analysis/zone_index.h"
-#include "analysis/zone_metrics.h"
+#include "model/zone_metrics.h"
 
 namespace kestrova {
 

@@ -24,7 +24,7 @@
 #include "analysis/interest_area_analyzer.h"
 #include "analysis/metric_stepper.h"
 #include "analysis/zone_index.h"
-#include "analysis/zone_metrics.h"
+#include "model/zone_metrics.h"
 
 namespace kestrova {
 
@@ -62,6 +62,7 @@ class CTrackAnalyzer {
   void Recompute(const CTrackRecord& track);
 
   ZoneMetrics GetArenaMetrics() const { return m_arena; }
+  void SetArenaMetrics(const ZoneMetrics& record) { m_arena = record; }
   ZoneMetrics GetZoneMetrics(int i) const { return m_zones[static_cast<std::size_t>(i)]; }
   int GetZoneCount() const { return static_cast<int>(m_zones.size()); }
   bool FindMetricsByName(const std::string& name, ZoneMetrics& out) const;

@@ -29,7 +29,9 @@ class CEventKeyTable {
   bool IsKeyEnabled(char c) const;
   // Sets the slot of c: enabled, c itself (not folded) and both texts, each cut
   // between characters to what its field holds. A non-letter changes nothing
-  // and answers false.
+  // and answers false. A text with a line break is taken here, but the
+  // platform can then not be stored ("保存事件信息异常"), so the pages refuse
+  // such names and descriptions at input.
   bool SetKey(int enabled, char c, std::string_view name, std::string_view description);
   // False, outputs untouched, for a non-letter.
   bool GetKey(char c, int& enabled, std::string& name, std::string& description) const;

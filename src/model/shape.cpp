@@ -180,6 +180,39 @@ void CShape::EnsureCoverageTable() const {
   m_nCoverageVersion = version;
 }
 
+#ifndef NDEBUG
+bool CShape::CheckInvariants(std::string* reason) const {
+  auto fail = [reason](const char* why) {
+    if (reason != nullptr) *reason = why;
+    return false;
+  };
+  if (m_nMaskVersion > m_nVersion) return fail("the mask is newer than the geometry");
+  const std::uint64_t version = GetGeometryVersion();
+  if (m_nCoverageVersion > version) return fail("the coverage table is newer than the geometry");
+  if (!m_pCoverage || m_nCoverageVersion != version) return true;  // rebuilt before its next use
+  RECT extent{};
+  const bool bounded = ZoneExtent(*this, &extent);
+  if (bounded != m_bCoverageBounded || (bounded && !(extent == m_coverageExtent))) {
+    return fail("the coverage extent is not the zone's");
+  }
+  const RECT frame{0, 0, m_nFrameWidth + 1, m_nFrameHeight + 1};
+  const RECT domain = bounded ? Intersect(extent, frame) : frame;
+  if (m_pCoverage->IsEmpty()) return true;  // an empty or too large domain: counted directly
+  if (!(m_pCoverage->GetDomain() == domain)) return fail("the coverage domain is not the zone's");
+  // A grid of at most 32 x 32 pixels of the table against the zone itself.
+  const int stepX = std::max(1, (domain.right - domain.left) / 32);
+  const int stepY = std::max(1, (domain.bottom - domain.top) / 32);
+  for (int y = domain.top; y < domain.bottom; y += stepY) {
+    for (int x = domain.left; x < domain.right; x += stepX) {
+      if ((m_pCoverage->Count(x, y, x + 1, y + 1) != 0) != PtInZone(x, y)) {
+        return fail("the coverage table disagrees with the zone");
+      }
+    }
+  }
+  return true;
+}
+#endif
+
 bool CShape::InsideCached(int x, int y) const {
   EnsureCoverageTable();
   if (m_pCoverage->Covers(x, y)) return m_pCoverage->Count(x, y, x + 1, y + 1) != 0;

@@ -135,6 +135,13 @@ class CShape {
   // Bumped by every change of geometry; caches compare against it.
   std::uint64_t GetGeometryVersion() const;
 
+#ifndef NDEBUG
+  // Debug and test builds: whether the cached mask and coverage table agree
+  // with the geometry they are keyed by (a current table answers PtInZone on
+  // a grid of its pixels); reason, when given, says what does not.
+  bool CheckInvariants(std::string* reason = nullptr) const;
+#endif
+
  protected:
   CShape(int kind, COLORREF colour);
 

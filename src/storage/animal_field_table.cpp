@@ -38,23 +38,12 @@ bool CAnimalFieldTable::InsertField(std::string_view platformName, const CAnimal
 }
 
 bool CAnimalFieldTable::DeleteFieldsOfPlatform(std::string_view platformName) {
-  CStatement s =
-      m_connection.PrepareForTable(kTable, "DELETE FROM AnimalField WHERE PlatformName = ?1");
-  if (!s.IsValid()) return false;
-  s.BindText(1, platformName);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "PlatformName", platformName, kDeleteFailed);
 }
 
 std::vector<std::string> CAnimalFieldTable::ReadFieldNames(std::string_view platformName) {
-  std::vector<std::string> names;
-  CStatement s = m_connection.PrepareForTable(
-      kTable,
-      "SELECT FiledName FROM AnimalField WHERE PlatformName = ?1 AND FiledName IS NOT NULL "
-      "ORDER BY AnimalFieldID");
-  if (!s.IsValid()) return names;
-  s.BindText(1, platformName);
-  if (!ReadTextColumn(m_connection, s, kNamesFailed, names)) return {};
-  return names;
+  return ReadNamesOfPlatform(m_connection, kTable, "FiledName", "AnimalFieldID", platformName,
+                             kNamesFailed);
 }
 
 bool CAnimalFieldTable::ReadField(std::string_view platformName, std::string_view fieldName,

@@ -1,6 +1,5 @@
 #include "storage/event_option_analyze_table.h"
 
-#include "analysis/event_option_checker.h"
 #include "storage/ado_connection.h"
 #include "storage/statement.h"
 #include "storage/statement_steps.h"
@@ -34,12 +33,11 @@ bool WriteLatency(CAdoConnection& connection, const char* sql, long long key, fl
 CEventOptionAnalyzeTable::CEventOptionAnalyzeTable(CAdoConnection& connection)
     : m_connection(connection) {}
 
-bool CEventOptionAnalyzeTable::Insert(int trackId, const CEventOptionChecker& checker) {
-  return WriteLatency(m_connection, kInsertSql, trackId, checker.GetFirstFiringTime(),
-                      kInsertFailed);
+bool CEventOptionAnalyzeTable::Insert(int trackId, float latency) {
+  return WriteLatency(m_connection, kInsertSql, trackId, latency, kInsertFailed);
 }
 
-bool CEventOptionAnalyzeTable::Update(int trackId, const CEventOptionChecker& checker) {
+bool CEventOptionAnalyzeTable::Update(int trackId, float latency) {
   CStatement find = m_connection.PrepareForTable(
       kTable,
       "SELECT EventOptionAnalyzeID FROM EventOptionAnalyze WHERE TrackRecordId = ?1 "
@@ -49,14 +47,12 @@ bool CEventOptionAnalyzeTable::Update(int trackId, const CEventOptionChecker& ch
   const CStatement::Step step = NextOrShow(m_connection, find, kUpdateFailed);
   if (step == CStatement::Step::Error) return false;
   if (step == CStatement::Step::Done) {
-    return WriteLatency(m_connection, kInsertSql, trackId, checker.GetFirstFiringTime(),
-                        kUpdateFailed);
+    return WriteLatency(m_connection, kInsertSql, trackId, latency, kUpdateFailed);
   }
-  return WriteLatency(m_connection, kUpdateSql, find.GetInt(0), checker.GetFirstFiringTime(),
-                      kUpdateFailed);
+  return WriteLatency(m_connection, kUpdateSql, find.GetInt(0), latency, kUpdateFailed);
 }
 
-bool CEventOptionAnalyzeTable::Read(int trackId, CEventOptionChecker& checker) {
+bool CEventOptionAnalyzeTable::Read(int trackId, float& latency) {
   CStatement s = m_connection.PrepareForTable(
       kTable,
       "SELECT ValidLatency FROM EventOptionAnalyze WHERE TrackRecordId = ?1 "
@@ -65,16 +61,12 @@ bool CEventOptionAnalyzeTable::Read(int trackId, CEventOptionChecker& checker) {
   s.BindInt(1, trackId);
   const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
   if (step == CStatement::Step::Error) return false;
-  if (step == CStatement::Step::Row && !s.IsNull(0)) checker.SetFirstFiringTime(s.GetFloat(0));
+  if (step == CStatement::Step::Row && !s.IsNull(0)) latency = s.GetFloat(0);
   return true;
 }
 
 bool CEventOptionAnalyzeTable::DeleteRowsOfTrack(int trackId) {
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "DELETE FROM EventOptionAnalyze WHERE TrackRecordId = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "TrackRecordId", trackId, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -83,11 +83,7 @@ bool CEventOptionTable::ReadEventOption(std::string_view platformName,
 }
 
 bool CEventOptionTable::DeleteEventOptions(std::string_view platformName) {
-  CStatement s =
-      m_connection.PrepareForTable(kTable, "DELETE FROM EventOption WHERE PlatformName = ?1");
-  if (!s.IsValid()) return false;
-  s.BindText(1, platformName);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "PlatformName", platformName, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -16,7 +16,7 @@
 #include "storage/row_reader.h"
 #include "storage/statement.h"
 #include "storage/statement_steps.h"
-#include "storage/track_manager.h"
+#include "storage/track_set_loader.h"
 #include "storage/transaction.h"
 
 namespace kestrova {
@@ -135,7 +135,7 @@ bool CExperimentResultTable::SaveTrackRecordResult(int id, const std::vector<int
 }
 
 bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
-                                            CTrackManager& tracks,
+                                            ITrackSetLoader& tracks,
                                             const CPlatformSetting* currentPlatform,
                                             OpenedExperiment& out) {
   CStatement s = m_connection.PrepareForTable(

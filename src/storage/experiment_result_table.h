@@ -22,7 +22,7 @@ class CExperiment;
 class CExperimentDesign;
 class CPlatformSetting;
 class CPlatformStore;
-class CTrackManager;
+class ITrackSetLoader;
 
 class CExperimentResultTable {
  public:
@@ -46,7 +46,7 @@ class CExperimentResultTable {
   // platform, else on currentPlatform). False when there is no such row;
   // "打开实验异常" for a database error, a platform that is not stored or a
   // damaged track list.
-  bool OpenExperiment(int id, CPlatformStore& platforms, CTrackManager& tracks,
+  bool OpenExperiment(int id, CPlatformStore& platforms, ITrackSetLoader& tracks,
                       const CPlatformSetting* currentPlatform, OpenedExperiment& out);
 
   // One column of the row of the id; false when there is no such row.

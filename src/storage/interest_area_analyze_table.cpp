@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/interest_area_analyzer.h"
-#include "analysis/track_analyzer.h"
 #include "storage/ado_connection.h"
 #include "storage/database_schema.h"
 #include "storage/row_reader.h"
@@ -23,9 +21,9 @@ constexpr const char* kReadFailed = "读取ROI指标数据异常";
 constexpr const char* kDeleteFailed = "删除ROI指标数据异常";
 
 // ?2 .. ?13 after the key parameter.
-void BindResults(CStatement& s, const CInterestAreaAnalyzer& zone) {
-  const InterestAreaResults r = zone.GetResults();
-  s.BindText(2, zone.GetName())
+void BindResults(CStatement& s, const InterestAreaRecord& zone) {
+  const InterestAreaResults& r = zone.Results;
+  s.BindText(2, zone.AreaName)
       .BindFloat(3, r.MovingTowordsTime)
       .BindInt(4, r.TouchTimes)
       .BindFloat(5, r.Latency)
@@ -64,29 +62,30 @@ constexpr const char* kColumns =
 CInterestAreaAnalyzeTable::CInterestAreaAnalyzeTable(CAdoConnection& connection)
     : m_connection(connection) {}
 
-bool CInterestAreaAnalyzeTable::InsertFrom(int trackId, const CTrackAnalyzer& analyzer, int first,
-                                           const char* message) {
+bool CInterestAreaAnalyzeTable::InsertFrom(int trackId,
+                                           const std::vector<InterestAreaRecord>& zones,
+                                           std::size_t first, const char* message) {
   CTransaction transaction(m_connection);
   CStatement s = m_connection.PrepareForTable(
       kTable, std::string("INSERT INTO InterestAreaAnalyze (TrackRecordID, AreaName, ") + kColumns +
                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
   if (!s.IsValid()) return false;
   if (!ActiveOrShow(m_connection, transaction, message)) return false;
-  for (int i = first; i < analyzer.GetInterestAreaCount(); ++i) {
+  for (std::size_t i = first; i < zones.size(); ++i) {
     s.Rewind();
     s.BindInt(1, trackId);
-    BindResults(s, *analyzer.GetInterestAreaAnalyzer(i));
+    BindResults(s, zones[i]);
     if (!ExecuteOrShow(m_connection, s, message)) return false;
   }
   return CommitOrShow(m_connection, transaction, message);
 }
 
-bool CInterestAreaAnalyzeTable::Insert(int trackId, const CTrackAnalyzer& analyzer) {
-  if (analyzer.GetInterestAreaCount() == 0) return false;
-  return InsertFrom(trackId, analyzer, 0, kInsertFailed);
+bool CInterestAreaAnalyzeTable::Insert(int trackId, const std::vector<InterestAreaRecord>& zones) {
+  if (zones.empty()) return false;
+  return InsertFrom(trackId, zones, 0, kInsertFailed);
 }
 
-bool CInterestAreaAnalyzeTable::Update(int trackId, const CTrackAnalyzer& analyzer) {
+bool CInterestAreaAnalyzeTable::Update(int trackId, const std::vector<InterestAreaRecord>& zones) {
   CTransaction transaction(m_connection);
   CStatement find = m_connection.PrepareForTable(
       kTable,
@@ -109,40 +108,36 @@ bool CInterestAreaAnalyzeTable::Update(int trackId, const CTrackAnalyzer& analyz
       "OccupyDuration = ?13 WHERE PointAnalyzeID = ?1");
   if (!s.IsValid()) return false;
   if (!ActiveOrShow(m_connection, transaction, kReadFailed)) return false;
-  const int zones = analyzer.GetInterestAreaCount();
-  const int common = std::min(zones, static_cast<int>(rows.size()));
-  for (int k = 0; k < common; ++k) {
+  const std::size_t common = std::min(zones.size(), rows.size());
+  for (std::size_t k = 0; k < common; ++k) {
     s.Rewind();
-    s.BindInt(1, rows[static_cast<std::size_t>(k)]);
-    BindResults(s, *analyzer.GetInterestAreaAnalyzer(k));
+    s.BindInt(1, rows[k]);
+    BindResults(s, zones[k]);
     if (!ExecuteOrShow(m_connection, s, kReadFailed)) return false;
   }
-  if (common < zones && !InsertFrom(trackId, analyzer, common, kReadFailed)) return false;
+  if (common < zones.size() && !InsertFrom(trackId, zones, common, kReadFailed)) return false;
   return CommitOrShow(m_connection, transaction, kReadFailed);
 }
 
-bool CInterestAreaAnalyzeTable::Read(int trackId, CTrackAnalyzer& analyzer) {
+bool CInterestAreaAnalyzeTable::Read(int trackId, std::size_t zones,
+                                     std::vector<InterestAreaResults>& rows) {
   CStatement s = m_connection.PrepareForTable(
       kTable, std::string("SELECT ") + kColumns +
                   " FROM InterestAreaAnalyze WHERE TrackRecordID = ?1 ORDER BY PointAnalyzeID");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
   const CRowReader row(s, *CDatabaseSchema::FindTable(DatabaseKind::User, kTable));
-  const int zones = analyzer.GetInterestAreaCount();
-  for (int k = 0;; ++k) {
+  rows.clear();
+  for (;;) {
     const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
     if (step == CStatement::Step::Done) return true;
     if (step == CStatement::Step::Error) return false;
-    if (k < zones) analyzer.GetInterestAreaAnalyzer(k)->RestoreResults(ReadResults(row));
+    if (rows.size() < zones) rows.push_back(ReadResults(row));
   }
 }
 
 bool CInterestAreaAnalyzeTable::DeleteRowsOfTrack(int trackId) {
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "DELETE FROM InterestAreaAnalyze WHERE TrackRecordID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "TrackRecordID", trackId, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -348,11 +348,7 @@ bool CPlatformSettingTable::DeletePlatform(std::string_view name) {
   const long long id = FindRow(name, kDeleteFailed);
   if (id <= 0) return false;
   // The background goes with its row (foreign key cascade).
-  CStatement s = m_connection.PrepareForTable(
-      kTable, "DELETE FROM PlatformSetting WHERE PlatformSettingID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, id);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "PlatformSettingID", id, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -13,6 +13,10 @@
 // - deleting a platform deletes all its rows, so a later platform of the same
 //   name starts clean.
 //
+// Precondition for the pages: texts stored as lines of a text (event key names
+// and descriptions, zone names) hold no line break. The store refuses such a
+// platform whole with a message, so the pages refuse the name at input.
+//
 // The name list is read once at construction and afterwards kept in step with
 // the inserts and deletes made here.
 #pragma once

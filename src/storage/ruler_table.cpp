@@ -75,10 +75,7 @@ bool CRulerTable::UpdateRuler(const CPlatformSetting& platform, bool* missing) {
 }
 
 bool CRulerTable::DeleteRulersOfPlatform(std::string_view platformName) {
-  CStatement s = m_connection.PrepareForTable(kTable, "DELETE FROM Ruler WHERE PlatformName = ?1");
-  if (!s.IsValid()) return false;
-  s.BindText(1, platformName);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "PlatformName", platformName, kDeleteFailed);
 }
 
 }  // namespace kestrova

@@ -37,6 +37,50 @@ bool ReadTextColumn(CAdoConnection& connection, CStatement& s, std::string_view 
   return true;
 }
 
+namespace {
+
+std::string DeleteSql(std::string_view table, std::string_view column) {
+  return std::string("DELETE FROM ").append(table).append(" WHERE ").append(column).append(" = ?1");
+}
+
+}  // namespace
+
+bool DeleteRowsWhere(CAdoConnection& connection, std::string_view table, std::string_view column,
+                     std::string_view key, std::string_view message) {
+  CStatement s = connection.PrepareForTable(table, DeleteSql(table, column));
+  if (!s.IsValid()) return false;
+  s.BindText(1, key);
+  return ExecuteOrShow(connection, s, message);
+}
+
+bool DeleteRowsWhere(CAdoConnection& connection, std::string_view table, std::string_view column,
+                     long long key, std::string_view message) {
+  CStatement s = connection.PrepareForTable(table, DeleteSql(table, column));
+  if (!s.IsValid()) return false;
+  s.BindInt(1, key);
+  return ExecuteOrShow(connection, s, message);
+}
+
+std::vector<std::string> ReadNamesOfPlatform(CAdoConnection& connection, std::string_view table,
+                                             std::string_view nameColumn, std::string_view idColumn,
+                                             std::string_view platformName,
+                                             std::string_view message) {
+  std::vector<std::string> names;
+  const std::string sql = std::string("SELECT ")
+                              .append(nameColumn)
+                              .append(" FROM ")
+                              .append(table)
+                              .append(" WHERE PlatformName = ?1 AND ")
+                              .append(nameColumn)
+                              .append(" IS NOT NULL ORDER BY ")
+                              .append(idColumn);
+  CStatement s = connection.PrepareForTable(table, sql);
+  if (!s.IsValid()) return names;
+  s.BindText(1, platformName);
+  if (!ReadTextColumn(connection, s, message, names)) return {};
+  return names;
+}
+
 bool ActiveOrShow(CAdoConnection& connection, const CTransaction& transaction,
                   std::string_view message) {
   return transaction.IsActive() || Show(connection, message);

@@ -22,6 +22,18 @@ bool ExecuteOrShow(CAdoConnection& connection, CStatement& s, std::string_view m
 // read; false after showing message when a step fails.
 bool ReadTextColumn(CAdoConnection& connection, CStatement& s, std::string_view message,
                     std::vector<std::string>& out);
+// Deletes the rows of table whose column equals key; false after showing
+// message when it fails. Table and column are the accessor's own names.
+bool DeleteRowsWhere(CAdoConnection& connection, std::string_view table, std::string_view column,
+                     std::string_view key, std::string_view message);
+bool DeleteRowsWhere(CAdoConnection& connection, std::string_view table, std::string_view column,
+                     long long key, std::string_view message);
+// The texts of nameColumn that are not NULL in the rows of the platform, in
+// the order of idColumn; empty after showing message when a step fails.
+std::vector<std::string> ReadNamesOfPlatform(CAdoConnection& connection, std::string_view table,
+                                             std::string_view nameColumn, std::string_view idColumn,
+                                             std::string_view platformName,
+                                             std::string_view message);
 // False after showing message when the transaction did not begin.
 bool ActiveOrShow(CAdoConnection& connection, const CTransaction& transaction,
                   std::string_view message);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/track_analyzer.h"
-#include "analysis/zone_metrics.h"
+#include "model/track_metrics.h"
+#include "model/zone_metrics.h"
 #include "storage/ado_connection.h"
 #include "storage/statement.h"
 #include "storage/statement_steps.h"
@@ -94,20 +94,20 @@ constexpr int kNoRecord = -2;
 
 class CRecordMatcher {
  public:
-  explicit CRecordMatcher(const CTrackAnalyzer& analyzer) : m_analyzer(analyzer) {}
+  explicit CRecordMatcher(const TrackMetrics& metrics) : m_metrics(metrics) {}
 
   int Next(const std::string& zoneName) {
     const ZoneMetrics named = ZoneMetrics::Zone(zoneName);
     int n = m_seen[named.GetName()]++;
-    if (m_analyzer.GetArenaMetrics().HasSameName(named) && n-- == 0) return kArenaRecord;
-    for (int i = 0; i < m_analyzer.GetZoneCount(); ++i) {
-      if (m_analyzer.GetZoneMetrics(i).HasSameName(named) && n-- == 0) return i;
+    if (m_metrics.Arena.HasSameName(named) && n-- == 0) return kArenaRecord;
+    for (std::size_t i = 0; i < m_metrics.Zones.size(); ++i) {
+      if (m_metrics.Zones[i].HasSameName(named) && n-- == 0) return static_cast<int>(i);
     }
     return kNoRecord;
   }
 
  private:
-  const CTrackAnalyzer& m_analyzer;
+  const TrackMetrics& m_metrics;
   std::map<std::string, int> m_seen;
 };
 
@@ -115,7 +115,7 @@ class CRecordMatcher {
 
 CTrackAnalyzeTable::CTrackAnalyzeTable(CAdoConnection& connection) : m_connection(connection) {}
 
-bool CTrackAnalyzeTable::Insert(const CTrackAnalyzer& analyzer, int trackId) {
+bool CTrackAnalyzeTable::Insert(const TrackMetrics& metrics, int trackId) {
   CTransaction transaction(m_connection);
   CStatement s = m_connection.PrepareForTable(
       kTable, std::string("INSERT INTO TrackAnalyze (TrackRecordID, ") + kMetricList +
@@ -123,9 +123,9 @@ bool CTrackAnalyzeTable::Insert(const CTrackAnalyzer& analyzer, int trackId) {
                   "?16, ?17, ?18)");
   if (!s.IsValid()) return false;
   if (!ActiveOrShow(m_connection, transaction, kInsertFailed)) return false;
-  const int zones = analyzer.GetZoneCount();
+  const int zones = static_cast<int>(metrics.Zones.size());
   for (int i = -1; i < zones; ++i) {
-    const ZoneMetrics m = i < 0 ? analyzer.GetArenaMetrics() : analyzer.GetZoneMetrics(i);
+    const ZoneMetrics& m = i < 0 ? metrics.Arena : metrics.Zones[static_cast<std::size_t>(i)];
     s.Rewind();
     s.BindInt(1, trackId);
     BindRecord(s, 2, m);
@@ -134,7 +134,7 @@ bool CTrackAnalyzeTable::Insert(const CTrackAnalyzer& analyzer, int trackId) {
   return CommitOrShow(m_connection, transaction, kInsertFailed);
 }
 
-bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, bool* missing) {
+bool CTrackAnalyzeTable::Update(const TrackMetrics& metrics, int trackId, bool* missing) {
   if (missing != nullptr) *missing = false;
   CTransaction transaction(m_connection);
   CStatement find = m_connection.PrepareForTable(
@@ -145,7 +145,7 @@ bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, boo
   find.BindInt(1, trackId);
   std::vector<std::pair<long long, ZoneMetrics>> rows;
   bool any = false;
-  CRecordMatcher matcher(analyzer);
+  CRecordMatcher matcher(metrics);
   for (;;) {
     const CStatement::Step step = NextOrShow(m_connection, find, kUpdateFailed);
     if (step == CStatement::Step::Done) break;
@@ -154,8 +154,9 @@ bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, boo
     if (find.IsNull(1)) continue;
     const int record = matcher.Next(find.GetText(1));
     if (record == kNoRecord) continue;
-    rows.emplace_back(find.GetInt(0), record == kArenaRecord ? analyzer.GetArenaMetrics()
-                                                             : analyzer.GetZoneMetrics(record));
+    rows.emplace_back(find.GetInt(0), record == kArenaRecord
+                                          ? metrics.Arena
+                                          : metrics.Zones[static_cast<std::size_t>(record)]);
   }
   if (!any) {
     if (missing != nullptr) *missing = true;
@@ -179,13 +180,13 @@ bool CTrackAnalyzeTable::Update(const CTrackAnalyzer& analyzer, int trackId, boo
   return CommitOrShow(m_connection, transaction, kUpdateFailed);
 }
 
-bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
+bool CTrackAnalyzeTable::Read(TrackMetrics& metrics, int trackId) {
   CStatement s = m_connection.PrepareForTable(
       kTable, std::string("SELECT ") + kMetricList +
                   " FROM TrackAnalyze WHERE TrackRecordID = ?1 ORDER BY TrackAnalyzeID");
   if (!s.IsValid()) return false;
   s.BindInt(1, trackId);
-  CRecordMatcher matcher(analyzer);
+  CRecordMatcher matcher(metrics);
   for (;;) {
     const CStatement::Step step = NextOrShow(m_connection, s, kReadFailed);
     if (step == CStatement::Step::Done) return true;
@@ -194,19 +195,15 @@ bool CTrackAnalyzeTable::Read(CTrackAnalyzer& analyzer, int trackId) {
     if (!ReadRecord(s, m)) continue;
     const int record = matcher.Next(m.GetName());
     if (record == kArenaRecord) {
-      analyzer.StoreMetricsByName(m);  // the arena is the first record of its name
+      metrics.Arena = m;
     } else if (record != kNoRecord) {
-      analyzer.SetZoneMetrics(record, m);
+      metrics.Zones[static_cast<std::size_t>(record)] = m;
     }
   }
 }
 
 bool CTrackAnalyzeTable::DeleteRowsOfTrack(int trackId) {
-  CStatement s =
-      m_connection.PrepareForTable(kTable, "DELETE FROM TrackAnalyze WHERE TrackRecordID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, trackId);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "TrackRecordID", trackId, kDeleteFailed);
 }
 
 }  // namespace kestrova

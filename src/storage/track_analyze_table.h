@@ -10,23 +10,21 @@
 namespace kestrova {
 
 class CAdoConnection;
-class CTrackAnalyzer;
-struct ZoneMetrics;
+struct TrackMetrics;
 
 class CTrackAnalyzeTable {
  public:
   explicit CTrackAnalyzeTable(CAdoConnection& connection);
 
-  // The arena row, then one row per zone in the analyzer's order.
-  // "保存指标异常".
-  bool Insert(const CTrackAnalyzer& analyzer, int trackId);
+  // The arena row, then one row per zone in zone order. "保存指标异常".
+  bool Insert(const TrackMetrics& metrics, int trackId);
   // Rewrites every row of the track from the record of its ZoneName; rows of
   // no record stay, records without a row get none. False when the track has
   // no row (*missing then set). "更新指标异常".
-  bool Update(const CTrackAnalyzer& analyzer, int trackId, bool* missing = nullptr);
-  // Every row of the track into the analyzer's record of its name; a row
-  // whose name is NULL or matches no record changes nothing. "读取指标异常".
-  bool Read(CTrackAnalyzer& analyzer, int trackId);
+  bool Update(const TrackMetrics& metrics, int trackId, bool* missing = nullptr);
+  // Every row of the track into the record of its name; a row whose name is
+  // NULL or matches no record changes nothing. "读取指标异常".
+  bool Read(TrackMetrics& metrics, int trackId);
   // Every row of the track. "删除指标异常".
   bool DeleteRowsOfTrack(int trackId);
 

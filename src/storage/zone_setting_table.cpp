@@ -186,23 +186,12 @@ bool CZoneSettingTable::UpdateZone(const CShapeRef& zone, std::string_view platf
 }
 
 bool CZoneSettingTable::DeleteZonesOfPlatform(std::string_view platformName) {
-  CStatement s =
-      m_connection.PrepareForTable(kTable, "DELETE FROM ZoneSetting WHERE PlatformName = ?1");
-  if (!s.IsValid()) return false;
-  s.BindText(1, platformName);
-  return ExecuteOrShow(m_connection, s, kDeleteFailed);
+  return DeleteRowsWhere(m_connection, kTable, "PlatformName", platformName, kDeleteFailed);
 }
 
 std::vector<std::string> CZoneSettingTable::ReadZoneNames(std::string_view platformName) {
-  std::vector<std::string> names;
-  CStatement s = m_connection.PrepareForTable(
-      kTable,
-      "SELECT ZoneName FROM ZoneSetting WHERE PlatformName = ?1 AND ZoneName IS NOT NULL "
-      "ORDER BY ZoneSettingID");
-  if (!s.IsValid()) return names;
-  s.BindText(1, platformName);
-  if (!ReadTextColumn(m_connection, s, kNamesFailed, names)) return {};
-  return names;
+  return ReadNamesOfPlatform(m_connection, kTable, "ZoneName", "ZoneSettingID", platformName,
+                             kNamesFailed);
 }
 
 bool CZoneSettingTable::ReadZone(std::string_view platformName, std::string_view zoneName,

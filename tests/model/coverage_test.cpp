@@ -58,6 +58,17 @@ long long DirectCount(const CShape& s, int left, int top, int right, int bottom)
   return n;
 }
 
+// The zone's caches against its geometry, after a step (debug and test builds).
+void ExpectInvariants(const CShape& s, const std::string& what) {
+#ifndef NDEBUG
+  std::string reason;
+  EXPECT_TRUE(s.CheckInvariants(&reason)) << what << ": " << reason;
+#else
+  (void)s;
+  (void)what;
+#endif
+}
+
 TEST(Coverage, IntegralImageMatchesTheDirectCountForEveryKind) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> x(-40, 660), y(-40, 500), size(0, 60);
@@ -68,6 +79,7 @@ TEST(Coverage, IntegralImageMatchesTheDirectCountForEveryKind) {
       ASSERT_EQ(z.shape->CountInside(left, top, right, bottom),
                 DirectCount(*z.shape, left, top, right, bottom))
           << z.what << " box " << left << "," << top << " - " << right << "," << bottom;
+      ExpectInvariants(*z.shape, z.what);
     }
     // Boxes around the zone's own defining points, where the edges are.
     for (int i = 0; i < z.shape->GetPointCount(); ++i) {
@@ -75,6 +87,7 @@ TEST(Coverage, IntegralImageMatchesTheDirectCountForEveryKind) {
       ASSERT_EQ(z.shape->CountInside(p.x - 7, p.y - 7, p.x + 8, p.y + 9),
                 DirectCount(*z.shape, p.x - 7, p.y - 7, p.x + 8, p.y + 9))
           << z.what << " around point " << i;
+      ExpectInvariants(*z.shape, z.what);
     }
   }
 }
@@ -98,6 +111,7 @@ TEST(Coverage, ShareFollowsTheCornerRulesAndTheCount) {
         expected = static_cast<float>(DirectCount(s, l, t, r, b)) / static_cast<float>(area);
       }
       ASSERT_EQ(s.GetCoverage(l, t, r, b, area), expected) << z.what;
+      ExpectInvariants(s, z.what);
     }
   }
 }
@@ -116,17 +130,25 @@ TEST(Coverage, TableFollowsEveryChangeOfGeometry) {
   CPolygonShape p;
   for (POINT v : {POINT{10, 10}, POINT{60, 10}, POINT{60, 60}, POINT{10, 60}}) p.AddPoint(v.x, v.y);
   EXPECT_EQ(p.CountInside(0, 0, 100, 100), 51 * 49);  // rows 10..60, x 11..59
+  ExpectInvariants(p, "polygon");
   p.Move(200, 0);
+  ExpectInvariants(p, "moved polygon");
   EXPECT_EQ(p.CountInside(0, 0, 100, 100), 0);
   EXPECT_EQ(p.CountInside(200, 0, 300, 100), 51 * 49);
+  ExpectInvariants(p, "moved polygon");
   p.DragHandle(260, 110, 2);
+  ExpectInvariants(p, "dragged polygon");
   EXPECT_EQ(p.CountInside(200, 0, 300, 200), DirectCount(p, 200, 0, 300, 200));
+  ExpectInvariants(p, "dragged polygon");
 
   CEllipseShape e(ZONE_DEFAULT_COLOR, 0, 0, 10, 6);
   const long long before = e.CountInside(0, 0, 20, 20);
+  ExpectInvariants(e, "ellipse");
   e.SetSelected(true);
   e.DragHandle(20, 12, 4);
+  ExpectInvariants(e, "dragged ellipse");
   EXPECT_GT(e.CountInside(0, 0, 30, 30), before);
+  ExpectInvariants(e, "dragged ellipse");
 }
 
 TEST(Centroid, OfMasks) {

@@ -11,7 +11,7 @@
 #include "storage/experiment_file.h"
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 

@@ -1,0 +1,42 @@
+#include "accounts/program_database.h"
+
+#include <system_error>
+
+#include "platform/data_root.h"
+#include "platform/prompt.h"
+#include "storage/ado_connection.h"
+#include "storage/settings_file.h"
+#include "storage/tiepai_table.h"
+
+namespace kestrova {
+
+std::filesystem::path GetProgramDatabasePath() { return GetDataRoot() / kProgramDatabaseName; }
+
+std::string GetDatabasePassword(std::string* error) {
+  CSettingsFile settings;
+  settings.Load(error);
+  return settings.GetDatabasePassword();
+}
+
+bool EnsureProgramDatabase(IPrompt& prompt) {
+  std::string error;
+  const std::string password = GetDatabasePassword(&error);
+  if (!error.empty())
+    prompt.MessageBox("无法读取设置文件: " + error, kAppCaption, MB_OK | MB_ICONWARNING);
+  const std::filesystem::path path = GetProgramDatabasePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!CAdoConnection::CreateDatabase(prompt, path, password, DatabaseKind::Program))
+      return false;
+  }
+  CAdoConnection connection(prompt, path, password, DatabaseKind::Program);
+  return connection.IsOpen();
+}
+
+std::string ReadOwnerName(IPrompt& prompt) {
+  CTiepaiTable table(prompt, GetProgramDatabasePath(), GetDatabasePassword());
+  return table.GetOwnerName();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+// What the design page's rules work on: the open experiment's objects, the
+// prompt and the acquisition page's item. The page takes them from the
+// globals at every call (Open replaces the design and the experiment); tests
+// fill them with objects of their own.
+#pragma once
+
+namespace kestrova {
+
+class CExperiment;
+class CExperimentDesign;
+class CPlatformSetting;
+class CTrackManager;
+class IPrompt;
+class TVisualItem;
+
+struct DesignContext {
+  CExperimentDesign* design = nullptr;
+  CExperiment* experiment = nullptr;
+  const CTrackManager* tracks = nullptr;
+  const CPlatformSetting* platform = nullptr;
+  IPrompt* prompt = nullptr;
+  TVisualItem* acquisitionTab = nullptr;
+  bool experimentStarted = false;
+};
+
+// The context of the running program.
+DesignContext DesignContextFromGlobals();
+
+}  // namespace kestrova

@@ -1,0 +1,175 @@
+#include "excel/block_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "platform/number_text.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens a fresh file beside target whose name no one else uses.
+int OpenTempBeside(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device seed;
+  const std::string stem = FolderOf(target) + "/." + BaseOf(target) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem + FormatInt(::getpid()) + "-" + FormatInt(counter++) + "-" +
+                       FormatInt(seed() & 0xFFFFFF) + ".tmp";
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      tempPath = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+CBlockFile::~CBlockFile() { Discard(); }
+
+void CBlockFile::Reset() {
+  m_path.clear();
+  m_tempPath.clear();
+  m_openFlags = 0;
+  m_fd = -1;
+  m_failed = false;
+  m_blockCount = 0;
+}
+
+bool CBlockFile::Create(const std::string& path) {
+  Discard();
+  if (path.empty()) return false;
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Replace the file the link points at, as writing through it would.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return false;
+
+  int fd = -1;
+  std::string temp;
+  if (exists && !S_ISREG(st.st_mode)) {
+    m_openFlags = O_RDWR | O_CLOEXEC;
+    fd = ::open(target.c_str(), m_openFlags);
+  } else {
+    m_openFlags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+    fd = OpenTempBeside(target, temp);
+    // The new file keeps the permissions of the one it replaces.
+    if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    Reset();
+    return false;
+  }
+  m_path = target;
+  m_tempPath = temp;
+  m_fd = fd;
+  m_failed = false;
+  m_blockCount = 0;
+  return true;
+}
+
+bool CBlockFile::WriteBlock(std::uint64_t n, const std::uint8_t* data) {
+  if (m_fd < 0 || m_failed) return false;
+  if (n >= static_cast<std::uint64_t>(LLONG_MAX) / kBlockSize ||
+      !WriteAll(m_fd, data, kBlockSize, static_cast<off_t>(n * kBlockSize))) {
+    m_failed = true;
+    return false;
+  }
+  if (n >= m_blockCount) m_blockCount = n + 1;
+  return true;
+}
+
+bool CBlockFile::ReadBlock(std::uint64_t n, std::uint8_t* data) const {
+  if (m_fd < 0 || n >= m_blockCount) return false;
+  std::size_t done = 0;
+  while (done < kBlockSize) {
+    const ssize_t got =
+        ::pread(m_fd, data + done, kBlockSize - done, static_cast<off_t>(n * kBlockSize + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool CBlockFile::Close() {
+  if (m_fd < 0) return false;
+  bool ok = !m_failed;
+  // A device cannot be synced; a regular file must be on disk before it
+  // replaces the old one.
+  if (ok && !m_tempPath.empty() && ::fsync(m_fd) != 0) ok = false;
+  if (::close(m_fd) != 0) ok = false;
+  m_fd = -1;
+  if (!m_tempPath.empty()) {
+    if (ok && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) ok = false;
+    if (!ok) {
+      ::unlink(m_tempPath.c_str());
+    } else {
+      const int dir = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        ::fsync(dir);  // best effort: the rename itself has succeeded
+        ::close(dir);
+      }
+    }
+  }
+  Reset();
+  return ok;
+}
+
+void CBlockFile::Discard() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+  }
+  Reset();
+}
+
+}  // namespace kestrova
