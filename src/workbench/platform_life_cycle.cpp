@@ -9,7 +9,7 @@
 #include "platform/prompt.h"
 #include "storage/experiment.h"
 #include "storage/platform_store.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "workbench/detector_settings.h"
 #include "workbench/platform_preview.h"
 #include "workbench/quorvex_detector.h"

@@ -26,7 +26,7 @@
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
 #include "storage/storage_fixture.h"
-#include "storage/track_manager.h"
+#include "tracks/track_manager.h"
 #include "workbench/detector.h"
 #include "workbench/platform_life_cycle.h"
 #include "workbench/platform_preview.h"
