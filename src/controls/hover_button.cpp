@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 
@@ -282,8 +283,11 @@ void CHoverButton::DrawTheIcon(QPainter& p, const QRect& rect, QRect& caption) {
     y += 1;
   }
   if (disabled_) {
+    // The style reads the palette from the option: it may not be null.
+    QStyleOption option;
+    option.initFrom(this);
     const QPixmap pix = QPixmap::fromImage(icon);
-    p.drawPixmap(x, y, style()->generatedIconPixmap(QIcon::Disabled, pix, nullptr));
+    p.drawPixmap(x, y, style()->generatedIconPixmap(QIcon::Disabled, pix, &option));
   } else {
     p.drawImage(x, y, icon);
   }

@@ -110,6 +110,17 @@ TEST(HoverButton, GreyOutIconUntilTheMouseIsOver) {
   EXPECT_EQ(dark.pixel(3, 3), qRgb(150, 30, 30));
 }
 
+TEST(HoverButton, ADisabledIconButtonPaintsItsIconGreyed) {
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(qRgb(200, 40, 40));
+  CHoverButton b;
+  b.resize(40, 40);
+  b.SetIcon(icon);
+  b.setEnabled(false);
+  const QImage shot = b.grab().toImage();  // crashed in the style without an option
+  EXPECT_NE(shot.pixel(20, 20), qRgb(200, 40, 40));
+}
+
 TEST(HoverButton, ADoubleClickCountsAsTwoClicks) {
   CHoverButton b(QStringLiteral("OK"));
   b.resize(80, 30);
