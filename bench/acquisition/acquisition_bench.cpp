@@ -34,6 +34,13 @@ namespace {
 
 constexpr int kW = 640, kH = 480, kFrames = 120;
 
+// Where frame i puts the animal's centre.
+cv::Point2f Centre(int i) {
+  const double t = i / 25.0, w = 2 * M_PI * 0.3;
+  return {static_cast<float>(320 + 140 * std::cos(w * t)),
+          static_cast<float>(240 + 100 * std::sin(w * t))};
+}
+
 cv::Mat Frame(int i) {
   cv::Mat grey(kH, kW, CV_32F);
   cv::RNG rng(17);
@@ -41,9 +48,8 @@ cv::Mat Frame(int i) {
   rng.fill(coarse, cv::RNG::UNIFORM, -18.0, 18.0);
   cv::resize(coarse, grey, grey.size(), 0, 0, cv::INTER_CUBIC);
   grey += 180.0;
-  const double t = i / 25.0, w = 2 * M_PI * 0.3;
-  const cv::Point2f c(static_cast<float>(320 + 140 * std::cos(w * t)),
-                      static_cast<float>(240 + 100 * std::sin(w * t)));
+  const double t = i / 25.0;
+  const cv::Point2f c = Centre(i);
   cv::ellipse(grey, cv::RotatedRect(c, cv::Size2f(52, 26), static_cast<float>(t * 57)),
               cv::Scalar(40), cv::FILLED, cv::LINE_AA);
   cv::Mat noise(grey.size(), CV_32F);
@@ -117,6 +123,30 @@ void Configure(CQuorvex& q, int method) {
   q.SetDetectContour(Outline());
 }
 
+// Whether the detector finds the animal of frame i where the frame put it.
+bool FindsTheAnimal(CQuorvex& q, const char* frame, int i) {
+  QV_MouseTarget t{};
+  if (q.Quorvex(frame, kW, kH, &t) <= 0) return false;
+  const cv::Point2f c = Centre(i);
+  return std::hypot(t.nCenterX - c.x, t.nCenterY - c.y) < 8.0;
+}
+
+// Whether a decoded frame is frame i of the clip (XVID loses a little).
+bool IsFrame(const char* frame, int i) {
+  if (frame == nullptr) return false;
+  const cv::Mat decoded(kH, kW, CV_8UC3, const_cast<char*>(frame));
+  return cv::norm(decoded, Frames()[static_cast<std::size_t>(i)], cv::NORM_L1) < 4.0 * kW * kH * 3;
+}
+
+// The first frame of the clip is decoded and, with detect, the animal found
+// in it; the reader is rewound after.
+bool ReadsTheClip(CStramel& reader, CQuorvex* q) {
+  char* frame = nullptr;
+  const bool ok = reader.GrabFrame(&frame) && IsFrame(frame, 0) &&
+                  (q == nullptr || FindsTheAnimal(*q, frame, 0));
+  return reader.reStartCapture() && ok;
+}
+
 void BM_Detect(benchmark::State& state) {
   const std::vector<cv::Mat>& frames = Frames();
   CQuorvex q;
@@ -124,6 +154,10 @@ void BM_Detect(benchmark::State& state) {
   QV_MouseTarget t{};
   for (int i = 0; i < 2 * kFrames; ++i)  // warm-up
     q.Quorvex(reinterpret_cast<const char*>(frames[i % kFrames].data), kW, kH, &t);
+  if (!FindsTheAnimal(q, reinterpret_cast<const char*>(frames[0].data), 0)) {
+    state.SkipWithError("the animal is not found where the frame put it");
+    return;
+  }
   std::size_t i = 0;
   long long found = 0;
   const long long before = g_allocations.load();
@@ -145,6 +179,11 @@ BENCHMARK(BM_Detect)->Arg(0)->Arg(1)->Arg(2);
 void BM_DecodeOpenCV(benchmark::State& state) {
   cv::VideoCapture cap(Clip(), cv::CAP_FFMPEG);
   cv::Mat frame;
+  if (!cap.read(frame) || frame.type() != CV_8UC3 || !frame.isContinuous() ||
+      !IsFrame(reinterpret_cast<const char*>(frame.data), 0) || !cap.open(Clip(), cv::CAP_FFMPEG)) {
+    state.SkipWithError("the clip does not decode to its frames");
+    return;
+  }
   for (auto _ : state) {
     if (!cap.read(frame)) {
       state.PauseTiming();
@@ -162,6 +201,10 @@ void BM_ReadStramel(benchmark::State& state) {
   CStramel reader(Clip(), true);
   if (!reader.StratCapture()) {
     state.SkipWithError("cannot open the clip");
+    return;
+  }
+  if (!ReadsTheClip(reader, nullptr)) {
+    state.SkipWithError("the clip does not decode to its frames");
     return;
   }
   char* frame = nullptr;
@@ -186,6 +229,10 @@ void BM_ReadAndDetect(benchmark::State& state) {
   }
   CQuorvex q;
   Configure(q, static_cast<int>(state.range(0)));
+  if (!ReadsTheClip(reader, &q)) {
+    state.SkipWithError("the animal is not found in the clip's first frame");
+    return;
+  }
   char* frame = nullptr;
   QV_MouseTarget t{};
   for (auto _ : state) {
@@ -214,6 +261,10 @@ void BM_ReadDetectRatio(benchmark::State& state) {
   }
   CQuorvex q;
   Configure(q, static_cast<int>(state.range(0)));
+  if (!ReadsTheClip(reader, &q)) {
+    state.SkipWithError("the animal is not found in the clip's first frame");
+    return;
+  }
   constexpr int kStretch = 20;
   char* frame = nullptr;
   QV_MouseTarget t{};

@@ -13,6 +13,16 @@ using namespace kestrova;
 
 namespace {
 
+// The wandering box covers distance and visits zones: a result without either
+// is wrong.
+bool HasTravelled(const ZoneMetrics& arena, int zones, const auto& zoneMetrics) {
+  if (!(arena.Distance > 0.0f)) return false;
+  for (int z = 0; z < zones; ++z) {
+    if (zoneMetrics(z).Visits > 0) return true;
+  }
+  return false;
+}
+
 void BM_Recompute45000OnHeavyPlatform(benchmark::State& state) {
   auto platform = bench::MakeHeavyPlatform();
   CTrackPointBuffer samples;
@@ -21,6 +31,12 @@ void BM_Recompute45000OnHeavyPlatform(benchmark::State& state) {
   track.FrameRate = 25;
   track.TrackDuration = 1800.0f;
   CTrackAnalyzer analyzer(platform.get(), samples);
+  analyzer.Recompute(track);
+  if (!HasTravelled(analyzer.GetArenaMetrics(), analyzer.GetZoneCount(),
+                    [&](int z) { return analyzer.GetZoneMetrics(z); })) {
+    state.SkipWithError("the recompute found no distance or no visit");
+    return;
+  }
   for (auto _ : state) {
     analyzer.Recompute(track);
     benchmark::DoNotOptimize(analyzer.GetArenaMetrics());
@@ -39,6 +55,17 @@ void LiveTest(benchmark::State& state, const CTrackPointBuffer& source) {
   track.FrameRate = 25;
   CTrackAnalyzer analyzer(platform.get(), samples);
   const int n = source.GetCount();
+  // One test checked first: the box crosses zone borders, so steps make events.
+  analyzer.Reset(track, samples, events);
+  int stepsWithEvents = 0;
+  for (int i = 0; i < n; ++i) {
+    samples.Add(*source.GetAt(i));
+    if (analyzer.ProcessNewPoint(track)) ++stepsWithEvents;
+  }
+  if (stepsWithEvents == 0) {
+    state.SkipWithError("the live test made no event");
+    return;
+  }
   double worst = 0.0;
   double slow = 0.0;
   for (auto _ : state) {
@@ -97,6 +124,17 @@ void BM_SegmentsOfHeavyTrack(benchmark::State& state) {
   track.TrackDuration = 1800.0f;
   CTrackAnalyzer whole(platform.get(), samples);
   whole.Recompute(track);
+  {
+    CSegmentAnalyzer check(platform.get(), samples);
+    check.SetTrack(&track, &whole);
+    check.Run();
+    if (check.GetSegmentCount() != 10 ||
+        !HasTravelled(check.GetArenaMetrics(0), check.GetZoneCount(),
+                      [&](int z) { return check.GetZoneMetrics(0, z); })) {
+      state.SkipWithError("the segments are not the ten of the track");
+      return;
+    }
+  }
   for (auto _ : state) {
     CSegmentAnalyzer segments(platform.get(), samples);
     segments.SetTrack(&track, &whole);

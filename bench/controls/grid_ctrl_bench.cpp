@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/grid_ctrl.h"
@@ -35,15 +36,33 @@ std::vector<std::string> Texts() {
   return texts;
 }
 
+void Fill(kestrova::CGridCtrl& grid, const std::vector<std::string>& texts) {
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) grid.SetItemText(r, c, texts[c]);
+}
+
+// Whether the corners and the middle of the grid hold their texts.
+bool HoldsTexts(const kestrova::CGridCtrl& grid, const std::vector<std::string>& texts) {
+  for (const auto& [r, c] : {std::pair{0, 0}, std::pair{kRows - 1, kCols - 1},
+                             std::pair{kRows / 2, kCols / 3}, std::pair{0, kCols - 1}}) {
+    if (grid.GetItemText(r, c) != texts[c]) return false;
+  }
+  return true;
+}
+
 void BM_GridFillSetItemText(benchmark::State& state) {
   App();
   kestrova::CGridCtrl grid;
   grid.SetRowCount(kRows);
   grid.SetColumnCount(kCols);
   const std::vector<std::string> texts = Texts();
+  Fill(grid, texts);
+  if (!HoldsTexts(grid, texts)) {
+    state.SkipWithError("the grid does not hold the texts set");
+    return;
+  }
   for (auto _ : state) {
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) grid.SetItemText(r, c, texts[c]);
+    Fill(grid, texts);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
@@ -54,12 +73,21 @@ BENCHMARK(BM_GridFillSetItemText)->Unit(benchmark::kMillisecond);
 void BM_GridCreateAndFill(benchmark::State& state) {
   App();
   const std::vector<std::string> texts = Texts();
+  {
+    kestrova::CGridCtrl grid;
+    grid.SetRowCount(kRows);
+    grid.SetColumnCount(kCols);
+    Fill(grid, texts);
+    if (grid.GetRowCount() != kRows || grid.GetColumnCount() != kCols || !HoldsTexts(grid, texts)) {
+      state.SkipWithError("the grid is not made with its texts");
+      return;
+    }
+  }
   for (auto _ : state) {
     kestrova::CGridCtrl grid;
     grid.SetRowCount(kRows);
     grid.SetColumnCount(kCols);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) grid.SetItemText(r, c, texts[c]);
+    Fill(grid, texts);
     benchmark::DoNotOptimize(grid.GetCell(kRows - 1, kCols - 1));
   }
 }
@@ -72,13 +100,24 @@ void BM_GridPaintViewport(benchmark::State& state) {
   grid.SetRowCount(kRows);
   grid.SetColumnCount(kCols);
   const std::vector<std::string> texts = Texts();
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) grid.SetItemText(r, c, texts[c]);
+  Fill(grid, texts);
   for (int c = 0; c < kCols; c += 5) grid.SetItemBackColor(0, c, 0xB4FFB4);
   grid.SetSelectedRange(3, 2, 8, 6);
   grid.SetFocusCell(4, 4);
   grid.show();
   QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  // One paint checked first: the viewport is drawn, not left one colour.
+  image.fill(Qt::transparent);
+  grid.viewport()->render(&image);
+  const QRgb first = image.pixel(0, 0);
+  bool drawn = false;
+  for (int y = 0; y < image.height() && !drawn; y += 7) {
+    for (int x = 0; x < image.width() && !drawn; x += 7) drawn = image.pixel(x, y) != first;
+  }
+  if (!drawn) {
+    state.SkipWithError("the viewport is not painted");
+    return;
+  }
   for (auto _ : state) {
     grid.viewport()->render(&image);
     benchmark::DoNotOptimize(image.bits());

@@ -2,7 +2,10 @@
 // export does: fill the cells, then SaveAs. Target: at most 0.5 s.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,28 @@ std::u16string Widen(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
 }
 
+bool Write(const std::vector<std::u16string>& texts, const std::filesystem::path& path) {
+  kestrova::CExcelWorkbook book;
+  book.New(1);
+  kestrova::CExcelSheet* sheet = book.GetSheet(0);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) sheet->Cell(r, c)->SetWString(texts[r * kColumns + c]);
+  return book.SaveAs(path.string());
+}
+
+// A compound file, and larger than the texts it holds.
+bool LooksWritten(const std::filesystem::path& path, std::uintmax_t textBytes) {
+  constexpr std::array<unsigned char, 8> kSignature = {0xD0, 0xCF, 0x11, 0xE0,
+                                                       0xA1, 0xB1, 0x1A, 0xE1};
+  std::array<char, 8> head{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(head.data(), head.size())) return false;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (static_cast<unsigned char>(head[i]) != kSignature[i]) return false;
+  }
+  return std::filesystem::file_size(path) > textBytes;
+}
+
 // uniqueTexts: every cell differs (the largest string table); otherwise the
 // texts repeat the way metric values do.
 void WriteGrid(benchmark::State& state, bool uniqueTexts) {
@@ -29,14 +54,16 @@ void WriteGrid(benchmark::State& state, bool uniqueTexts) {
                                         : kestrova::FormatFixed((r * 7 + c) % 500 * 0.25, 2)));
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / "kestrova-bench-grid.xls";
-  for (auto _ : state) {
-    kestrova::CExcelWorkbook book;
-    book.New(1);
-    kestrova::CExcelSheet* sheet = book.GetSheet(0);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kColumns; ++c) sheet->Cell(r, c)->SetWString(texts[r * kColumns + c]);
-    if (!book.SaveAs(path.string())) state.SkipWithError("SaveAs failed");
+  std::uintmax_t textBytes = 0;
+  if (uniqueTexts) {
+    for (const std::u16string& t : texts) textBytes += t.size();
   }
+  if (!Write(texts, path) || !LooksWritten(path, textBytes)) {
+    state.SkipWithError("the workbook was not written");
+    std::filesystem::remove(path);
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(Write(texts, path));
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   std::filesystem::remove(path);
 }

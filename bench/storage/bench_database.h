@@ -25,7 +25,10 @@ struct BenchDatabase {
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) std::abort();
     dir = name.data();
-    const std::filesystem::path file = dir / "user.mdb";
+    // The folder is the data root: the database functions refuse paths outside it.
+    ::setenv("KESTROVA_HOME", dir.c_str(), 1);
+    const std::filesystem::path file = dir / "Database" / "user.mdb";
+    std::filesystem::create_directories(file.parent_path());
     if (!CAdoConnection::CreateDatabase(prompt, file, "bench", DatabaseKind::User)) std::abort();
     db = std::make_unique<CAdoConnection>(prompt, file, "bench");
     if (!db->IsOpen()) std::abort();

@@ -103,23 +103,41 @@ Place& ThePlace() {
   return place;
 }
 
+// Whether the stored platform of the name reads back like the one made: its
+// zones (the 25 cells made again), fields, trigger and background.
+bool ReadsBackWhole(CPlatformStore& store, const std::string& name) {
+  const auto loaded = store.LoadPlatform(name);
+  const std::uint8_t* data = nullptr;
+  int length = 0;
+  return loaded != nullptr && loaded->GetGeneralZoneCount() == 55 &&
+         loaded->GetPriorityZoneCount() == 3 && loaded->GetInterestZoneCount() == 2 &&
+         loaded->GetHiddenZoneCount() == 2 && loaded->GetAnimalFieldCount() == 2 &&
+         loaded->GetTrigger() != nullptr && loaded->GetBackground(data, length) &&
+         length == 640 * 480 * 3;
+}
+
 void BM_LoadPlatform(benchmark::State& state) {
   Place& place = ThePlace();
-  for (auto _ : state) {
-    auto loaded = place.store->LoadPlatform("平台");
-    if (loaded == nullptr || loaded->GetGeneralZoneCount() != 55) std::abort();
-    benchmark::DoNotOptimize(loaded);
+  if (!ReadsBackWhole(*place.store, "平台")) {
+    state.SkipWithError("the platform does not read back whole");
+    return;
   }
+  for (auto _ : state) benchmark::DoNotOptimize(place.store->LoadPlatform("平台"));
 }
 BENCHMARK(BM_LoadPlatform)->Unit(benchmark::kMillisecond);
 
 void BM_SaveNewPlatform(benchmark::State& state) {
   Place& place = ThePlace();
   auto platform = MakePlatform("新平台");
+  if (!place.store->SaveNewPlatform(*platform) || !ReadsBackWhole(*place.store, "新平台") ||
+      !place.store->DeletePlatform("新平台")) {
+    state.SkipWithError("the new platform is not stored whole");
+    return;
+  }
   for (auto _ : state) {
-    if (!place.store->SaveNewPlatform(*platform)) std::abort();
+    benchmark::DoNotOptimize(place.store->SaveNewPlatform(*platform));
     state.PauseTiming();
-    if (!place.store->DeletePlatform("新平台")) std::abort();
+    benchmark::DoNotOptimize(place.store->DeletePlatform("新平台"));
     state.ResumeTiming();
   }
 }
@@ -129,8 +147,13 @@ BENCHMARK(BM_SaveNewPlatform)->Unit(benchmark::kMillisecond);
 // the fields and the trigger.
 void BM_UpdatePlatformEverything(benchmark::State& state) {
   Place& place = ThePlace();
+  if (!place.store->UpdatePlatform(*place.platform, 0x7FFF) ||
+      !ReadsBackWhole(*place.store, "平台")) {
+    state.SkipWithError("the updated platform does not read back whole");
+    return;
+  }
   for (auto _ : state) {
-    if (!place.store->UpdatePlatform(*place.platform, 0x7FFF)) std::abort();
+    benchmark::DoNotOptimize(place.store->UpdatePlatform(*place.platform, 0x7FFF));
   }
 }
 BENCHMARK(BM_UpdatePlatformEverything)->Unit(benchmark::kMillisecond);
@@ -138,8 +161,14 @@ BENCHMARK(BM_UpdatePlatformEverything)->Unit(benchmark::kMillisecond);
 // The common small save: a zone moved (every zone text rewritten in place).
 void BM_UpdatePlatformZoneShapes(benchmark::State& state) {
   Place& place = ThePlace();
+  if (!place.store->UpdatePlatform(*place.platform, PLATFORM_DIRTY_ZONE_SHAPES) ||
+      !ReadsBackWhole(*place.store, "平台")) {
+    state.SkipWithError("the updated zones do not read back whole");
+    return;
+  }
   for (auto _ : state) {
-    if (!place.store->UpdatePlatform(*place.platform, PLATFORM_DIRTY_ZONE_SHAPES)) std::abort();
+    benchmark::DoNotOptimize(
+        place.store->UpdatePlatform(*place.platform, PLATFORM_DIRTY_ZONE_SHAPES));
   }
 }
 BENCHMARK(BM_UpdatePlatformZoneShapes)->Unit(benchmark::kMillisecond);

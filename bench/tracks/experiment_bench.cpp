@@ -24,6 +24,7 @@
 #include "storage/experiment.h"
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
+#include "storage/statement.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -102,50 +103,75 @@ struct Experiment : BenchDatabase {
   int next = 0;
 };
 
+// Opens the stored experiment into a fresh manager; whether all 200 tracks came.
+bool OpenAll(Experiment& stored) {
+  CPlatformStore store(*stored.db);
+  CTrackPointBuffer samples;
+  CEventLog events;
+  CTrackManager manager(*stored.db, samples, events);
+  CExperimentResultTable table(*stored.db);
+  CExperimentResultTable::OpenedExperiment opened;
+  const bool ok = table.OpenExperiment(stored.experiment->GetId(), store, manager, nullptr, opened);
+  benchmark::DoNotOptimize(opened);
+  return ok && manager.GetTrackCount() == 200 && manager.GetSavedIds().size() == 200u &&
+         opened.platform != nullptr;
+}
+
 void BM_OpenExperiment200Tracks(benchmark::State& state) {
   // A few samples each: a stored track has data, so its metric rows are read.
   Experiment stored(200, 10);
-  for (auto _ : state) {
-    CPlatformStore store(*stored.db);
-    CTrackPointBuffer samples;
-    CEventLog events;
-    CTrackManager manager(*stored.db, samples, events);
-    CExperimentResultTable table(*stored.db);
-    CExperimentResultTable::OpenedExperiment opened;
-    if (!table.OpenExperiment(stored.experiment->GetId(), store, manager, nullptr, opened) ||
-        manager.GetTrackCount() != 200) {
-      state.SkipWithError("open failed");
-      break;
-    }
-    benchmark::DoNotOptimize(opened);
+  if (!OpenAll(stored)) {
+    state.SkipWithError("the experiment does not open with its 200 tracks");
+    return;
   }
+  for (auto _ : state) benchmark::DoNotOptimize(OpenAll(stored));
 }
 BENCHMARK(BM_OpenExperiment200Tracks)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A new track of the experiment with a finished test of 45,000 samples in the
+// buffers.
+CTrackRecord& FinishedTrack(Experiment& stored) {
+  const int n = stored.next++;
+  const std::string animal = "组0-动物 1";
+  auto owned = std::make_unique<CTrackRecord>(animal);
+  owned->SetTrackName(animal + "-" + std::to_string(n + 1));
+  owned->SetPlatformName("迷宫");
+  owned->FrameRate = 25;
+  CTrackRecord& record = *owned;
+  stored.manager->AddTrack(std::move(owned));
+  stored.manager->BeginTest(record);
+  for (int i = 0; i < 45000; ++i) {
+    stored.samples.Add(TrackPoint::Make(0.04f * static_cast<float>(i), 0.0f, i % 640, i % 480, 0, 0,
+                                        0, 0, 0, 0, 0, 0, 4, 4, 16, 0));
+  }
+  record.HasData = true;
+  record.TrackDuration = 1800.0f;
+  return record;
+}
+
+long long CountRows(CAdoConnection& db, const char* sql) {
+  CStatement s = db.Prepare(sql);
+  return s.IsValid() && s.Next() == CStatement::Step::Row ? s.GetInt(0) : -1;
+}
+
 void BM_StoreFinishedTrack(benchmark::State& state) {
   Experiment stored(0, 0);
+  // One track stored first: its row, samples, 31 metric rows, two interest
+  // rows, the trigger row and the track list, and the buffers emptied.
+  if (!stored.manager->SaveTrack(FinishedTrack(stored), stored.experiment.get()) ||
+      CountRows(*stored.db, "SELECT length(TrackSet) FROM TrackSamples") != 4 + 40 * 45000 ||
+      CountRows(*stored.db, "SELECT count(*) FROM TrackAnalyze") != 31 ||
+      CountRows(*stored.db, "SELECT count(*) FROM InterestAreaAnalyze") != 2 ||
+      CountRows(*stored.db, "SELECT count(*) FROM EventOptionAnalyze") != 1 ||
+      stored.manager->GetSavedIds().size() != 1u || stored.samples.GetCount() != 0) {
+    state.SkipWithError("the finished track is not stored whole");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
-    const int n = stored.next++;  // the track is made and filled outside the timing
-    const std::string animal = "组0-动物 1";
-    auto owned = std::make_unique<CTrackRecord>(animal);
-    owned->SetTrackName(animal + "-" + std::to_string(n + 1));
-    owned->SetPlatformName("迷宫");
-    owned->FrameRate = 25;
-    CTrackRecord& record = *owned;
-    stored.manager->AddTrack(std::move(owned));
-    stored.manager->BeginTest(record);
-    for (int i = 0; i < 45000; ++i) {
-      stored.samples.Add(TrackPoint::Make(0.04f * static_cast<float>(i), 0.0f, i % 640, i % 480, 0,
-                                          0, 0, 0, 0, 0, 0, 0, 4, 4, 16, 0));
-    }
-    record.HasData = true;
-    record.TrackDuration = 1800.0f;
+    CTrackRecord& record = FinishedTrack(stored);  // made and filled outside the timing
     state.ResumeTiming();
-    if (!stored.manager->SaveTrack(record, stored.experiment.get())) {
-      state.SkipWithError("store failed");
-      break;
-    }
+    benchmark::DoNotOptimize(stored.manager->SaveTrack(record, stored.experiment.get()));
   }
 }
 BENCHMARK(BM_StoreFinishedTrack)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -6,6 +6,22 @@
 // last position on a near tie). The result gives the centroid, box, area, head and
 // tail at the ends of the body's main axis, and an activity value.
 //
+// Head and tail: the ends are kept from frame to frame by nearness. Which end is
+// the head is undecided until the animal has travelled along its axis over half
+// a body length, over several frames and with a steady area; meanwhile the head
+// holds the end the animal has last been seen moving towards (at least 3 pixels
+// from where the evidence started), or the first guess before that. Once settled,
+// about one body length of steady tail-first walking swaps the ends, since
+// rodents rarely walk backwards that far. ExchangeMouseHeadTail overrides all of
+// this until the animal clearly turns round.
+//
+// A dynamic background taken from a frame that showed the animal holds its
+// ghost. At the first detection the ghost is looked for next to the blob: a dark
+// (or light) patch of the background, no bigger than the largest animal, part of
+// which the animal has already left. Where the animal has left it the background
+// takes the frame at once; where the animal still covers it, the animal is found
+// there too. A still animal is still left out of the background's update.
+//
 // Invariants: deterministic (the same calls give the same results); no threads;
 // the frame is only read; every buffer is sized by SetVideoSize, so detection does
 // not allocate; a frame of another size is refused, never read out of bounds.
@@ -135,6 +151,12 @@ class CQuorvex {
   void Describe(int root, int runCount, QV_MouseTarget* target);
   float Activity();
   void UpdateDynamicBackground(bool found);
+  bool FindGhost(int root, int runCount, const unsigned char* frame);
+  void ApplyGhost(const unsigned char* frame);
+  bool GhostStillUnderAnimal(int root, int runCount) const;
+  void ClearGhost();
+  bool GhostLike(int level) const;
+  void SettleHead(double cx, double cy, double len, long long area);
   void GreyOf(const unsigned char* frame, unsigned char* grey) const;
 
   // Settings.
@@ -186,9 +208,22 @@ class CQuorvex {
   double m_lastCx = 0, m_lastCy = 0;
   long long m_lastArea = 0, m_prevArea = 0;
   double m_prevCx = 0, m_prevCy = 0;
-  int m_nHeadState = 0;   // 0 none, 1 a first guess, 2 settled by motion, 3 by the user
-  double m_fForward = 0;  // recent travel along the head direction, pixels
+  int m_nHeadState = 0;    // 0 none, 1 undecided, 2 settled by motion, 3 by the user
+  double m_fBackward = 0;  // tail-first travel not yet undone, pixels
   double m_headX = 0, m_headY = 0, m_tailX = 0, m_tailY = 0;
+  // Where the evidence for the head started, and the area then.
   double m_startX = 0, m_startY = 0;
+  long long m_startArea = 0;
+  long long m_nStartFrame = 0;
+  double m_userDirX = 0, m_userDirY = 0;  // head direction when the user exchanged
   bool m_bExchangePending = false;
+
+  // Ghost of the animal in the dynamic background: bits of the patch not yet left,
+  // the background level around it and the animal's sign against it.
+  std::vector<uint64_t> m_ghost;
+  int m_ghostY0 = 0, m_ghostY1 = -1;
+  bool m_bGhost = false;
+  bool m_bGhostWatch = false;  // look for a ghost at the next detection
+  int m_nGhostSign = -1;
+  int m_nGhostRef = 0;
 };

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/file_target.h"
+
 CVideoRecorder::CVideoRecorder(const std::string& path, int width, int height, int frameRate)
     : m_strPath(path), m_nWidth(width), m_nHeight(height), m_nFrameRate(frameRate) {}
 
@@ -20,11 +22,22 @@ bool CVideoRecorder::Open() {
     m_strError = "录像参数无效";
     return false;
   }
-  std::error_code ec;
-  if (m_strPath.empty() || std::filesystem::exists(m_strPath, ec) || ec) {
-    m_strError = "录像文件已存在, 不能覆盖: " + m_strPath;
+  if (std::string refused = kestrova::CheckFileTarget(m_strPath); !refused.empty()) {
+    m_strError = "不能创建录像文件: " + refused;
     return false;
   }
+  std::string cause;
+  switch (kestrova::ProbeTarget(m_strPath, cause)) {
+    case kestrova::TargetState::Exists:
+      m_strError = "录像文件已存在, 不能覆盖: " + m_strPath;
+      return false;
+    case kestrova::TargetState::Failed:
+      m_strError = "不能创建录像文件: " + cause;
+      return false;
+    case kestrova::TargetState::Missing:
+      break;
+  }
+  std::error_code ec;
   try {
     m_writer.open(m_strPath, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('X', 'V', 'I', 'D'),
                   static_cast<double>(m_nFrameRate), cv::Size(m_nWidth, m_nHeight), true);

@@ -18,7 +18,11 @@ class CVideoRecorder {
   CVideoRecorder& operator=(const CVideoRecorder&) = delete;
 
   // False when the writer cannot be made (reason in GetErrorText). An existing file
-  // is never overwritten: a recording must not destroy an earlier one.
+  // is never overwritten: a recording must not destroy an earlier one. A path
+  // the file guard refuses (outside the data root, a name too long, control
+  // characters) is not touched. The recorder shows nothing: a failed open must
+  // be shown by the caller (the acquisition page shows GetErrorText as a
+  // warning), or the test would run without the recording the user asked for.
   bool Open();
   bool IsOpen() const { return m_writer.isOpened(); }
 

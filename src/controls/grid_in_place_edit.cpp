@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "controls/grid_ctrl.h"
+#include "controls/grid_virtual_key.h"
 
 namespace kestrova {
 namespace {
@@ -14,25 +15,6 @@ namespace {
 bool g_bEnding = false;
 
 bool IsNavigationKey(int vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
-
-int NavigationKeyOf(int qtKey) {
-  switch (qtKey) {
-    case Qt::Key_PageUp:
-      return VK_PRIOR;
-    case Qt::Key_PageDown:
-      return VK_NEXT;
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    default:
-      return 0;
-  }
-}
 
 }  // namespace
 
@@ -117,7 +99,8 @@ bool CGridInPlaceEdit::event(QEvent* e) {
 void CGridInPlaceEdit::keyPressEvent(QKeyEvent* e) {
   const bool shift = (e->modifiers() & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab;
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
-  if (const int vk = NavigationKeyOf(e->key())) {
+  const int vk = VirtualKeyOf(e->key());
+  if (IsArrowOrPageKey(vk)) {
     if (m_bExitOnArrows || ctrl) {
       EndByKey(GridKey::Virtual(vk), shift, ctrl);
       return;
@@ -127,16 +110,14 @@ void CGridInPlaceEdit::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
+  switch (vk) {
+    case VK_TAB:
       EndByKey(GridKey::Virtual(VK_TAB), shift, ctrl);
       return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case VK_RETURN:
       EndByKey(GridKey::Virtual(VK_RETURN), shift, ctrl);
       return;
-    case Qt::Key_Escape:
+    case VK_ESCAPE:
       setText(m_sInitText);
       EndByKey(GridKey::Virtual(VK_ESCAPE), shift, ctrl);
       return;

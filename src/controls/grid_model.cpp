@@ -146,6 +146,22 @@ bool CGridModel::SetColumnCount(int n) {
   return ok;
 }
 
+// A cell entering or leaving the fixed band of one axis (axisBit is
+// GVIS_FIXEDROW or GVIS_FIXEDCOL): it stays GVIS_FIXED while the other axis
+// still holds it, and takes the default colours of its new kind.
+void CGridModel::RefixCell(CGridCellBase& cell, int axisBit, bool nowFixed, bool fixedOnOtherAxis) {
+  int state = cell.GetState();
+  if (nowFixed)
+    state |= GVIS_FIXED | axisBit;
+  else if (fixedOnOtherAxis)
+    state &= ~axisBit;
+  else
+    state &= ~(GVIS_FIXED | axisBit);
+  cell.SetState(state);
+  cell.SetBackColor(CLR_DEFAULT);
+  cell.SetTextColor(CLR_DEFAULT);
+}
+
 bool CGridModel::SetFixedRowCount(int n) {
   if (n < 0) return false;
   if (n == m_nFixedRows) return true;
@@ -158,19 +174,8 @@ bool CGridModel::SetFixedRowCount(int n) {
     const bool nowFixed = row < n;
     if (wasFixed == nowFixed) continue;
     for (int col = 0; col < m_nCols; ++col) {
-      CGridCellBase* cell = GetCell(row, col);
-      if (!cell) continue;
-      int state = cell->GetState();
-      if (nowFixed) {
-        state |= GVIS_FIXED | GVIS_FIXEDROW;
-      } else if (col < m_nFixedCols) {
-        state &= ~GVIS_FIXEDROW;
-      } else {
-        state &= ~(GVIS_FIXED | GVIS_FIXEDROW);
-      }
-      cell->SetState(state);
-      cell->SetBackColor(CLR_DEFAULT);
-      cell->SetTextColor(CLR_DEFAULT);
+      if (CGridCellBase* cell = GetCell(row, col))
+        RefixCell(*cell, GVIS_FIXEDROW, nowFixed, col < m_nFixedCols);
     }
   }
   m_nFixedRows = n;
@@ -191,19 +196,8 @@ bool CGridModel::SetFixedColumnCount(int n) {
     const bool nowFixed = col < n;
     if (wasFixed == nowFixed) continue;
     for (int row = 0; row < m_nRows; ++row) {
-      CGridCellBase* cell = GetCell(row, col);
-      if (!cell) continue;
-      int state = cell->GetState();
-      if (nowFixed) {
-        state |= GVIS_FIXED | GVIS_FIXEDCOL;
-      } else if (row < m_nFixedRows) {
-        state &= ~GVIS_FIXEDCOL;
-      } else {
-        state &= ~(GVIS_FIXED | GVIS_FIXEDCOL);
-      }
-      cell->SetState(state);
-      cell->SetBackColor(CLR_DEFAULT);
-      cell->SetTextColor(CLR_DEFAULT);
+      if (CGridCellBase* cell = GetCell(row, col))
+        RefixCell(*cell, GVIS_FIXEDCOL, nowFixed, row < m_nFixedRows);
     }
   }
   m_nFixedCols = n;
@@ -698,5 +692,58 @@ CellId CGridModel::NextFocus(CellId focus, int vk, bool shift, bool* toDefault) 
   }
   return next;
 }
+
+#ifndef NDEBUG
+bool CGridModel::CheckInvariants(std::string* why) const {
+  auto fail = [why](std::string reason, int row = -1, int col = -1) {
+    if (row >= 0) reason += " at " + std::to_string(row) + "," + std::to_string(col);
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (m_RowData.size() != static_cast<std::size_t>(m_nRows)) return fail("row count");
+  if (m_arRowHeights.size() != static_cast<std::size_t>(m_nRows)) return fail("row heights");
+  if (m_arColWidths.size() != static_cast<std::size_t>(m_nCols)) return fail("column widths");
+  for (int row = 0; row < m_nRows; ++row)
+    if (m_RowData[row].size() != static_cast<std::size_t>(m_nCols))
+      return fail("cells in the row", row, 0);
+
+  for (const auto& [key, id] : m_SelectedCellMap) {
+    if (key != CellKey(id.row, id.col)) return fail("selection key", id.row, id.col);
+    const CGridCellBase* cell = GetCell(id.row, id.col);
+    if (!cell || !cell->IsSelected()) return fail("selected cell not marked", id.row, id.col);
+  }
+  for (int row = 0; row < m_nRows; ++row)
+    for (int col = 0; col < m_nCols; ++col) {
+      const CGridCellBase* cell = GetCell(row, col);
+      if (!cell) continue;
+      if (cell->IsSelected() && !m_SelectedCellMap.count(CellKey(row, col)))
+        return fail("marked cell not in the selection", row, col);
+      const bool isFocus = row == m_idCurrentCell.row && col == m_idCurrentCell.col;
+      // Only, not always: a focus set outside the table keeps no bit when the
+      // table later grows over it.
+      if (cell->IsFocused() && !isFocus) return fail("focused bit", row, col);
+      if (cell->IsMergeOwner()) {
+        const CellRange& r = cell->GetMergeRange();
+        if (r.minRow != row || r.minCol != col || r.maxRow >= m_nRows || r.maxCol >= m_nCols)
+          return fail("merge outside the table", row, col);
+        for (int mr = r.minRow; mr <= r.maxRow; ++mr)
+          for (int mc = r.minCol; mc <= r.maxCol; ++mc) {
+            if (mr == row && mc == col) continue;
+            const CGridCellBase* part = GetCell(mr, mc);
+            if (!part || !part->IsMerged() || part->GetMergeOwner() != CellId{row, col})
+              return fail("merge part not owned by its merge", mr, mc);
+          }
+      }
+      if (cell->IsMerged()) {
+        if (cell->IsMergeOwner()) return fail("merges overlap", row, col);
+        const CellId owner = cell->GetMergeOwner();
+        const CGridCellBase* head = GetCell(owner.row, owner.col);
+        if (!head || !head->IsMergeOwner() || !head->GetMergeRange().InRange(row, col))
+          return fail("merged cell outside its owner's merge", row, col);
+      }
+    }
+  return true;
+}
+#endif
 
 }  // namespace kestrova

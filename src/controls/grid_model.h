@@ -156,6 +156,12 @@ class CGridModel {
   int FirstVisibleRow() const;
   int LastVisibleRow() const;
 
+#ifndef NDEBUG
+  // Checks the invariants at the top of this file; on a breach returns false
+  // with the first one found in *why.
+  bool CheckInvariants(std::string* why = nullptr) const;
+#endif
+
  private:
   using CellMap = std::unordered_map<std::uint64_t, CellId>;
   // 32 bits each, so rows past 65,535 keep keys of their own.
@@ -173,6 +179,7 @@ class CGridModel {
     ++m_nLayoutVersion;
     m_bRowStartDirty = m_bColStartDirty = true;
   }
+  static void RefixCell(CGridCellBase& cell, int axisBit, bool nowFixed, bool fixedOnOtherAxis);
   void DissolveMergesOutside();
   void DissolveMerge(CGridCellBase* owner);
 

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "controls/qt_colour.h"
+
 namespace kestrova {
 
 CGridTitleTip::CGridTitleTip(QWidget* grid)
@@ -50,12 +52,10 @@ bool CGridTitleTip::InHoverRect(POINT p) const {
 void CGridTitleTip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPalette pal = palette();
-  const QColor back = m_crBack != CLR_DEFAULT
-                          ? QColor(GetRValue(m_crBack), GetGValue(m_crBack), GetBValue(m_crBack))
-                          : pal.color(QPalette::ToolTipBase);
-  const QColor fore = m_crText != CLR_DEFAULT
-                          ? QColor(GetRValue(m_crText), GetGValue(m_crText), GetBValue(m_crText))
-                          : pal.color(QPalette::ToolTipText);
+  const QColor back =
+      m_crBack != CLR_DEFAULT ? ToQColor(m_crBack) : pal.color(QPalette::ToolTipBase);
+  const QColor fore =
+      m_crText != CLR_DEFAULT ? ToQColor(m_crText) : pal.color(QPalette::ToolTipText);
   p.fillRect(rect(), back);
   p.setPen(fore);
   p.drawRect(rect().adjusted(0, 0, -1, -1));

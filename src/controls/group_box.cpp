@@ -14,30 +14,30 @@ CGroupBox::CGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, p
 
 void CGroupBox::Init() {
   const QPalette pal = palette();
-  shadowDefault_ = shadow_ = ToColorRef(pal.color(QPalette::Dark));
-  highlightDefault_ = highlight_ = ToColorRef(pal.color(QPalette::Light));
+  m_shadowDefault = m_shadow = ToColorRef(pal.color(QPalette::Dark));
+  m_highlightDefault = m_highlight = ToColorRef(pal.color(QPalette::Light));
   // 8 points, normal weight, in the program's family (the old face is absent here).
-  titleFont_ = font();
-  titleFont_.setPointSize(8);
-  titleFont_.setWeight(QFont::Normal);
-  titleFont_.setItalic(false);
+  m_titleFont = font();
+  m_titleFont.setPointSize(8);
+  m_titleFont.setWeight(QFont::Normal);
+  m_titleFont.setItalic(false);
 }
 
 void CGroupBox::SetFrameColors(COLORREF shadow, COLORREF highlight, bool redraw) {
-  shadow_ = shadow == 0 ? shadowDefault_ : shadow;
-  highlight_ = highlight == 0 ? highlightDefault_ : highlight;
+  m_shadow = shadow == 0 ? m_shadowDefault : shadow;
+  m_highlight = highlight == 0 ? m_highlightDefault : highlight;
   if (redraw) update();
 }
 
 void CGroupBox::SetTitleColor(COLORREF colour, bool redraw) {
-  titleColour_ = colour;
+  m_titleColour = colour;
   if (redraw) update();
 }
 
 void CGroupBox::SetFrameStyle(int style) {
-  frameStyle_ = (style == kFrameInward || style == kFrameOutward || style == kFrameSingle)
-                    ? style
-                    : kFrameInward;
+  m_frameStyle = (style == kFrameInward || style == kFrameOutward || style == kFrameSingle)
+                     ? style
+                     : kFrameInward;
 }
 
 void CGroupBox::ApplyOwnerLook() {
@@ -73,7 +73,7 @@ CGroupBox::Gap CGroupBox::TitleGap(int left, int right, int textWidth, int align
 QString CGroupBox::GapText() const { return QStringLiteral(" %1 ").arg(title()); }
 
 int CGroupBox::GapTextWidth() const {
-  return QFontMetrics(titleFont_).horizontalAdvance(GapText());
+  return QFontMetrics(m_titleFont).horizontalAdvance(GapText());
 }
 
 int CGroupBox::TopLineY() const { return QFontMetrics(font()).height() / 2 - 1; }
@@ -82,15 +82,15 @@ void CGroupBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect frame = rect();
   const int L = frame.left(), R = frame.right(), B = frame.bottom();
-  const int W = penWidth_;
+  const int W = m_penWidth;
   const int y = frame.top() + TopLineY();
   const int w = GapTextWidth();
-  const Gap gap = TitleGap(L, R, w, TitleAlignment(), margin_);
+  const Gap gap = TitleGap(L, R, w, TitleAlignment(), m_margin);
   const int x1 = gap.x1, x2 = gap.x2;
 
   const bool enabled = isEnabled();
-  const QColor shadow = ToQColor(enabled ? shadow_ : shadowDefault_);
-  const QColor light = ToQColor(enabled ? highlight_ : highlightDefault_);
+  const QColor shadow = ToQColor(enabled ? m_shadow : m_shadowDefault);
+  const QColor light = ToQColor(enabled ? m_highlight : m_highlightDefault);
   QPen shadowPen(shadow, W, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
   QPen lightPen(light, W, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
   auto path = [&p](const QPen& pen, std::initializer_list<QPoint> pts) {
@@ -98,9 +98,9 @@ void CGroupBox::paintEvent(QPaintEvent*) {
     p.drawPolyline(QPolygon(QList<QPoint>(pts)));
   };
 
-  if (frameStyle_ == kFrameSingle) {
+  if (m_frameStyle == kFrameSingle) {
     path(shadowPen, {{x1, y}, {L, y}, {L, B}, {R, B}, {R, y}, {x2, y}});
-  } else if (frameStyle_ == kFrameOutward) {
+  } else if (m_frameStyle == kFrameOutward) {
     path(shadowPen, {{x1, y}, {L, y}, {L, B}, {R, B}, {R, y}, {x2, y}});
     path(
         lightPen,
@@ -112,15 +112,15 @@ void CGroupBox::paintEvent(QPaintEvent*) {
     path(lightPen, {{R - 2 * W, y + W}, {x2, y + W}});
   }
 
-  if (title().isEmpty() || noTitle_) return;
-  p.setFont(titleFont_);
+  if (title().isEmpty() || m_noTitle) return;
+  p.setFont(m_titleFont);
   if (enabled) {
-    p.setPen(ToQColor(titleColour_));
+    p.setPen(ToQColor(m_titleColour));
     p.drawText(QRect(QPoint(x1, y), QPoint(x2, y)),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, GapText());
   } else {
     // Embossed, as disabled text is drawn.
-    const QFontMetrics fm(titleFont_);
+    const QFontMetrics fm(m_titleFont);
     const QRect box(x1, y - fm.height() / 2, w, fm.height());
     const QPalette pal = palette();
     p.setPen(pal.color(QPalette::Light));

@@ -24,14 +24,14 @@ class CGroupBox : public QGroupBox {
   void SetTitleColor(COLORREF colour, bool redraw = true);
   // 11, 12 or 0x8000; any other value becomes 11. No repaint.
   void SetFrameStyle(int style);
-  int FrameStyle() const { return frameStyle_; }
-  void SetPenWidth(int width) { penWidth_ = width > 0 ? width : 1; }
-  int PenWidth() const { return penWidth_; }
-  void SetNoTitle(bool on) { noTitle_ = on; }
+  int FrameStyle() const { return m_frameStyle; }
+  void SetPenWidth(int width) { m_penWidth = width > 0 ? width : 1; }
+  int PenWidth() const { return m_penWidth; }
+  void SetNoTitle(bool on) { m_noTitle = on; }
   int TitleAlignment() const;
-  COLORREF ShadowColour() const { return shadow_; }
-  COLORREF HighlightColour() const { return highlight_; }
-  const QFont& TitleFont() const { return titleFont_; }
+  COLORREF ShadowColour() const { return m_shadow; }
+  COLORREF HighlightColour() const { return m_highlight; }
+  const QFont& TitleFont() const { return m_titleFont; }
 
   // The owners' look: title 0xC8, frame 0xC83C3C, pen 5, one line.
   void ApplyOwnerLook();
@@ -54,16 +54,16 @@ class CGroupBox : public QGroupBox {
  private:
   void Init();
 
-  COLORREF shadow_ = 0;
-  COLORREF highlight_ = 0;
-  COLORREF shadowDefault_ = 0;
-  COLORREF highlightDefault_ = 0;
-  bool noTitle_ = false;
-  int penWidth_ = 1;
-  COLORREF titleColour_ = 0;
-  QFont titleFont_;
-  int margin_ = 8;
-  int frameStyle_ = kFrameInward;
+  COLORREF m_shadow = 0;
+  COLORREF m_highlight = 0;
+  COLORREF m_shadowDefault = 0;
+  COLORREF m_highlightDefault = 0;
+  bool m_noTitle = false;
+  int m_penWidth = 1;
+  COLORREF m_titleColour = 0;
+  QFont m_titleFont;
+  int m_margin = 8;
+  int m_frameStyle = kFrameInward;
 };
 
 }  // namespace kestrova

@@ -36,50 +36,50 @@ void CHoverButton::ResetColours() {
   const QPalette pal = palette();
   const COLORREF face = ToColorRef(pal.color(QPalette::Button));
   const COLORREF text = ToColorRef(pal.color(QPalette::ButtonText));
-  for (int i = 0; i < BTNST_MAX_COLORS; ++i) colours_[i] = (i % 2 == 0) ? face : text;
+  for (int i = 0; i < BTNST_MAX_COLORS; ++i) m_colours[i] = (i % 2 == 0) ? face : text;
 }
 
 void CHoverButton::RequestRepaint() {
-  ++repaintRequests_;
+  ++m_repaintRequests;
   update();
 }
 
 int CHoverButton::SetIcon(const QImage& in, int out) {
   if (in.isNull()) {
-    iconIn_ = QImage();
-    iconOut_ = QImage();
+    m_iconIn = QImage();
+    m_iconOut = QImage();
     RequestRepaint();
     return BTNST_INVALIDRESOURCE;
   }
-  iconIn_ = in.convertToFormat(QImage::Format_ARGB32);
+  m_iconIn = in.convertToFormat(QImage::Format_ARGB32);
   if (out == kOutGrey)
-    iconOut_ = GreyCopy(iconIn_);
+    m_iconOut = GreyCopy(m_iconIn);
   else if (out == kOutDarker)
-    iconOut_ = DarkerCopy(iconIn_);
+    m_iconOut = DarkerCopy(m_iconIn);
   else
-    iconOut_ = QImage();
+    m_iconOut = QImage();
   RequestRepaint();
   return BTNST_OK;
 }
 
 int CHoverButton::SetIcon(const QImage& in, const QImage& out) {
   if (in.isNull()) return SetIcon(in, kOutNone);
-  iconIn_ = in.convertToFormat(QImage::Format_ARGB32);
-  iconOut_ = out.isNull() ? QImage() : out.convertToFormat(QImage::Format_ARGB32);
+  m_iconIn = in.convertToFormat(QImage::Format_ARGB32);
+  m_iconOut = out.isNull() ? QImage() : out.convertToFormat(QImage::Format_ARGB32);
   RequestRepaint();
   return BTNST_OK;
 }
 
 int CHoverButton::SetColor(int index, COLORREF colour, bool repaint) {
   if (index < 0 || index >= BTNST_MAX_COLORS) return BTNST_INVALIDINDEX;
-  colours_[index] = colour;
+  m_colours[index] = colour;
   if (repaint) RequestRepaint();
   return BTNST_OK;
 }
 
 COLORREF CHoverButton::GetColor(int index) const {
   if (index < 0 || index >= BTNST_MAX_COLORS) return 0;
-  return colours_[index];
+  return m_colours[index];
 }
 
 COLORREF CHoverButton::OffsetColorValue(COLORREF c, int offset) {
@@ -95,18 +95,18 @@ COLORREF CHoverButton::OffsetColorValue(COLORREF c, int offset) {
 int CHoverButton::OffsetColor(int index, int offset, bool repaint) {
   if (index < 0 || index >= BTNST_MAX_COLORS) return BTNST_INVALIDINDEX;
   if (offset < -255 || offset > 255) return BTNST_BADPARAM;
-  colours_[index] = OffsetColorValue(colours_[index], offset);
+  m_colours[index] = OffsetColorValue(m_colours[index], offset);
   if (repaint) RequestRepaint();
   return BTNST_OK;
 }
 
 void CHoverButton::DrawBorder(bool on, bool repaint) {
-  drawBorder_ = on;
+  m_drawBorder = on;
   if (repaint) RequestRepaint();
 }
 
 void CHoverButton::SetFlatLook(bool flat) {
-  flat_ = flat;
+  m_flat = flat;
   RequestRepaint();
 }
 
@@ -141,21 +141,21 @@ QImage CHoverButton::DarkerCopy(const QImage& icon) {
 
 void CHoverButton::Hover(bool inside, bool leftDown) {
   // A press that began elsewhere does not light the button when dragged onto it.
-  if ((leftDown && !mouseOver_) || !flat_) return;
+  if ((leftDown && !m_mouseOver) || !m_flat) return;
   if (inside) {
-    if (!mouseOver_) {
-      mouseOver_ = true;
+    if (!m_mouseOver) {
+      m_mouseOver = true;
       RequestRepaint();
     }
-  } else if (mouseOver_) {
-    mouseOver_ = false;
+  } else if (m_mouseOver) {
+    m_mouseOver = false;
     RequestRepaint();
   }
 }
 
 void CHoverButton::ClearMouseOver() {
-  if (!mouseOver_) return;
-  mouseOver_ = false;
+  if (!m_mouseOver) return;
+  m_mouseOver = false;
   RequestRepaint();
 }
 
@@ -212,17 +212,17 @@ void CHoverButton::OnSystemColoursChanged() {
 
 void CHoverButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  pressed_ = isDown();
-  focus_ = hasFocus();
-  disabled_ = !isEnabled();
+  m_pressed = isDown();
+  m_focus = hasFocus();
+  m_disabled = !isEnabled();
   QRect r = rect();
   DrawTheBackground(p, r);
   DrawTheBorder(p, r);
   QRect caption = r;
-  if (!iconIn_.isNull()) DrawTheIcon(p, r, caption);
+  if (!m_iconIn.isNull()) DrawTheIcon(p, r, caption);
   DrawTheBitmap(p, r);
   if (!text().isEmpty()) DrawTheText(p, caption);
-  if (focus_ && !flat_) {
+  if (m_focus && !m_flat) {
     QStyleOptionFocusRect opt;
     opt.initFrom(this);
     opt.rect = r.adjusted(3, 3, -3, -3);
@@ -232,25 +232,25 @@ void CHoverButton::paintEvent(QPaintEvent*) {
 
 void CHoverButton::DrawTheBackground(QPainter& p, QRect& rect) {
   int index = BTNST_COLOR_BK_OUT;
-  if (mouseOver_ || pressed_)
+  if (m_mouseOver || m_pressed)
     index = BTNST_COLOR_BK_IN;
-  else if (focus_)
+  else if (m_focus)
     index = BTNST_COLOR_BK_FOCUS;
-  if (!flat_ && (focus_ || isDefault())) {
+  if (!m_flat && (m_focus || isDefault())) {
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect.adjusted(0, 0, -1, -1));
     rect.adjust(1, 1, -1, -1);
   }
-  p.fillRect(rect, ToQColor(colours_[index]));
+  p.fillRect(rect, ToQColor(m_colours[index]));
 }
 
 void CHoverButton::DrawTheBorder(QPainter& p, const QRect& rect) {
   const QPalette pal = palette();
   const QRect r = rect.adjusted(0, 0, -1, -1);
-  if (pressed_) {
-    if (flat_) {
-      if (drawBorder_) Draw3dRect(p, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+  if (m_pressed) {
+    if (m_flat) {
+      if (m_drawBorder) Draw3dRect(p, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
     } else {
       p.setPen(pal.color(QPalette::Dark));
       p.setBrush(Qt::NoBrush);
@@ -258,17 +258,17 @@ void CHoverButton::DrawTheBorder(QPainter& p, const QRect& rect) {
     }
     return;
   }
-  if (!flat_) {
+  if (!m_flat) {
     Draw3dRect(p, r, pal.color(QPalette::Light), pal.color(QPalette::Shadow));
     Draw3dRect(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Midlight),
                pal.color(QPalette::Dark));
-  } else if (drawBorder_ && mouseOver_) {
+  } else if (m_drawBorder && m_mouseOver) {
     Draw3dRect(p, r, pal.color(QPalette::Light), pal.color(QPalette::Dark));
   }
 }
 
 void CHoverButton::DrawTheIcon(QPainter& p, const QRect& rect, QRect& caption) {
-  const QImage& icon = (pressed_ || mouseOver_ || iconOut_.isNull()) ? iconIn_ : iconOut_;
+  const QImage& icon = (m_pressed || m_mouseOver || m_iconOut.isNull()) ? m_iconIn : m_iconOut;
   const int w = icon.width(), h = icon.height();
   int x = 0;
   if (!text().isEmpty()) {
@@ -278,11 +278,11 @@ void CHoverButton::DrawTheIcon(QPainter& p, const QRect& rect, QRect& caption) {
     x = rect.left() + (rect.width() - w) / 2;
   }
   int y = rect.top() + (rect.height() - h) / 2;
-  if (pressed_) {
+  if (m_pressed) {
     x += 1;
     y += 1;
   }
-  if (disabled_) {
+  if (m_disabled) {
     // The style reads the palette from the option: it may not be null.
     QStyleOption option;
     option.initFrom(this);
@@ -296,10 +296,10 @@ void CHoverButton::DrawTheIcon(QPainter& p, const QRect& rect, QRect& caption) {
 void CHoverButton::DrawTheBitmap(QPainter&, const QRect&) {}
 
 void CHoverButton::DrawTheText(QPainter& p, QRect caption) {
-  if (pressed_) caption.translate(1, 1);
+  if (m_pressed) caption.translate(1, 1);
   const int flags = Qt::AlignCenter | Qt::TextWordWrap;
   p.setFont(font());
-  if (disabled_) {
+  if (m_disabled) {
     const QPalette pal = palette();
     p.setPen(pal.color(QPalette::Light));
     p.drawText(caption.translated(1, 1), flags, text());
@@ -308,11 +308,11 @@ void CHoverButton::DrawTheText(QPainter& p, QRect caption) {
     return;
   }
   int index = BTNST_COLOR_FG_OUT;
-  if (mouseOver_ || pressed_)
+  if (m_mouseOver || m_pressed)
     index = BTNST_COLOR_FG_IN;
-  else if (focus_)
+  else if (m_focus)
     index = BTNST_COLOR_FG_FOCUS;
-  p.setPen(ToQColor(colours_[index]));
+  p.setPen(ToQColor(m_colours[index]));
   p.drawText(caption, flags, text());
 }
 

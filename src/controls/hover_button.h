@@ -48,11 +48,11 @@ class CHoverButton : public QPushButton {
   // Only flat buttons track the mouse; a non-flat one has a 3-D frame.
   void SetFlatLook(bool flat);
 
-  bool IsMouseOver() const { return mouseOver_; }
-  const QImage& InIcon() const { return iconIn_; }
-  const QImage& OutIcon() const { return iconOut_; }
+  bool IsMouseOver() const { return m_mouseOver; }
+  const QImage& InIcon() const { return m_iconIn; }
+  const QImage& OutIcon() const { return m_iconOut; }
   // How often the button asked to be repainted (each hover change asks once).
-  int RepaintRequests() const { return repaintRequests_; }
+  int RepaintRequests() const { return m_repaintRequests; }
 
   // The colour shifted by one common offset, cut so that no channel leaves 0..255.
   static COLORREF OffsetColorValue(COLORREF colour, int offset);
@@ -70,9 +70,9 @@ class CHoverButton : public QPushButton {
   virtual void OnSystemColoursChanged();
 
   void RequestRepaint();
-  bool IsFlatLook() const { return flat_; }
-  bool IsPressedState() const { return pressed_; }
-  bool HasFocusState() const { return focus_; }
+  bool IsFlatLook() const { return m_flat; }
+  bool IsPressedState() const { return m_pressed; }
+  bool HasFocusState() const { return m_focus; }
 
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,16 +87,16 @@ class CHoverButton : public QPushButton {
   void ClearMouseOver();
   void Hover(bool inside, bool leftDown);
 
-  bool flat_ = true;
-  bool drawBorder_ = true;
-  bool mouseOver_ = false;
-  bool pressed_ = false;
-  bool focus_ = false;
-  bool disabled_ = false;
-  COLORREF colours_[BTNST_MAX_COLORS] = {};
-  QImage iconIn_;
-  QImage iconOut_;
-  int repaintRequests_ = 0;
+  bool m_flat = true;
+  bool m_drawBorder = true;
+  bool m_mouseOver = false;
+  bool m_pressed = false;
+  bool m_focus = false;
+  bool m_disabled = false;
+  COLORREF m_colours[BTNST_MAX_COLORS] = {};
+  QImage m_iconIn;
+  QImage m_iconOut;
+  int m_repaintRequests = 0;
 };
 
 }  // namespace kestrova

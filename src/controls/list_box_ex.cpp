@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <memory>
 #include <stdexcept>
 
 #include "controls/qt_colour.h"
@@ -17,7 +18,7 @@ constexpr int kRecordRole = Qt::UserRole + 1;
 // when selected, in transparent mode.
 class ListBoxExDelegate : public QStyledItemDelegate {
  public:
-  explicit ListBoxExDelegate(CListBoxEx* box) : QStyledItemDelegate(box), box_(box) {}
+  explicit ListBoxExDelegate(CListBoxEx* box) : QStyledItemDelegate(box), m_box(box) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
     return QSize(option.rect.width(), CListBoxEx::kItemHeight);
@@ -31,24 +32,24 @@ class ListBoxExDelegate : public QStyledItemDelegate {
     const int bitmapId = index.data(kRecordRole).toInt();
     p->save();
     if (!selected) {
-      p->fillRect(r, ToQColor(box_->NormalBackground()));
+      p->fillRect(r, ToQColor(m_box->NormalBackground()));
       Edge(p, r);
       Content(p, r, bitmapId, text, QColor(Qt::black), 2);
     } else {
       p->setPen(Qt::black);
       p->setBrush(Qt::NoBrush);
       p->drawRect(r.adjusted(0, 0, -1, -1));
-      p->fillRect(r.adjusted(0, 1, 0, 0), ToQColor(box_->SelectedBackground()));
+      p->fillRect(r.adjusted(0, 1, 0, 0), ToQColor(m_box->SelectedBackground()));
       Edge(p, r);
-      Content(p, r, bitmapId, text, ToQColor(box_->SelectedText()), 10);
+      Content(p, r, bitmapId, text, ToQColor(m_box->SelectedText()), 10);
     }
     p->restore();
   }
 
  private:
   void Edge(QPainter* p, const QRect& r) const {
-    if (!box_->SunkenEdge()) return;
-    const QPalette pal = box_->palette();
+    if (!m_box->SunkenEdge()) return;
+    const QPalette pal = m_box->palette();
     p->setPen(pal.color(QPalette::Dark));
     p->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
     p->setPen(pal.color(QPalette::Light));
@@ -57,17 +58,17 @@ class ListBoxExDelegate : public QStyledItemDelegate {
 
   void Content(QPainter* p, const QRect& r, int bitmapId, const QString& text, const QColor& colour,
                int shift) const {
-    const QPixmap pix = box_->BitmapFor(bitmapId);
+    const QPixmap pix = m_box->BitmapFor(bitmapId);
     if (!pix.isNull())
       p->drawPixmap(QPoint(r.left(), r.top() + 5), pix, QRect(0, 0, CListBoxEx::kBitmapWidth, 20));
     const QRect textRect(QPoint(r.left() + CListBoxEx::kBitmapWidth + shift, r.top() + 5),
                          r.bottomRight());
     p->setPen(colour);
-    p->setFont(box_->font());
+    p->setFont(m_box->font());
     p->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
   }
 
-  CListBoxEx* box_;
+  CListBoxEx* m_box;
 };
 
 }  // namespace
@@ -92,21 +93,21 @@ int CListBoxEx::AddItem(const std::string& text, int bitmapId) {
   record->bitmapId = bitmapId;
   auto* item = new QListWidgetItem(QString::fromStdString(record->text));
   item->setData(kRecordRole, bitmapId);
-  records_.push_back(std::move(record));
+  m_records.push_back(std::move(record));
   addItem(item);
   return count() - 1;
 }
 
 const CListBoxEx::ItemRecord& CListBoxEx::RecordAt(int index) const {
   if (index < 0 || index >= GetItemCount()) throw std::invalid_argument("no such list item");
-  return *records_[static_cast<std::size_t>(index)];
+  return *m_records[static_cast<std::size_t>(index)];
 }
 
 void CListBoxEx::DeleteItem(int index) {
   RecordAt(index);
   const bool wasSelected = GetSelectedItem() == index;
-  records_.erase(records_.begin() + index);
-  delete takeItem(index);
+  m_records.erase(m_records.begin() + index);
+  const std::unique_ptr<QListWidgetItem> taken(takeItem(index));  // ours once taken
   if (wasSelected) {
     // Windows leaves no selection here; Qt would move it to a neighbour, which
     // a later log-in or deletion would then act on.
@@ -137,19 +138,19 @@ std::string CListBoxEx::GetItemText(int index) const {
 int CListBoxEx::GetItemBitmap(int index) const { return RecordAt(index).bitmapId; }
 
 QPixmap CListBoxEx::BitmapFor(int bitmapId) const {
-  return loader_ ? loader_(bitmapId) : QPixmap();
+  return m_loader ? m_loader(bitmapId) : QPixmap();
 }
 
 void CListBoxEx::SetSunkenEdge(bool on) {
-  sunkenEdge_ = on;
+  m_sunkenEdge = on;
   viewport()->update();
 }
 
 void CListBoxEx::OnCurrentRowChanged(int row) {
-  if (row == painted_) return;
-  if (QListWidgetItem* old = item(painted_)) viewport()->update(visualItemRect(old));
+  if (row == m_painted) return;
+  if (QListWidgetItem* old = item(m_painted)) viewport()->update(visualItemRect(old));
   if (QListWidgetItem* now = item(row)) viewport()->update(visualItemRect(now));
-  painted_ = row;
+  m_painted = row;
 }
 
 }  // namespace kestrova

@@ -39,17 +39,17 @@ class CListBoxEx : public QListWidget {
   // At most 51 GBK bytes of the item's text; std::invalid_argument when missing.
   std::string GetItemText(int index) const;
   int GetItemBitmap(int index) const;
-  int GetItemCount() const { return static_cast<int>(records_.size()); }
+  int GetItemCount() const { return static_cast<int>(m_records.size()); }
 
   // Pictures by bitmap id; without a loader no picture is drawn.
-  void SetBitmapLoader(std::function<QPixmap(int)> loader) { loader_ = std::move(loader); }
+  void SetBitmapLoader(std::function<QPixmap(int)> loader) { m_loader = std::move(loader); }
   QPixmap BitmapFor(int bitmapId) const;
 
-  bool SunkenEdge() const { return sunkenEdge_; }
+  bool SunkenEdge() const { return m_sunkenEdge; }
   void SetSunkenEdge(bool on);
-  COLORREF SelectedBackground() const { return selBack_; }
-  COLORREF NormalBackground() const { return normalBack_; }
-  COLORREF SelectedText() const { return selText_; }
+  COLORREF SelectedBackground() const { return m_selBack; }
+  COLORREF NormalBackground() const { return m_normalBack; }
+  COLORREF SelectedText() const { return m_selText; }
 
  private:
   struct ItemRecord {
@@ -59,13 +59,13 @@ class CListBoxEx : public QListWidget {
   const ItemRecord& RecordAt(int index) const;
   void OnCurrentRowChanged(int row);
 
-  std::vector<std::unique_ptr<ItemRecord>> records_;  // in list order
-  std::function<QPixmap(int)> loader_;
-  int painted_ = 0;  // the item last repainted as selected
-  bool sunkenEdge_ = true;
-  COLORREF selBack_ = 0xFF0000;     // blue
-  COLORREF normalBack_ = 0xFFFFFF;  // white
-  COLORREF selText_ = 0xFFFFFF;     // white
+  std::vector<std::unique_ptr<ItemRecord>> m_records;  // in list order
+  std::function<QPixmap(int)> m_loader;
+  int m_painted = 0;  // the item last repainted as selected
+  bool m_sunkenEdge = true;
+  COLORREF m_selBack = 0xFF0000;     // blue
+  COLORREF m_normalBack = 0xFFFFFF;  // white
+  COLORREF m_selText = 0xFFFFFF;     // white
 };
 
 }  // namespace kestrova

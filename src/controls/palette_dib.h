@@ -19,23 +19,23 @@ class CPaletteDib {
   // Any earlier content is freed. False for a size below 1 or another depth.
   bool Create(int width, int height, int bitsPerPixel);
   void Clear();
-  bool IsEmpty() const { return width_ == 0; }
+  bool IsEmpty() const { return m_width == 0; }
 
   // Out-of-range indices are ignored.
   void SetPaletteEntry(int index, int red, int green, int blue);
   COLORREF GetPaletteEntry(int index) const;
-  int GetPaletteSize() const { return static_cast<int>(palette_.size()); }
+  int GetPaletteSize() const { return static_cast<int>(m_palette.size()); }
 
   // Every entry moves towards colour by percent (at most 100):
   // channel = (colour channel * p + channel * (100 - p)) / 100.
   void BlendPalette(COLORREF colour, int percent);
 
-  std::uint8_t* GetBits() { return bits_.data(); }
-  const std::uint8_t* GetBits() const { return bits_.data(); }
-  int GetLineWidth() const { return lineWidth_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
-  int GetBitsPerPixel() const { return bpp_; }
+  std::uint8_t* GetBits() { return m_bits.data(); }
+  const std::uint8_t* GetBits() const { return m_bits.data(); }
+  int GetLineWidth() const { return m_lineWidth; }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  int GetBitsPerPixel() const { return m_bpp; }
 
   // The palette index of pixel (x, y), y counted from the top; 8 bits only.
   std::uint8_t GetPixelIndex(int x, int y) const;
@@ -45,12 +45,12 @@ class CPaletteDib {
   QImage ToImage() const;
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  int bpp_ = 0;
-  int lineWidth_ = 0;
-  std::vector<COLORREF> palette_;
-  std::vector<std::uint8_t> bits_;  // bottom row first
+  int m_width = 0;
+  int m_height = 0;
+  int m_bpp = 0;
+  int m_lineWidth = 0;
+  std::vector<COLORREF> m_palette;
+  std::vector<std::uint8_t> m_bits;  // bottom row first
 };
 
 }  // namespace kestrova

@@ -13,11 +13,11 @@ CShadeButton::CShadeButton(const QString& text, QWidget* parent) : CHoverButton(
 void CShadeButton::SetShade(int type, int granularity, int highlight, int colouring,
                             COLORREF colour) {
   if (type != SHS_VSHADE) return;
-  shaded_ = true;
-  granularity_ = granularity;
-  highlight_ = highlight;
-  colouring_ = colouring;
-  colour_ = colour;
+  m_shaded = true;
+  m_granularity = granularity;
+  m_highlight = highlight;
+  m_colouring = colouring;
+  m_colour = colour;
   Rebuild();
 }
 
@@ -27,32 +27,32 @@ void CShadeButton::SetStandardShade() {
 }
 
 void CShadeButton::Rebuild(bool repaint) {
-  if (!shaded_) return;
+  if (!m_shaded) return;
   const QPalette pal = palette();
   ShadeSystemColours sys;
   sys.shadow = ToColorRef(pal.color(QPalette::Dark));
   sys.face = ToColorRef(pal.color(QPalette::Button));
   sys.highlight = ToColorRef(pal.color(QPalette::Light));
-  MakeVerticalShade(width(), height(), granularity_, highlight_, colouring_, colour_, sys, grain_,
-                    normal_, hover_);
+  MakeVerticalShade(width(), height(), m_granularity, m_highlight, m_colouring, m_colour, sys,
+                    m_grain, m_normal, m_hover);
   if (repaint) RequestRepaint();
 }
 
 void CShadeButton::DrawTheBackground(QPainter& p, QRect& rect) {
   // A hidden button gets no resize events; catch up before drawing.
-  if (shaded_ &&
-      (normal_.GetWidth() != std::max(width(), 1) || normal_.GetHeight() != std::max(height(), 1)))
+  if (m_shaded && (m_normal.GetWidth() != std::max(width(), 1) ||
+                   m_normal.GetHeight() != std::max(height(), 1)))
     Rebuild(false);
-  if (normal_.IsEmpty()) {
+  if (m_normal.IsEmpty()) {
     CHoverButton::DrawTheBackground(p, rect);
     return;
   }
   if (!IsMouseOver())
-    p.drawImage(0, 0, normal_.ToImage());
+    p.drawImage(0, 0, m_normal.ToImage());
   else if (IsPressedState())
-    p.drawImage(1, 1, hover_.ToImage());
+    p.drawImage(1, 1, m_hover.ToImage());
   else
-    p.drawImage(0, 0, hover_.ToImage());
+    p.drawImage(0, 0, m_hover.ToImage());
 }
 
 void CShadeButton::OnSystemColoursChanged() {
@@ -62,7 +62,7 @@ void CShadeButton::OnSystemColoursChanged() {
 
 void CShadeButton::resizeEvent(QResizeEvent* event) {
   CHoverButton::resizeEvent(event);
-  if (shaded_ && event->size() != event->oldSize()) Rebuild();
+  if (m_shaded && event->size() != event->oldSize()) Rebuild();
 }
 
 }  // namespace kestrova

@@ -28,8 +28,8 @@ class CShadeButton : public CHoverButton {
   void SetShade(int type, int granularity, int highlight, int colouring, COLORREF colour);
   void SetStandardShade();
 
-  const CPaletteDib& NormalPicture() const { return normal_; }
-  const CPaletteDib& HoverPicture() const { return hover_; }
+  const CPaletteDib& NormalPicture() const { return m_normal; }
+  const CPaletteDib& HoverPicture() const { return m_hover; }
 
  protected:
   void DrawTheBackground(QPainter& p, QRect& rect) override;
@@ -39,14 +39,14 @@ class CShadeButton : public CHoverButton {
  private:
   void Rebuild(bool repaint = true);
 
-  bool shaded_ = false;
-  int granularity_ = 0;
-  int highlight_ = 0;
-  int colouring_ = 0;
-  COLORREF colour_ = 0;
-  CGrainSource grain_;
-  CPaletteDib normal_;
-  CPaletteDib hover_;
+  bool m_shaded = false;
+  int m_granularity = 0;
+  int m_highlight = 0;
+  int m_colouring = 0;
+  COLORREF m_colour = 0;
+  CGrainSource m_grain;
+  CPaletteDib m_normal;
+  CPaletteDib m_hover;
 };
 
 }  // namespace kestrova

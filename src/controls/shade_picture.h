@@ -21,12 +21,12 @@ struct ShadeSystemColours {
 class CGrainSource {
  public:
   int Next() {
-    seed_ = seed_ * 214013u + 2531011u;
-    return static_cast<int>((seed_ >> 16) & 0x7FFF);
+    m_seed = m_seed * 214013u + 2531011u;
+    return static_cast<int>((m_seed >> 16) & 0x7FFF);
   }
 
  private:
-  std::uint32_t seed_ = 1;
+  std::uint32_t m_seed = 1;
 };
 
 // Palette entry i for the shade: 0..127 from shadow to face, 128..255 from face

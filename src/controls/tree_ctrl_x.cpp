@@ -11,25 +11,25 @@ namespace {
 // entry's font (bold when the item is) and colour on the window colour.
 class TreeCtrlXDelegate : public QStyledItemDelegate {
  public:
-  explicit TreeCtrlXDelegate(CTreeCtrlX* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+  explicit TreeCtrlXDelegate(CTreeCtrlX* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected) return;
     const CTreeCtrlX::ItemStyle* style =
-        tree_->FindStyle(index.data(Qt::DisplayRole).toString().toStdString());
+        m_tree->FindStyle(index.data(Qt::DisplayRole).toString().toStdString());
     if (!style) return;
     const bool bold = index.data(Qt::FontRole).value<QFont>().bold();
-    QFont font = style->font && !style->font->family().isEmpty() ? *style->font : tree_->font();
+    QFont font = style->font && !style->font->family().isEmpty() ? *style->font : m_tree->font();
     font.setBold(bold);
     option->font = font;
     if (style->colour) option->palette.setColor(QPalette::Text, ToQColor(*style->colour));
-    option->backgroundBrush = tree_->palette().color(QPalette::Base);
+    option->backgroundBrush = m_tree->palette().color(QPalette::Base);
   }
 
  private:
-  CTreeCtrlX* tree_;
+  CTreeCtrlX* m_tree;
 };
 
 }  // namespace
@@ -39,7 +39,7 @@ CTreeCtrlX::CTreeCtrlX(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
 }
 
-CTreeCtrlX::~CTreeCtrlX() { styles_.clear(); }
+CTreeCtrlX::~CTreeCtrlX() { m_styles.clear(); }
 
 int CTreeCtrlX::GetItemDepth(const QTreeWidgetItem* item) const {
   int depth = 0;
@@ -76,12 +76,12 @@ bool CTreeCtrlX::IsItemBold(const std::string& text) const {
 }
 
 void CTreeCtrlX::SetItemFont(const std::string& text, const QFont& font) {
-  styles_[text].font = font;
+  m_styles[text].font = font;
   viewport()->update();
 }
 
 void CTreeCtrlX::SetItemColor(const std::string& text, COLORREF colour) {
-  styles_[text].colour = colour;
+  m_styles[text].colour = colour;
   viewport()->update();
 }
 
@@ -92,7 +92,7 @@ void CTreeCtrlX::SetItemLook(const std::string& text, int look) {
       SetItemColor(text, 0);
       SetItemFont(text, font);
       SetItemBold(text, false);
-      styles_.erase(text);
+      m_styles.erase(text);
       break;
     case 1:
     case 2:
@@ -114,13 +114,13 @@ void CTreeCtrlX::SetItemLook(const std::string& text, int look) {
 }
 
 void CTreeCtrlX::DeleteAllItems() {
-  styles_.clear();
+  m_styles.clear();
   clear();
 }
 
 const CTreeCtrlX::ItemStyle* CTreeCtrlX::FindStyle(const std::string& text) const {
-  auto it = styles_.find(text);
-  return it == styles_.end() ? nullptr : &it->second;
+  auto it = m_styles.find(text);
+  return it == m_styles.end() ? nullptr : &it->second;
 }
 
 }  // namespace kestrova

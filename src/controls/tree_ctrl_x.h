@@ -45,7 +45,7 @@ class CTreeCtrlX : public QTreeWidget {
   const ItemStyle* FindStyle(const std::string& text) const;
 
  private:
-  std::unordered_map<std::string, ItemStyle> styles_;
+  std::unordered_map<std::string, ItemStyle> m_styles;
 };
 
 }  // namespace kestrova

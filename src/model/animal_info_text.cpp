@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/experiment_design.h"
@@ -19,6 +21,9 @@ std::string Numbered(std::string_view base, int i) { return std::string(base) + 
 // Values 0..count-1 of keys base0, base1, ...
 bool WriteValues(CIniFile& ini, const std::string& section, std::string_view countKey,
                  std::string_view base, const std::vector<std::string>& values) {
+  // The reader would refuse the whole text: better no save than a design that
+  // can no longer be opened.
+  if (values.size() > static_cast<std::size_t>(CExperimentDesign::kMaxFieldCount)) return false;
   bool ok = ini.WriteInt(section, countKey, static_cast<int>(values.size()));
   for (std::size_t j = 0; j < values.size(); ++j) {
     ok = ini.WriteString(section, Numbered(base, static_cast<int>(j)), values[j]) && ok;
@@ -26,12 +31,19 @@ bool WriteValues(CIniFile& ini, const std::string& section, std::string_view cou
   return ok;
 }
 
-std::vector<std::string> ReadValues(const CIniFile& ini, const std::string& section,
-                                    std::string_view countKey, std::string_view base, int limit) {
-  const int count = std::min(ini.GetInt(section, countKey, 0), limit);
-  std::vector<std::string> values;
+// Values 0..count-1 of keys base0, base1, ...; false when the count claims
+// more than the design takes or the section holds keys.
+bool ReadValues(const CIniFile& ini, const std::string& section, std::string_view countKey,
+                std::string_view base, std::vector<std::string>& values) {
+  const int count = std::max(ini.GetInt(section, countKey, 0), 0);
+  // Each value is a key of the section beside the count's own.
+  if (count > CExperimentDesign::kMaxFieldCount ||
+      (count > 0 && count > ini.GetKeyCount(section) - 1))
+    return false;
+  values.clear();
+  values.reserve(static_cast<std::size_t>(count));
   for (int j = 0; j < count; ++j) values.push_back(ini.GetString(section, Numbered(base, j), ""));
-  return values;
+  return true;
 }
 
 }  // namespace
@@ -71,31 +83,48 @@ bool WriteAnimalInfo(const CExperimentDesign& design, CIniFile& ini) {
   return ok;
 }
 
-std::unique_ptr<CExperimentDesign> ReadAnimalInfo(const CIniFile& ini) {
-  const int n = std::min(ini.GetInt(kGroupsSection, "GroupNum", 0), CExperimentDesign::kMaxGroups);
-  if (n <= 0) return nullptr;
-  // A key takes at least one byte of the text, so no honest count exceeds its
-  // length: a damaged count cannot make the loops run away.
-  const int limit = static_cast<int>(std::min<std::size_t>(ini.GetText().size(), 1 << 30));
+bool ReadAnimalInfo(const CIniFile& ini, std::unique_ptr<CExperimentDesign>& out) {
+  const int n = ini.GetInt(kGroupsSection, "GroupNum", 0);
+  if (n > CExperimentDesign::kMaxGroups) return false;
+  if (n <= 0) {
+    out.reset();
+    return true;
+  }
 
   auto design = std::make_unique<CExperimentDesign>();
+  std::size_t animals = 0;
   for (int i = 0; i < n; ++i) {
     const std::string section = Numbered("Group", i);
     const std::string name = ini.GetString(section, "GroupName", "");
     const int count = ini.GetInt(section, "AnimalNumber", 0);
-    const auto values = ReadValues(ini, section, "GroupFieldNum", "GroupField", limit);
-    design->SetGroup(i, name, count, values);
+    if (count > CExperimentDesign::kMaxAnimalCount) return false;
+    std::vector<std::string> values;
+    if (!ReadValues(ini, section, "GroupFieldNum", "GroupField", values)) return false;
+    if (design->SetGroup(i, name, count, values)) animals += design->GetAnimals(i).size();
   }
 
-  const int m = std::min(ini.GetInt(kEditedSection, "EditAnimalNumber", 0), limit);
-  for (int a = 0; a < m; ++a) {
-    const std::string section = Numbered("Animal", a);
-    const std::string name = ini.GetString(section, "AnimalName", "");
-    const auto values = ReadValues(ini, section, "AnimalFieldNum", "AnimalField", limit);
-    Animal* animal = nullptr;
-    if (design->FindAnimal(name, animal)) animal->SetFieldValues(values);
+  const int m = std::max(ini.GetInt(kEditedSection, "EditAnimalNumber", 0), 0);
+  // Each edited animal has a section of its own.
+  if (m > ini.GetSectionCount()) return false;
+  if (m > 0) {
+    // FindAnimal's first match, by name, without a search per edited animal.
+    std::unordered_map<std::string_view, Animal*> byName;
+    byName.reserve(animals);
+    for (int order = 0; order < CExperimentDesign::kMaxGroups; ++order) {
+      for (const auto& animal : design->GetAnimals(order)) {
+        byName.try_emplace(animal->GetName(), animal.get());
+      }
+    }
+    for (int a = 0; a < m; ++a) {
+      const std::string section = Numbered("Animal", a);
+      const std::string name = ini.GetString(section, "AnimalName", "");
+      std::vector<std::string> values;
+      if (!ReadValues(ini, section, "AnimalFieldNum", "AnimalField", values)) return false;
+      if (auto it = byName.find(name); it != byName.end()) it->second->SetFieldValues(values);
+    }
   }
-  return design;
+  out = std::move(design);
+  return true;
 }
 
 }  // namespace kestrova

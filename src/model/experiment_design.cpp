@@ -16,6 +16,10 @@ bool IsValidName(std::string_view name) {
 
 bool IsValidCount(int count) { return count >= 0 && count <= CExperimentDesign::kMaxAnimalCount; }
 
+bool IsValidValues(const std::vector<std::string>& values) {
+  return values.size() <= static_cast<std::size_t>(CExperimentDesign::kMaxFieldCount);
+}
+
 }  // namespace
 
 CExperimentDesign::CExperimentDesign() = default;
@@ -36,7 +40,7 @@ AnimalGroup* CExperimentDesign::FindByOrder(int order) {
 
 bool CExperimentDesign::SetGroup(int order, std::string_view name, int count,
                                  const std::vector<std::string>& values) {
-  if (!IsValidOrder(order) || !IsValidCount(count)) return false;
+  if (!IsValidOrder(order) || !IsValidCount(count) || !IsValidValues(values)) return false;
   if (!name.empty() && !IsValidName(name)) return false;
   AnimalGroup* group = FindByOrder(order);
   if (name.empty()) {
@@ -123,7 +127,7 @@ std::vector<const Animal*> CExperimentDesign::GetEditedAnimals() const {
 
 bool CExperimentDesign::BuildAnimals(int order, std::string_view groupName, int count,
                                      const std::vector<std::string>& values) {
-  if (!IsValidOrder(order) || !IsValidCount(count)) return false;
+  if (!IsValidOrder(order) || !IsValidCount(count) || !IsValidValues(values)) return false;
   std::vector<std::unique_ptr<Animal>> animals;
   animals.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {

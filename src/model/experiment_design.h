@@ -30,6 +30,10 @@ class CExperimentDesign {
   // More than any arena test uses; keeps a damaged stored count from
   // allocating without bound.
   static constexpr int kMaxAnimalCount = 10000;
+  // Attribute values per group or animal: the page gives every field a grid
+  // column of (width - 48) / (fields + 2) pixels, which beyond this many is
+  // too narrow to show one. Bounds what a stored design may claim.
+  static constexpr int kMaxFieldCount = 32;
 
   CExperimentDesign();
   ~CExperimentDesign();
@@ -42,7 +46,8 @@ class CExperimentDesign {
   // count above 0 rebuilds its animals with the values, dropping values set
   // one by one; with count 0 the existing animals stay. Refused (false,
   // nothing changed) for an order outside 0..19, a negative count or one above
-  // kMaxAnimalCount, and a name longer than 51 GBK bytes or not GBK text.
+  // kMaxAnimalCount, more than kMaxFieldCount values, and a name longer than 51
+  // GBK bytes or not GBK text.
   bool SetGroup(int order, std::string_view name, int count,
                 const std::vector<std::string>& values);
 

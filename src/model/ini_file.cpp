@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -67,7 +68,11 @@ bool IsValidKeyName(std::string_view s) {
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return false;  // a folder opens but throws at the first read
+  }
   return !in.bad();
 }
 
@@ -97,7 +102,8 @@ CIniFile CIniFile::FromText(std::string_view text) {
 
     std::string_view trimmed = Trim(line);
     if (!trimmed.empty() && trimmed.front() == '[') {
-      if (current.hasHeader || !current.lines.empty()) ini.AddSection(std::move(current));
+      if (current.hasHeader || !current.lines.empty() || !current.tail.empty())
+        ini.AddSection(std::move(current));
       current = Section();
       std::string_view name = trimmed.substr(1);
       std::size_t close = name.find(']');
@@ -105,18 +111,28 @@ CIniFile CIniFile::FromText(std::string_view text) {
       current.name = std::string(Trim(name));
       continue;
     }
-    Line entry;
     std::size_t eq = line.find('=');
     if (eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty()) {
-      entry.key = std::string(Trim(line.substr(0, eq)));
-      entry.value = std::string(line.substr(eq + 1));
+      AddKeyLine(current,
+                 Line{std::string(Trim(line.substr(0, eq))), std::string(line.substr(eq + 1)), {}});
     } else {
-      entry.raw = std::string(line);
+      AddOtherLine(current, std::string(line));
     }
-    current.lines.push_back(std::move(entry));
   }
-  if (current.hasHeader || !current.lines.empty()) ini.AddSection(std::move(current));
+  if (current.hasHeader || !current.lines.empty() || !current.tail.empty())
+    ini.AddSection(std::move(current));
   return ini;
+}
+
+void CIniFile::AddKeyLine(Section& section, Line line) {
+  for (std::string& raw : section.tail) section.lines.push_back(Line{{}, {}, std::move(raw)});
+  section.tail.clear();
+  section.keys.try_emplace(Fold(line.key), section.lines.size());
+  section.lines.push_back(std::move(line));
+}
+
+void CIniFile::AddOtherLine(Section& section, std::string raw) {
+  section.tail.push_back(std::move(raw));
 }
 
 void CIniFile::AddSection(Section section) {
@@ -146,6 +162,11 @@ int CIniFile::GetSectionCount() const {
   return count;
 }
 
+int CIniFile::GetKeyCount(std::string_view section) const {
+  const Section* s = FindSection(section);
+  return s == nullptr ? 0 : static_cast<int>(s->keys.size());
+}
+
 std::string CIniFile::GetText() const {
   std::string out;
   for (const Section& s : m_sections) {
@@ -164,6 +185,10 @@ std::string CIniFile::GetText() const {
       }
       out += "\r\n";
     }
+    for (const std::string& raw : s.tail) {
+      out += raw;
+      out += "\r\n";
+    }
   }
   return out;
 }
@@ -176,11 +201,8 @@ const CIniFile::Section* CIniFile::FindSection(std::string_view name) const {
 const std::string* CIniFile::FindRaw(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (s == nullptr) return nullptr;
-  std::string folded = Fold(Trim(key));
-  for (const Line& line : s->lines) {
-    if (!line.key.empty() && Fold(line.key) == folded) return &line.value;
-  }
-  return nullptr;
+  auto it = s->keys.find(Fold(Trim(key)));
+  return it == s->keys.end() ? nullptr : &s->lines[it->second].value;
 }
 
 int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -215,27 +237,19 @@ void CIniFile::SetValue(std::string_view section, std::string_view key, std::str
   if (it == m_firstSection.end()) {
     Section s;
     s.name = std::string(section);
-    s.lines.push_back(Line{std::string(key), std::move(value), {}});
+    AddKeyLine(s, Line{std::string(key), std::move(value), {}});
     AddSection(std::move(s));
     return;
   }
   Section& s = m_sections[it->second];
-  std::string folded = Fold(key);
-  std::size_t lastKey = 0;
-  bool anyKey = false;
-  for (std::size_t i = 0; i < s.lines.size(); ++i) {
-    if (s.lines[i].key.empty()) continue;
-    if (Fold(s.lines[i].key) == folded) {
-      s.lines[i].value = std::move(value);
-      return;
-    }
-    lastKey = i;
-    anyKey = true;
+  if (auto found = s.keys.find(Fold(key)); found != s.keys.end()) {
+    s.lines[found->second].value = std::move(value);
+    return;
   }
-  // New keys go after the section's last key, ahead of trailing blank lines.
-  std::size_t at = anyKey ? lastKey + 1 : 0;
-  s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                 Line{std::string(key), std::move(value), {}});
+  // After the last key, ahead of the trailing non-key lines (ahead of all of
+  // them in a section without keys).
+  s.lines.push_back(Line{std::string(key), std::move(value), {}});
+  s.keys.try_emplace(Fold(key), s.lines.size() - 1);
 }
 
 bool CIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

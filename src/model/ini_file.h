@@ -10,7 +10,10 @@
 // - a value read back is trimmed of outer blanks and loses one pair of enclosing
 //   quotes, so a written value that would be changed by that is quoted first;
 // - a value read back holds at most 259 bytes (GBK count, cut between
-//   characters), as the 260-byte buffer of the original readers did.
+//   characters), as the 260-byte buffer of the original readers did;
+// - looking up or writing a key takes constant time (an index of sections and
+//   of each section's keys beside the ordered lines), so reading a stored
+//   text is linear in its length whatever it holds.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +47,9 @@ class CIniFile {
   std::string GetText() const;
   bool IsEmpty() const { return m_sections.empty(); }
   int GetSectionCount() const;
+  // Distinct keys of the section (0 when there is none): what a stored count
+  // of values in it can at most honestly claim.
+  int GetKeyCount(std::string_view section) const;
 
   // Missing key: the default; present: the leading decimal number of the value
   // (0 when it has none), clamped to the int range.
@@ -66,16 +72,23 @@ class CIniFile {
     std::string value;  // raw text after '=', as stored
     std::string raw;    // the line itself when it is not a key line
   };
+  // Lines up to the section's last key, then the non-key lines after it: a
+  // new key is appended to lines, so it lands after the last key and ahead of
+  // trailing blank lines, and the indexes of earlier lines never move.
   struct Section {
     std::string name;
     bool hasHeader = true;  // false only for lines before the first section
     std::vector<Line> lines;
+    std::vector<std::string> tail;
+    std::unordered_map<std::string, std::size_t> keys;  // folded key -> first line
   };
 
   static std::string Fold(std::string_view name);
   const Section* FindSection(std::string_view name) const;
   const std::string* FindRaw(std::string_view section, std::string_view key) const;
   void AddSection(Section section);
+  static void AddKeyLine(Section& section, Line line);
+  static void AddOtherLine(Section& section, std::string raw);
   void SetValue(std::string_view section, std::string_view key, std::string value);
   bool Save() const;
 

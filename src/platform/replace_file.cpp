@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_target.h"
+
 namespace kestrova {
 
 bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
@@ -17,6 +19,10 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
   auto fail = [&] {
     if (reason != nullptr) *reason = std::string(std::strerror(errno)) + ": " + target.string();
   };
+  if (std::string refused = CheckFileTarget(target); !refused.empty()) {
+    if (reason != nullptr) *reason = std::move(refused);
+    return false;
+  }
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   const std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();

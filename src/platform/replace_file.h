@@ -10,9 +10,9 @@
 
 namespace kestrova {
 
-// The new file keeps the permission bits of the file it replaces; when there
-// is none it gets newFileMode, or without one stays readable by its owner
-// only. On failure the target is untouched, the temporary file is removed and
+// A target the file guard refuses (file_target.h) is left alone. The new file keeps the permission
+// bits of the file it replaces; when there is none it gets newFileMode, or without one stays
+// readable by its owner only. On failure the target is untouched, the temporary file is removed and
 // reason (when given) holds the system's text and the target's path.
 bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
                  std::optional<unsigned> newFileMode, std::string* reason = nullptr);

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_target.h"
 #include "platform/number_text.h"
 #include "platform/prompt.h"
 
@@ -123,8 +124,16 @@ bool CAdoConnection::CreateDatabase(IPrompt& prompt, const std::filesystem::path
     prompt.MessageBox(text, kAppCaption, MB_OK);
     return false;
   };
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) || ec) return fail("数据库文件已存在: " + path.string());
+  if (std::string refused = CheckFileTarget(path); !refused.empty()) return fail(refused);
+  std::string cause;
+  switch (ProbeTarget(path, cause)) {
+    case TargetState::Exists:
+      return fail("数据库文件已存在: " + path.string());
+    case TargetState::Failed:
+      return fail("无法创建数据库文件: " + cause);
+    case TargetState::Missing:
+      break;
+  }
 
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";

@@ -33,8 +33,10 @@ class CAdoConnection {
   CAdoConnection& operator=(const CAdoConnection&) = delete;
 
   // Makes a new database file with the schema of its kind. Refuses a path that
-  // exists. The file appears complete or not at all (built under a temporary
-  // name, then linked into place). Shows a message and answers false on failure.
+  // exists or that the file guard refuses (outside the data root, a name too
+  // long, control characters), naming the cause. The file appears complete or
+  // not at all (built under a temporary name, then linked into place). Shows a
+  // message and answers false on failure.
   static bool CreateDatabase(IPrompt& prompt, const std::filesystem::path& path,
                              std::string_view password, DatabaseKind kind);
 

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "model/ini_file.h"
+#include "platform/file_target.h"
 #include "platform/replace_file.h"
 
 namespace kestrova {
@@ -28,7 +30,12 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::str
     reason = ErrnoText(path);
     return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    in.setstate(std::ios::badbit);  // a folder opens but throws at the first read
+  }
   if (in.bad()) {
     reason = "读取失败: " + path.string();
     return std::nullopt;
@@ -51,6 +58,7 @@ bool CExperimentFile::Fail(std::string reason) {
 }
 
 bool CExperimentFile::WriteTemp(int experimentId) {
+  if (std::string refused = CheckFileTarget(m_tempPath); !refused.empty()) return Fail(refused);
   CIniFile ini;
   ini.WriteInt(kSection, kKey, experimentId);
   std::string reason;
@@ -60,6 +68,7 @@ bool CExperimentFile::WriteTemp(int experimentId) {
 
 bool CExperimentFile::WriteSaved(int experimentId) {
   if (m_path.empty()) return Fail("实验文件没有路径");
+  if (std::string refused = CheckFileTarget(m_path); !refused.empty()) return Fail(refused);
   CIniFile ini;
   std::error_code ec;
   if (std::filesystem::exists(m_path, ec)) {
@@ -89,6 +98,7 @@ bool CExperimentFile::Read() {
 }
 
 bool CExperimentFile::DeleteTempFile() {
+  if (std::string refused = CheckFileTarget(m_tempPath); !refused.empty()) return Fail(refused);
   std::error_code ec;
   std::filesystem::remove(m_tempPath, ec);
   if (ec) return Fail(ec.message() + ": " + m_tempPath.string());

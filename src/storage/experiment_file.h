@@ -5,8 +5,10 @@
 // Every write builds the whole text, writes it under a temporary name in the
 // same folder, syncs it and renames it into place: a failure leaves the
 // earlier file as it was. Writing a saved file keeps whatever else it holds.
-// Reading never creates a file. Failures answer false with a reason in
-// GetLastError(); nothing is shown.
+// Reading never creates a file. Writing and deleting refuse a path the file
+// guard refuses (outside the data root, a name too long, control characters):
+// a first save must be given a place in the data root. Failures answer false
+// with a reason in GetLastError(); nothing is shown.
 #pragma once
 
 #include <filesystem>

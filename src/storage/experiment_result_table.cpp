@@ -167,7 +167,10 @@ bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
   }
 
   std::unique_ptr<CExperimentDesign> design;
-  if (designText) design = ReadAnimalInfo(CIniFile::FromText(*designText));
+  if (designText && !ReadAnimalInfo(CIniFile::FromText(*designText), design)) {
+    m_connection.ShowError(kOpenFailed);
+    return false;
+  }
   if (!design) design = std::make_unique<CExperimentDesign>();
 
   std::vector<int> ids;

@@ -44,8 +44,8 @@ class CExperimentResultTable {
   // Loads the row of the id, the platform it names (through the store), its
   // design and its tracks (into the manager, with analyzers on the loaded
   // platform, else on currentPlatform). False when there is no such row;
-  // "打开实验异常" for a database error, a platform that is not stored or a
-  // damaged track list.
+  // "打开实验异常" for a database error, a platform that is not stored, a
+  // design text that claims more than it holds or a damaged track list.
   bool OpenExperiment(int id, CPlatformStore& platforms, ITrackSetLoader& tracks,
                       const CPlatformSetting* currentPlatform, OpenedExperiment& out);
 

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/file_target.h"
+
 namespace kestrova {
 
 bool IsDirectory(const std::filesystem::path& path) {
@@ -9,11 +11,19 @@ bool IsDirectory(const std::filesystem::path& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool CreateDirectoryPath(const std::filesystem::path& path) {
+bool CreateDirectoryPath(const std::filesystem::path& path, std::string* reason) {
   if (path.empty() || IsDirectory(path)) return false;
+  if (std::string refused = CheckFileTarget(path); !refused.empty()) {
+    if (reason != nullptr) *reason = std::move(refused);
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  return IsDirectory(path);
+  if (IsDirectory(path)) return true;
+  if (reason != nullptr) {
+    *reason = (ec ? ec.message() : std::string("不是文件夹")) + ": " + PrintablePath(path);
+  }
+  return false;
 }
 
 }  // namespace kestrova

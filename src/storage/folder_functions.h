@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace kestrova {
 
@@ -9,7 +10,9 @@ namespace kestrova {
 bool IsDirectory(const std::filesystem::path& path);
 
 // Creates every missing folder of the path. False when it already was a
-// folder (nothing done) or could not be made; true when it now is one.
-bool CreateDirectoryPath(const std::filesystem::path& path);
+// folder (nothing done) or could not be made; true when it now is one. A path
+// the file guard refuses (outside the data root and the like) makes nothing;
+// reason, when given, then says why, as it does when a folder cannot be made.
+bool CreateDirectoryPath(const std::filesystem::path& path, std::string* reason = nullptr);
 
 }  // namespace kestrova

@@ -166,8 +166,8 @@ int CTrackRecordTable::RowExists(int id, const char* message) {
 }
 
 bool CTrackRecordTable::UpdateTrackRecord(const CTrackRecord& track,
-                                          const CTrackPointBuffer* samples,
-                                          const CEventLog* events) {
+                                          const CTrackPointBuffer* samples, const CEventLog* events,
+                                          UpdateKind kind) {
   if (!track.HasData) return false;
   std::optional<std::string> eventText;
   if (!EventText(track, events, eventText)) {
@@ -176,22 +176,27 @@ bool CTrackRecordTable::UpdateTrackRecord(const CTrackRecord& track,
   }
   CTransaction transaction(m_connection);
   if (RowExists(track.TrackRecordID, kUpdateFailed) != 1) return false;
+  // A null log or buffer is not this track's test: it leaves the column either way.
+  const bool newTest = kind == UpdateKind::NewTest;
   CStatement s = m_connection.PrepareForTable(
-      kTable,
-      "UPDATE TrackRecord SET MouseName = ?2, VideoSourceType = ?3, VideoSourcePath = ?4, "
-      "TrackName = ?5, TrackDate = COALESCE(?6, TrackDate), PlatformName = ?7, "
-      "VideoRecord = ?8, EventSet = COALESCE(?9, EventSet), "
-      "VideoRecordFileName = COALESCE(?10, VideoRecordFileName), TrackDuration = ?11 "
-      "WHERE TrackRecordID = ?1");
+      kTable, newTest && events != nullptr
+                  ? "UPDATE TrackRecord SET MouseName = ?2, VideoSourceType = ?3, "
+                    "VideoSourcePath = ?4, TrackName = ?5, TrackDate = COALESCE(?6, TrackDate), "
+                    "PlatformName = ?7, VideoRecord = ?8, EventSet = ?9, "
+                    "VideoRecordFileName = COALESCE(?10, VideoRecordFileName), "
+                    "TrackDuration = ?11 WHERE TrackRecordID = ?1"
+                  : "UPDATE TrackRecord SET MouseName = ?2, VideoSourceType = ?3, "
+                    "VideoSourcePath = ?4, TrackName = ?5, TrackDate = COALESCE(?6, TrackDate), "
+                    "PlatformName = ?7, VideoRecord = ?8, EventSet = COALESCE(?9, EventSet), "
+                    "VideoRecordFileName = COALESCE(?10, VideoRecordFileName), "
+                    "TrackDuration = ?11 WHERE TrackRecordID = ?1");
   if (!s.IsValid()) return false;
   if (!ActiveOrShow(m_connection, transaction, kUpdateFailed)) return false;
   s.BindInt(1, track.TrackRecordID);
   BindColumns(s, track, eventText);
   if (!ExecuteOrShow(m_connection, s, kUpdateFailed)) return false;
-  if (HasSamplesToStore(track, samples) &&
-      !WriteSamples(track.TrackRecordID, *samples, kUpdateFailed)) {
-    return false;
-  }
+  const bool storeSamples = newTest ? samples != nullptr : HasSamplesToStore(track, samples);
+  if (storeSamples && !WriteSamples(track.TrackRecordID, *samples, kUpdateFailed)) return false;
   return CommitOrShow(m_connection, transaction, kUpdateFailed);
 }
 

@@ -29,12 +29,20 @@ class CTrackRecordTable {
   // are not empty. The new row's id into id. "保存轨迹数据异常".
   bool InsertTrackRecord(const CTrackRecord& track, const CTrackPointBuffer* samples,
                          const CEventLog* events, int& id);
+  // What the buffers given to an update hold: the metrics of the stored test
+  // again (a refresh or rename, which may hold only the samples it loaded) or
+  // a new test of the track (a re-test, by hand or in a batch).
+  enum class UpdateKind { SameTest, NewTest };
+
   // Refused at once for a track without data. Rewrites the row of the
-  // track's id; an empty date, sample buffer or event log, and a recording
-  // name while VideoRecord is 0, leave the stored value. False when no row
-  // has the id. "更新轨迹记录异常".
+  // track's id; an empty date, and a recording name while VideoRecord is 0,
+  // leave the stored value. An empty sample buffer or event log leaves the
+  // stored samples or EventSet for SameTest; for NewTest they are the new
+  // test's: an empty log empties EventSet and an empty buffer stores no
+  // samples (the track stays tested), so nothing of the earlier test is
+  // shown with the new one. False when no row has the id. "更新轨迹记录异常".
   bool UpdateTrackRecord(const CTrackRecord& track, const CTrackPointBuffer* samples,
-                         const CEventLog* events);
+                         const CEventLog* events, UpdateKind kind = UpdateKind::SameTest);
   // A new record from the row of the id (the caller sets its id); has data
   // when samples are stored, which are not loaded. False when no row has the
   // id; "读取轨迹参数异常" when a required column is NULL.

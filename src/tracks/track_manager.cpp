@@ -227,6 +227,7 @@ void CTrackManager::EmptyBuffers() {
   CTrackRecord::ClearPoints(m_samples);
   CTrackRecord::ClearEvents(m_events);
   m_strBufferOwner.clear();
+  m_bOwnerTested = false;
 }
 
 bool CTrackManager::BeginTest(CTrackRecord& record) {
@@ -234,6 +235,7 @@ bool CTrackManager::BeginTest(CTrackRecord& record) {
   if (analyzer == nullptr) return false;
   analyzer->Reset(record, m_samples, m_events);
   m_strBufferOwner = record.GetTrackName();
+  m_bOwnerTested = true;
   return true;
 }
 
@@ -241,6 +243,7 @@ bool CTrackManager::LoadTrackPoints(CTrackRecord& record) {
   if (!record.HasData || record.TrackRecordID == -1) return false;
   if (!m_trackRecordTable.LoadTrackSet(record, m_samples)) return false;
   m_strBufferOwner = record.GetTrackName();
+  m_bOwnerTested = false;
   return true;
 }
 
@@ -248,6 +251,7 @@ bool CTrackManager::LoadTrackEvents(CTrackRecord& record) {
   if (!record.HasData || record.TrackRecordID == -1) return false;
   if (!m_trackRecordTable.LoadEventSet(record, m_events)) return false;
   m_strBufferOwner = record.GetTrackName();
+  m_bOwnerTested = false;
   return true;
 }
 
@@ -299,6 +303,10 @@ bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
   if (it == m_tracks.end()) return false;
   Entry& entry = it->second;
   if (entry.record.get() != &record) return false;
+  // A test begun on this track replaces the stored one; anything else the
+  // buffers hold for it (a refresh) only rewrites what they have.
+  const auto kind = OwnsBuffers(record) && m_bOwnerTested ? CTrackRecordTable::UpdateKind::NewTest
+                                                          : CTrackRecordTable::UpdateKind::SameTest;
   // The caller stores the track whose test the buffers hold.
   m_strBufferOwner = record.GetTrackName();
   if (record.TrackRecordID == -1) return InsertNew(entry, true, true, experiment);
@@ -310,7 +318,7 @@ bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
     m_connection.ShowError(kUpdateFailed);
     return false;
   }
-  if (!m_trackRecordTable.UpdateTrackRecord(record, &m_samples, &m_events)) return false;
+  if (!m_trackRecordTable.UpdateTrackRecord(record, &m_samples, &m_events, kind)) return false;
   bool missing = false;
   const TrackMetrics metrics = MetricsOf(analyzer);
   if (!m_trackAnalyzeTable.Update(metrics, id, &missing) &&

@@ -101,7 +101,10 @@ class CTrackManager : public ITrackSetLoader {
 
   // Stores a finished (or recomputed) track whose test the shared buffers
   // hold: inserted with its metric rows when new, else updated (missing
-  // metric rows are inserted). With an experiment, its track list is written
+  // metric rows are inserted). An update after BeginTest of the track is a
+  // new test and replaces the stored samples and events, even by none; after
+  // LoadTrackPoints or LoadTrackEvents (a refresh) an empty buffer or log
+  // leaves what is stored. With an experiment, its track list is written
   // in the same transaction. The buffers are emptied after the commit.
   // Precondition: SaveTrack takes the shared buffers as the record's own, so
   // the caller first fills them for this record with BeginTest (a test) or
@@ -164,6 +167,7 @@ class CTrackManager : public ITrackSetLoader {
   std::size_t m_nCursor = 0;
   std::vector<int> m_savedIds;
   std::string m_strBufferOwner;  // empty: the buffers hold no known track's test
+  bool m_bOwnerTested = false;   // the owner's buffers were begun by BeginTest
 };
 
 }  // namespace kestrova

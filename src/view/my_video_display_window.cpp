@@ -42,18 +42,18 @@ Qt::CursorShape ToCursor(CursorKind kind) {
 
 CMyVideoDisplayWindow::CMyVideoDisplayWindow(IPrompt& prompt, IMessageTarget* parent,
                                              IZoneNamer* namer, QWidget* parentWidget)
-    : QWidget(parentWidget), controller_(parent, namer, prompt) {
+    : QWidget(parentWidget), m_controller(parent, namer, prompt) {
   setMouseTracking(true);  // the polygon's rubber band follows the mouse unpressed
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CMyVideoDisplayWindow::ShowFrame(const std::uint8_t* frame, int width, int height,
                                       int caption) {
-  if (!controller_.IsWindowSizeKnown()) controller_.SetWindowSize(this->width(), this->height());
-  caption_ = caption == 1;
+  if (!m_controller.IsWindowSizeKnown()) m_controller.SetWindowSize(this->width(), this->height());
+  m_caption = caption == 1;
   // The frame is described by the size passed in, whatever the source size says.
   if (frame && width > 0 && height > 0)
-    frame_ = QImage(frame, width, height, width * 3, QImage::Format_BGR888).copy();
+    m_frame = QImage(frame, width, height, width * 3, QImage::Format_BGR888).copy();
   update();
 }
 
@@ -61,13 +61,13 @@ QImage CMyVideoDisplayWindow::Compose() const {
   QImage out(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
   out.fill(Qt::white);
   QPainter p(&out);
-  if (!frame_.isNull()) {
+  if (!m_frame.isNull()) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(out.rect(), frame_);
+    p.drawImage(out.rect(), m_frame);
   }
   CQtZonePainter painter(p);
-  controller_.DrawOverlay(painter);
-  if (caption_) {
+  m_controller.DrawOverlay(painter);
+  if (m_caption) {
     p.setPen(Qt::black);
     const QRect box(0, 0, 180, 30);
     const QString text = p.fontMetrics().elidedText(
@@ -91,23 +91,23 @@ void CMyVideoDisplayWindow::paintEvent(QPaintEvent*) {
 }
 
 void CMyVideoDisplayWindow::AfterMouse() {
-  setCursor(ToCursor(controller_.GetCursor()));
+  setCursor(ToCursor(m_controller.GetCursor()));
   update();
 }
 
 void CMyVideoDisplayWindow::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton)
-    controller_.OnLButtonDown(pos.x(), pos.y());
+    m_controller.OnLButtonDown(pos.x(), pos.y());
   else if (event->button() == Qt::RightButton)
-    controller_.OnRButtonDown(pos.x(), pos.y());
+    m_controller.OnRButtonDown(pos.x(), pos.y());
   AfterMouse();
   QWidget::mousePressEvent(event);
 }
 
 void CMyVideoDisplayWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
-  controller_.OnMouseMove(pos.x(), pos.y(), KeyState(event));
+  m_controller.OnMouseMove(pos.x(), pos.y(), KeyState(event));
   AfterMouse();
   QWidget::mouseMoveEvent(event);
 }
@@ -115,7 +115,7 @@ void CMyVideoDisplayWindow::mouseMoveEvent(QMouseEvent* event) {
 void CMyVideoDisplayWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     const QPoint pos = event->position().toPoint();
-    controller_.OnLButtonUp(pos.x(), pos.y());
+    m_controller.OnLButtonUp(pos.x(), pos.y());
     AfterMouse();
   }
   QWidget::mouseReleaseEvent(event);
@@ -123,54 +123,54 @@ void CMyVideoDisplayWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMyVideoDisplayWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  controller_.SetWindowSize(event->size().width(), event->size().height());
+  m_controller.SetWindowSize(event->size().width(), event->size().height());
 }
 
 bool CMyVideoDisplayWindow::AddShape(const CShapeRef& zone) {
-  const bool added = controller_.AddShape(zone);
+  const bool added = m_controller.AddShape(zone);
   update();
   return added;
 }
 
 void CMyVideoDisplayWindow::ClearShapes() {
-  controller_.ClearShapes();
+  m_controller.ClearShapes();
   update();
 }
 
 void CMyVideoDisplayWindow::SubdivideOutline(int rows, int cols,
                                              const std::vector<std::string>& names) {
-  controller_.SubdivideOutline(rows, cols, names);
+  m_controller.SubdivideOutline(rows, cols, names);
   update();
 }
 
 void CMyVideoDisplayWindow::SelectShape(const std::string& name) {
-  controller_.SelectShape(name);
+  m_controller.SelectShape(name);
   update();
 }
 
 void CMyVideoDisplayWindow::SelectRuler() {
-  controller_.SelectRuler();
+  m_controller.SelectRuler();
   update();
 }
 
 void CMyVideoDisplayWindow::DeselectAll() {
-  controller_.DeselectAll();
+  m_controller.DeselectAll();
   update();
 }
 
 bool CMyVideoDisplayWindow::DeleteShape(const std::string& name) {
-  const bool deleted = controller_.DeleteShape(name);
+  const bool deleted = m_controller.DeleteShape(name);
   update();
   return deleted;
 }
 
 void CMyVideoDisplayWindow::SetShowZones(bool show) {
-  controller_.SetShowZones(show);
+  m_controller.SetShowZones(show);
   update();
 }
 
 void CMyVideoDisplayWindow::SetShowRuler(bool show) {
-  controller_.SetShowRuler(show);
+  m_controller.SetShowRuler(show);
   update();
 }
 

@@ -23,28 +23,28 @@ class CMyVideoDisplayWindow : public QWidget {
   explicit CMyVideoDisplayWindow(IPrompt& prompt, IMessageTarget* parent = nullptr,
                                  IZoneNamer* namer = nullptr, QWidget* parentWidget = nullptr);
 
-  CVideoViewController& Controller() { return controller_; }
-  const CVideoViewController& Controller() const { return controller_; }
+  CVideoViewController& Controller() { return m_controller; }
+  const CVideoViewController& Controller() const { return m_controller; }
 
-  void SetRuler(const CRulerRef& ruler) { controller_.SetRuler(ruler); }
-  void SetWindowSize(int width, int height) { controller_.SetWindowSize(width, height); }
-  void SetSourceSize(int width, int height) { controller_.SetSourceSize(width, height); }
+  void SetRuler(const CRulerRef& ruler) { m_controller.SetRuler(ruler); }
+  void SetWindowSize(int width, int height) { m_controller.SetWindowSize(width, height); }
+  void SetSourceSize(int width, int height) { m_controller.SetSourceSize(width, height); }
   // frame: width x height 24-bit BGR pixels, top row first, rows not padded.
   // caption 1 writes the analysing notice over it.
   void ShowFrame(const std::uint8_t* frame, int width, int height, int caption);
   bool AddShape(const CShapeRef& zone);
   void ClearShapes();
-  bool GetOutline(CShapeRef& out) const { return controller_.GetOutline(out); }
+  bool GetOutline(CShapeRef& out) const { return m_controller.GetOutline(out); }
   bool HasShape(const std::string& name, CShapeRef& out) const {
-    return controller_.HasShape(name, out);
+    return m_controller.HasShape(name, out);
   }
   void SubdivideOutline(int rows, int cols, const std::vector<std::string>& names);
   void SelectShape(const std::string& name);
   void SelectRuler();
   void DeselectAll();
   bool DeleteShape(const std::string& name);
-  void BeginShape(int tool, COLORREF colour) { controller_.BeginShape(tool, colour); }
-  void SetLocked(bool locked) { controller_.SetLocked(locked); }
+  void BeginShape(int tool, COLORREF colour) { m_controller.BeginShape(tool, colour); }
+  void SetLocked(bool locked) { m_controller.SetLocked(locked); }
   void SetShowZones(bool show);
   void SetShowRuler(bool show);
 
@@ -61,9 +61,9 @@ class CMyVideoDisplayWindow : public QWidget {
  private:
   void AfterMouse();
 
-  CVideoViewController controller_;
-  QImage frame_;
-  bool caption_ = false;
+  CVideoViewController m_controller;
+  QImage m_frame;
+  bool m_caption = false;
 };
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "view/video_view_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/ellipse_shape.h"
 #include "model/polygon_shape.h"
@@ -35,69 +36,69 @@ Geometry GeometryOf(const CShape& zone) {
 
 CVideoViewController::CVideoViewController(IMessageTarget* parent, IZoneNamer* namer,
                                            IPrompt& prompt)
-    : parent_(parent), namer_(namer), prompt_(prompt), windowRuler_(new CRuler(10, 210, 10)) {}
+    : m_parent(parent), m_namer(namer), m_prompt(prompt), m_windowRuler(new CRuler(10, 210, 10)) {}
 
 CVideoViewController::~CVideoViewController() {
   ResetSelectionAndGrabs();
-  drawing_.Reset();
-  lastImage_.Reset();
-  windowZones_.Clear();
-  imageZones_.Clear();
+  m_drawing.Reset();
+  m_lastImage.Reset();
+  m_windowZones.Clear();
+  m_imageZones.Clear();
 }
 
 void CVideoViewController::Send(unsigned id, WPARAM wParam, LPARAM lParam) const {
-  if (parent_) parent_->OnMessage(id, wParam, lParam);
+  if (m_parent) m_parent->OnMessage(id, wParam, lParam);
 }
 
 // --- sizes and scales -------------------------------------------------------
 
 void CVideoViewController::SetRuler(const CRulerRef& ruler) {
-  platformRuler_ = ruler;
-  if (enabled_) UpdateWindowRuler();
+  m_platformRuler = ruler;
+  if (m_enabled) UpdateWindowRuler();
 }
 
 void CVideoViewController::RecomputeScales() {
   // Until the window size is known the zones are shown unscaled.
-  if (windowWidth_ <= 0 || windowHeight_ <= 0 || sourceWidth_ <= 0 || sourceHeight_ <= 0) {
-    scaleX_ = scaleY_ = 1.0f;
+  if (m_windowWidth <= 0 || m_windowHeight <= 0 || m_sourceWidth <= 0 || m_sourceHeight <= 0) {
+    m_scaleX = m_scaleY = 1.0f;
     return;
   }
-  scaleX_ = static_cast<float>(sourceWidth_) / static_cast<float>(windowWidth_);
-  scaleY_ = static_cast<float>(sourceHeight_) / static_cast<float>(windowHeight_);
+  m_scaleX = static_cast<float>(m_sourceWidth) / static_cast<float>(m_windowWidth);
+  m_scaleY = static_cast<float>(m_sourceHeight) / static_cast<float>(m_windowHeight);
 }
 
 void CVideoViewController::SetWindowSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  windowSizeKnown_ = true;
-  if (width == windowWidth_ && height == windowHeight_) return;
-  windowWidth_ = width;
-  windowHeight_ = height;
-  const float oldX = scaleX_, oldY = scaleY_;
+  m_windowSizeKnown = true;
+  if (width == m_windowWidth && height == m_windowHeight) return;
+  m_windowWidth = width;
+  m_windowHeight = height;
+  const float oldX = m_scaleX, oldY = m_scaleY;
   RecomputeScales();
-  if (oldX != scaleX_ || oldY != scaleY_) RescaleWindowCopies();
+  if (oldX != m_scaleX || oldY != m_scaleY) RescaleWindowCopies();
 }
 
 void CVideoViewController::SetSourceSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  sourceWidth_ = width;
-  sourceHeight_ = height;
-  enabled_ = true;
-  const float oldX = scaleX_, oldY = scaleY_;
+  m_sourceWidth = width;
+  m_sourceHeight = height;
+  m_enabled = true;
+  const float oldX = m_scaleX, oldY = m_scaleY;
   RecomputeScales();
-  if (oldX != scaleX_ || oldY != scaleY_) RescaleWindowCopies();
+  if (oldX != m_scaleX || oldY != m_scaleY) RescaleWindowCopies();
   UpdateWindowRuler();
 }
 
 void CVideoViewController::UpdateWindowRuler() {
-  if (!platformRuler_) return;
-  windowRuler_->SetScaled(platformRuler_->x1, platformRuler_->x2, platformRuler_->y,
-                          1.0f / scaleX_);
+  if (!m_platformRuler) return;
+  m_windowRuler->SetScaled(m_platformRuler->x1, m_platformRuler->x2, m_platformRuler->y,
+                           1.0f / m_scaleX);
 }
 
 CShapeRef CVideoViewController::WindowCopy(const CShapeRef& imageZone) const {
-  CShapeRef copy = CShape::Clone(imageZone, scaleX_, scaleY_);
+  CShapeRef copy = CShape::Clone(imageZone, m_scaleX, m_scaleY);
   // A moved window zone stays inside the window, so its image stays inside the video.
-  if (windowSizeKnown_) copy->SetFrameSize(windowWidth_, windowHeight_);
+  if (m_windowSizeKnown) copy->SetFrameSize(m_windowWidth, m_windowHeight);
   return copy;
 }
 
@@ -105,126 +106,128 @@ CShapeRef CVideoViewController::WindowCopy(const CShapeRef& imageZone) const {
 // zones, keeping which zone is selected, so later edits copy back correctly.
 void CVideoViewController::RescaleWindowCopies() {
   // The window ruler is remade from the platform's: a drag of it ends here.
-  rulerGrabbed_ = false;
-  dragged_ = false;
+  m_rulerGrabbed = false;
+  m_dragged = false;
   UpdateWindowRuler();
-  if (imageZones_.IsEmpty()) return;
-  const std::string selectedName = selectedWindow_ ? selectedWindow_->GetName() : std::string();
-  const bool wasSelected = selectedWindow_ && selectedWindow_->IsSelected();
-  zoneGrabbed_ = false;
-  windowZones_.Clear();
-  selectedWindow_.Reset();
-  for (const CShapeRef& image : imageZones_.GetZones()) windowZones_.Add(WindowCopy(image));
-  if (drawing_) windowZones_.Add(drawing_);
-  if (!selectedName.empty() && windowZones_.FindByName(selectedName, selectedWindow_) &&
+  if (m_imageZones.IsEmpty()) return;
+  const std::string selectedName = m_selectedWindow ? m_selectedWindow->GetName() : std::string();
+  const bool wasSelected = m_selectedWindow && m_selectedWindow->IsSelected();
+  m_zoneGrabbed = false;
+  m_windowZones.Clear();
+  m_selectedWindow.Reset();
+  for (const CShapeRef& image : m_imageZones.GetZones()) m_windowZones.Add(WindowCopy(image));
+  if (m_drawing) m_windowZones.Add(m_drawing);
+  if (!selectedName.empty() && m_windowZones.FindByName(selectedName, m_selectedWindow) &&
       wasSelected)
-    windowZones_.Select(selectedWindow_);
+    m_windowZones.Select(m_selectedWindow);
 }
 
 void CVideoViewController::ClampPoint(int& x, int& y) const {
-  x = std::clamp(x, 1, std::max(1, windowWidth_ - 1));
-  y = std::clamp(y, 1, std::max(1, windowHeight_ - 1));
+  x = std::clamp(x, 1, std::max(1, m_windowWidth - 1));
+  y = std::clamp(y, 1, std::max(1, m_windowHeight - 1));
 }
 
 // --- zone lists -------------------------------------------------------------
 
 bool CVideoViewController::AddShape(const CShapeRef& imageZone) {
   if (!imageZone || !CanClone(imageZone->GetKind())) return false;
-  imageZones_.Add(imageZone);
-  windowZones_.Add(WindowCopy(imageZone));
+  m_imageZones.Add(imageZone);
+  m_windowZones.Add(WindowCopy(imageZone));
   return true;
 }
 
 void CVideoViewController::ResetSelectionAndGrabs() {
-  selectedWindow_.Reset();
-  selectedImage_.Reset();
-  zoneGrabbed_ = false;
-  rulerGrabbed_ = false;
-  zoneHandle_ = -1;
-  rulerHandle_ = -1;
-  dragged_ = false;
-  singleZone_ = false;
-  outlineSelected_ = false;
+  m_selectedWindow.Reset();
+  m_selectedImage.Reset();
+  m_zoneGrabbed = false;
+  m_rulerGrabbed = false;
+  m_zoneHandle = -1;
+  m_rulerHandle = -1;
+  m_dragged = false;
+  m_singleZone = false;
+  m_outlineSelected = false;
 }
 
 void CVideoViewController::ClearShapes() {
   ResetSelectionAndGrabs();
-  drawing_.Reset();
-  lastImage_.Reset();
-  tool_ = TOOL_SELECT;
-  windowZones_.Clear();
-  imageZones_.Clear();
-  windowZones_.Select(CShapeRef());
-  imageZones_.Select(CShapeRef());
+  m_drawing.Reset();
+  m_lastImage.Reset();
+  m_tool = TOOL_SELECT;
+  m_windowZones.Clear();
+  m_imageZones.Clear();
+  m_windowZones.Select(CShapeRef());
+  m_imageZones.Select(CShapeRef());
 }
 
-bool CVideoViewController::GetOutline(CShapeRef& out) const { return imageZones_.FindOutline(out); }
+bool CVideoViewController::GetOutline(CShapeRef& out) const {
+  return m_imageZones.FindOutline(out);
+}
 
 bool CVideoViewController::HasShape(const std::string& name, CShapeRef& out) const {
-  return imageZones_.FindByName(name, out);
+  return m_imageZones.FindByName(name, out);
 }
 
 void CVideoViewController::SubdivideOutline(int rows, int cols,
                                             const std::vector<std::string>& names) {
   CShapeRef outline;
-  if (windowZones_.FindOutline(outline)) outline->SetGrid(rows, cols, names);
-  if (imageZones_.FindOutline(outline)) outline->SetGrid(rows, cols, names);
+  if (m_windowZones.FindOutline(outline)) outline->SetGrid(rows, cols, names);
+  if (m_imageZones.FindOutline(outline)) outline->SetGrid(rows, cols, names);
 }
 
 void CVideoViewController::SelectShape(const std::string& name) {
-  outlineSelected_ = false;
+  m_outlineSelected = false;
   CShapeRef window;
-  if (!windowZones_.FindByName(name, window)) return;
-  selectedWindow_ = window;
-  selectedImage_.Reset();
-  imageZones_.FindByName(name, selectedImage_);
+  if (!m_windowZones.FindByName(name, window)) return;
+  m_selectedWindow = window;
+  m_selectedImage.Reset();
+  m_imageZones.FindByName(name, m_selectedImage);
   const int role = window->GetRole();
   if (role == ZONE_ROLE_OUTLINE) {
-    outlineSelected_ = true;
+    m_outlineSelected = true;
   } else if (role == ZONE_ROLE_GENERAL) {
     // General zones are not editable over a subdivided outline; a single-zone
     // mode left on by an earlier pick would otherwise let this zone be dragged.
     CShapeRef outline;
-    if (windowZones_.FindOutline(outline) && (outline->GetRows() > 1 || outline->GetCols() > 1)) {
-      singleZone_ = false;
+    if (m_windowZones.FindOutline(outline) && (outline->GetRows() > 1 || outline->GetCols() > 1)) {
+      m_singleZone = false;
       return;
     }
   }
-  windowZones_.Select(window);
-  singleZone_ = true;
-  rulerMode_ = false;
+  m_windowZones.Select(window);
+  m_singleZone = true;
+  m_rulerMode = false;
 }
 
 void CVideoViewController::SelectRuler() {
-  rulerMode_ = true;
-  singleZone_ = false;
-  windowRuler_->Select();
+  m_rulerMode = true;
+  m_singleZone = false;
+  m_windowRuler->Select();
 }
 
 void CVideoViewController::DeselectAll() {
-  windowRuler_->Deselect();
-  if (selectedWindow_) selectedWindow_->SetSelected(false);
-  singleZone_ = false;
-  rulerMode_ = false;
-  zoneGrabbed_ = false;
-  rulerGrabbed_ = false;
+  m_windowRuler->Deselect();
+  if (m_selectedWindow) m_selectedWindow->SetSelected(false);
+  m_singleZone = false;
+  m_rulerMode = false;
+  m_zoneGrabbed = false;
+  m_rulerGrabbed = false;
 }
 
 bool CVideoViewController::DeleteShape(const std::string& name) {
   CShapeRef window;
-  if (!windowZones_.FindByName(name, window)) return false;
+  if (!m_windowZones.FindByName(name, window)) return false;
   const int role = window->GetRole();
   CShapeRef image;
-  imageZones_.FindByName(name, image);
-  if (window == selectedWindow_ || (image && image == selectedImage_)) {
+  m_imageZones.FindByName(name, image);
+  if (window == m_selectedWindow || (image && image == m_selectedImage)) {
     // Nothing may keep pointing at a zone that left the lists.
     ResetSelectionAndGrabs();
   }
-  if (image && image == lastImage_) lastImage_.Reset();
-  if (window == drawing_) DropDrawingZone();
-  windowZones_.Remove(window);
-  if (image) imageZones_.Remove(image);
-  if (windowZones_.GetSelected() == window) windowZones_.Select(CShapeRef());
+  if (image && image == m_lastImage) m_lastImage.Reset();
+  if (window == m_drawing) DropDrawingZone();
+  m_windowZones.Remove(window);
+  if (image) m_imageZones.Remove(image);
+  if (m_windowZones.GetSelected() == window) m_windowZones.Select(CShapeRef());
   if (role == ZONE_ROLE_OUTLINE) {
     ClearShapes();
     Send(WM_OUTLINE_DELETED, 0, 0);
@@ -250,202 +253,205 @@ void CVideoViewController::BeginShape(int tool, COLORREF colour) {
       zone = new CPolygonShape(colour);
       break;
     default:
-      tool_ = TOOL_SELECT;
+      m_tool = TOOL_SELECT;
       return;
   }
-  tool_ = tool;
-  drawing_ = CShapeRef(zone);
-  windowZones_.Add(drawing_);
-  if (windowSizeKnown_) drawing_->SetFrameSize(windowWidth_, windowHeight_);
+  m_tool = tool;
+  m_drawing = CShapeRef(zone);
+  m_windowZones.Add(m_drawing);
+  if (m_windowSizeKnown) m_drawing->SetFrameSize(m_windowWidth, m_windowHeight);
 }
 
 void CVideoViewController::DropDrawingZone() {
-  if (drawing_) windowZones_.Remove(drawing_);
-  drawing_.Reset();
-  tool_ = TOOL_SELECT;
+  if (m_drawing) m_windowZones.Remove(m_drawing);
+  m_drawing.Reset();
+  m_tool = TOOL_SELECT;
 }
 
 // --- mouse ------------------------------------------------------------------
 
 void CVideoViewController::OnLButtonDown(int x, int y) {
-  if (!enabled_ || !windowSizeKnown_) return;
+  if (!m_enabled || !m_windowSizeKnown) return;
   ClampPoint(x, y);
-  if (tool_ != TOOL_SELECT) {
-    if (drawing_ && !drawing_->IsClosed()) {
-      drawing_->SetFirstPoint(x, y);
-      drawing_->SetSecondPoint(x, y);
+  if (m_tool != TOOL_SELECT) {
+    if (m_drawing && !m_drawing->IsClosed()) {
+      m_drawing->SetFirstPoint(x, y);
+      m_drawing->SetSecondPoint(x, y);
     }
     return;
   }
-  last_ = POINT{x, y};
-  dragged_ = false;
+  m_last = POINT{x, y};
+  m_dragged = false;
   int handle = -1;
   if (RulerTakesMouse()) {
-    if (windowRuler_->HitTest(x, y, &handle, &cursor_)) {
-      rulerGrabbed_ = true;
-      rulerHandle_ = handle;
-      windowRuler_->Select();
-      if (selectedWindow_) selectedWindow_->SetSelected(false);
+    if (m_windowRuler->HitTest(x, y, &handle, &m_cursor)) {
+      m_rulerGrabbed = true;
+      m_rulerHandle = handle;
+      m_windowRuler->Select();
+      if (m_selectedWindow) m_selectedWindow->SetSelected(false);
     }
-  } else if (singleZone_) {
-    if (selectedWindow_ && selectedWindow_->HitTest(x, y, &handle, &cursor_)) {
-      zoneGrabbed_ = true;
-      zoneHandle_ = handle;
+  } else if (m_singleZone) {
+    if (m_selectedWindow && m_selectedWindow->HitTest(x, y, &handle, &m_cursor)) {
+      m_zoneGrabbed = true;
+      m_zoneHandle = handle;
     }
   } else {
     CShapeRef hit;
     bool isOutline = false;
-    if (windowZones_.HitTest(x, y, hit, &handle, &isOutline, &cursor_)) {
-      selectedWindow_ = hit;
-      windowZones_.Select(hit);
-      selectedImage_.Reset();
-      imageZones_.FindByName(hit->GetName(), selectedImage_);
-      windowRuler_->Deselect();
-    } else if (selectedWindow_) {
-      selectedWindow_->SetSelected(false);
+    if (m_windowZones.HitTest(x, y, hit, &handle, &isOutline, &m_cursor)) {
+      m_selectedWindow = hit;
+      m_windowZones.Select(hit);
+      m_selectedImage.Reset();
+      m_imageZones.FindByName(hit->GetName(), m_selectedImage);
+      m_windowRuler->Deselect();
+    } else if (m_selectedWindow) {
+      m_selectedWindow->SetSelected(false);
     }
   }
 }
 
 void CVideoViewController::OnMouseMove(int x, int y, unsigned keyState) {
-  if (!enabled_ || !windowSizeKnown_) return;
+  if (!m_enabled || !m_windowSizeKnown) return;
   ClampPoint(x, y);
   const bool leftDown = keyState & MK_LBUTTON;
-  if (tool_ != TOOL_SELECT) {
-    const bool rubberBand = tool_ == TOOL_POLYGON || keyState == MK_LBUTTON;
-    if (rubberBand && drawing_ && !drawing_->IsClosed()) drawing_->SetSecondPoint(x, y);
+  if (m_tool != TOOL_SELECT) {
+    const bool rubberBand = m_tool == TOOL_POLYGON || keyState == MK_LBUTTON;
+    if (rubberBand && m_drawing && !m_drawing->IsClosed()) m_drawing->SetSecondPoint(x, y);
     return;
   }
-  const bool moved = x != last_.x || y != last_.y;
-  if (zoneGrabbed_ && selectedWindow_) {
+  const bool moved = x != m_last.x || y != m_last.y;
+  if (m_zoneGrabbed && m_selectedWindow) {
     int handle = -1;
-    selectedWindow_->HitTest(x, y, &handle, &cursor_);
+    m_selectedWindow->HitTest(x, y, &handle, &m_cursor);
     if (leftDown && moved) {
-      if (locked_) {
-        zoneGrabbed_ = false;
+      if (m_locked) {
+        m_zoneGrabbed = false;
         Send(WM_EDIT_REFUSED, 0, 0);
         return;
       }
-      const Geometry before = GeometryOf(*selectedWindow_);
-      if (zoneHandle_ == -1)
-        selectedWindow_->Move(x - last_.x, y - last_.y);
+      const Geometry before = GeometryOf(*m_selectedWindow);
+      if (m_zoneHandle == -1)
+        m_selectedWindow->Move(x - m_last.x, y - m_last.y);
       else
-        selectedWindow_->DragHandle(x, y, zoneHandle_);
+        m_selectedWindow->DragHandle(x, y, m_zoneHandle);
       // A move the frame refused changed nothing to copy back.
-      if (!(GeometryOf(*selectedWindow_) == before)) dragged_ = true;
+      if (!(GeometryOf(*m_selectedWindow) == before)) m_dragged = true;
     }
-  } else if (RulerTakesMouse() && rulerGrabbed_ && leftDown && moved) {
-    if (locked_) {
-      rulerGrabbed_ = false;
+  } else if (RulerTakesMouse() && m_rulerGrabbed && leftDown && moved) {
+    if (m_locked) {
+      m_rulerGrabbed = false;
       Send(WM_EDIT_REFUSED, 0, 0);
       return;
     }
-    const int x1 = windowRuler_->x1, x2 = windowRuler_->x2, ry = windowRuler_->y;
-    if (rulerHandle_ == -1)
-      windowRuler_->Move(x - last_.x, y - last_.y);
+    const int x1 = m_windowRuler->x1, x2 = m_windowRuler->x2, ry = m_windowRuler->y;
+    if (m_rulerHandle == -1)
+      m_windowRuler->Move(x - m_last.x, y - m_last.y);
     else
-      windowRuler_->DragHandle(rulerHandle_, x - last_.x);
+      m_windowRuler->DragHandle(m_rulerHandle, x - m_last.x);
     // A handle follows only x: a vertical motion changes nothing to copy back.
-    if (windowRuler_->x1 != x1 || windowRuler_->x2 != x2 || windowRuler_->y != ry) dragged_ = true;
+    if (m_windowRuler->x1 != x1 || m_windowRuler->x2 != x2 || m_windowRuler->y != ry)
+      m_dragged = true;
   } else if (!leftDown) {
-    cursor_ = CursorKind::Arrow;
+    m_cursor = CursorKind::Arrow;
   }
-  last_ = POINT{x, y};
+  m_last = POINT{x, y};
 }
 
 void CVideoViewController::OnLButtonUp(int x, int y) {
-  if (!enabled_ || !windowSizeKnown_) return;
+  if (!m_enabled || !m_windowSizeKnown) return;
   ClampPoint(x, y);
-  if (tool_ == TOOL_RECT || tool_ == TOOL_ELLIPSE || tool_ == TOOL_RING) {
-    if (drawing_) {
-      drawing_->SetSecondPoint(x, y);
-      drawing_->SetClosed(true);
+  if (m_tool == TOOL_RECT || m_tool == TOOL_ELLIPSE || m_tool == TOOL_RING) {
+    if (m_drawing) {
+      m_drawing->SetSecondPoint(x, y);
+      m_drawing->SetClosed(true);
       NameNewShape();
     }
-    tool_ = TOOL_SELECT;
+    m_tool = TOOL_SELECT;
     return;
   }
-  if (tool_ == TOOL_POLYGON) return;
+  if (m_tool == TOOL_POLYGON) return;
 
   if (RulerTakesMouse()) {
     // Only a grabbed ruler was edited; while locked a drag was already refused.
-    if (rulerGrabbed_ && !locked_) {
-      if (dragged_ && platformRuler_)
-        platformRuler_->SetScaled(windowRuler_->x1, windowRuler_->x2, windowRuler_->y, scaleX_);
+    if (m_rulerGrabbed && !m_locked) {
+      if (m_dragged && m_platformRuler)
+        m_platformRuler->SetScaled(m_windowRuler->x1, m_windowRuler->x2, m_windowRuler->y,
+                                   m_scaleX);
       Send(WM_RULER_MOVED, 0, 0);
     }
-  } else if (zoneGrabbed_ && selectedWindow_ && !locked_) {
-    if (dragged_ && selectedImage_)
-      selectedImage_->CopyGeometryScaled(*selectedWindow_, scaleX_, scaleY_);
-    const int role = selectedImage_ ? selectedImage_->GetRole() : selectedWindow_->GetRole();
+  } else if (m_zoneGrabbed && m_selectedWindow && !m_locked) {
+    if (m_dragged && m_selectedImage)
+      m_selectedImage->CopyGeometryScaled(*m_selectedWindow, m_scaleX, m_scaleY);
+    const int role = m_selectedImage ? m_selectedImage->GetRole() : m_selectedWindow->GetRole();
     Send(WM_SHAPE_EDITED, static_cast<WPARAM>(role), 0);
   }
-  zoneGrabbed_ = false;
-  rulerGrabbed_ = false;
-  dragged_ = false;
+  m_zoneGrabbed = false;
+  m_rulerGrabbed = false;
+  m_dragged = false;
 }
 
 void CVideoViewController::OnRButtonDown(int x, int y) {
-  if (!enabled_ || !windowSizeKnown_ || tool_ != TOOL_POLYGON) return;
+  if (!m_enabled || !m_windowSizeKnown || m_tool != TOOL_POLYGON) return;
   ClampPoint(x, y);
-  if (drawing_) {
-    drawing_->SetFirstPoint(x, y);
-    drawing_->SetClosed(true);
+  if (m_drawing) {
+    m_drawing->SetFirstPoint(x, y);
+    m_drawing->SetClosed(true);
     NameNewShape();
   }
-  tool_ = TOOL_SELECT;
+  m_tool = TOOL_SELECT;
 }
 
 // --- naming -----------------------------------------------------------------
 
 bool CVideoViewController::NameTaken(const std::string& name) const {
-  for (const CShapeRef& zone : windowZones_.GetZones())
-    if (zone != drawing_ && zone->GetName() == name) return true;
+  for (const CShapeRef& zone : m_windowZones.GetZones())
+    if (zone != m_drawing && zone->GetName() == name) return true;
   // The outline's cells are zones of the platform too.
   CShapeRef outline;
-  if (imageZones_.FindOutline(outline))
+  if (m_imageZones.FindOutline(outline))
     for (int r = 0; r < outline->GetRows(); ++r)
       for (int c = 0; c < outline->GetCols(); ++c)
         if ((outline->GetRows() > 1 || outline->GetCols() > 1) &&
             outline->GetCellName(r, c) == name)
           return true;
-  return namer_ && namer_->IsNameTaken(name);
+  return m_namer && m_namer->IsNameTaken(name);
 }
 
 void CVideoViewController::NameNewShape() {
-  const int tool = tool_;
-  CShapeRef zone = drawing_;
+  const int tool = m_tool;
+  CShapeRef zone = m_drawing;
   std::string name;
   int role = ZONE_ROLE_GENERAL;
-  if (!zone || !namer_ || !namer_->NameZone(name, role)) {
+  if (!zone || !m_namer || !m_namer->NameZone(name, role)) {
     DropDrawingZone();
     return;
   }
   CShapeRef outline;
-  const bool hasOutline = windowZones_.FindOutline(outline);
+  const bool hasOutline = m_windowZones.FindOutline(outline);
   if (role == ZONE_ROLE_OUTLINE && hasOutline) {
-    prompt_.MessageBox("平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图", MB_OK | MB_ICONWARNING);
+    m_prompt.MessageBox("平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图",
+                        MB_OK | MB_ICONWARNING);
     DropDrawingZone();
     return;
   }
   if (role != ZONE_ROLE_OUTLINE && !hasOutline) {
-    prompt_.MessageBox("请先创建平台轮廓图", "平台轮廓图", MB_OK);
+    m_prompt.MessageBox("请先创建平台轮廓图", "平台轮廓图", MB_OK);
     DropDrawingZone();
     return;
   }
   if (NameTaken(name)) {
-    prompt_.MessageBox("不能为两个图元取同样的名字!", "图元命名", MB_OK);
+    m_prompt.MessageBox("不能为两个图元取同样的名字!", "图元命名", MB_OK);
     DropDrawingZone();
     return;
   }
   zone->SetName(name);
   zone->SetRole(role);
-  CShapeRef image = CShape::Clone(zone, 1.0f / scaleX_, 1.0f / scaleY_);
-  image->SetFrameSize(sourceWidth_, sourceHeight_);
-  imageZones_.Add(image);
-  lastImage_ = image;
-  drawing_.Reset();
-  tool_ = TOOL_SELECT;
+  CShapeRef image = CShape::Clone(zone, 1.0f / m_scaleX, 1.0f / m_scaleY);
+  image->SetFrameSize(m_sourceWidth, m_sourceHeight);
+  m_imageZones.Add(image);
+  m_lastImage = image;
+  m_drawing.Reset();
+  m_tool = TOOL_SELECT;
 
   Send(WM_SHAPE_NAMED, static_cast<WPARAM>(role),
        reinterpret_cast<LPARAM>(image->GetName().c_str()));
@@ -458,8 +464,45 @@ void CVideoViewController::NameNewShape() {
 // --- drawing ----------------------------------------------------------------
 
 void CVideoViewController::DrawOverlay(IZonePainter& painter) const {
-  if (showZones_ && !windowZones_.IsEmpty()) windowZones_.DrawAll(painter);
-  if (showRuler_) windowRuler_->Draw(painter);
+  if (m_showZones && !m_windowZones.IsEmpty()) m_windowZones.DrawAll(painter);
+  if (m_showRuler) m_windowRuler->Draw(painter);
 }
+
+#ifndef NDEBUG
+bool CVideoViewController::CheckInvariants(std::string* why) const {
+  auto fail = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  auto contains = [](const CShapeList& list, const CShapeRef& zone) {
+    for (const CShapeRef& z : list.GetZones())
+      if (z == zone) return true;
+    return false;
+  };
+  // The window zones but the one being drawn pair with the image zones, in order.
+  std::vector<CShapeRef> paired;
+  for (const CShapeRef& z : m_windowZones.GetZones())
+    if (!(m_drawing && z == m_drawing)) paired.push_back(z);
+  if (m_drawing && !contains(m_windowZones, m_drawing))
+    return fail("the zone being drawn is not among the window zones");
+  if (static_cast<int>(paired.size()) != m_imageZones.GetCount())
+    return fail("window and image zones differ in number");
+  for (std::size_t i = 0; i < paired.size(); ++i)
+    if (paired[i]->GetName() != m_imageZones.GetAt(static_cast<int>(i))->GetName())
+      return fail("window zone " + std::to_string(i) + " \"" + paired[i]->GetName() +
+                  "\" has no image copy at its place");
+
+  if (m_selectedWindow && !contains(m_windowZones, m_selectedWindow))
+    return fail("the selected window zone left the list");
+  if (m_selectedImage && !contains(m_imageZones, m_selectedImage))
+    return fail("the selected image zone left the list");
+  if (m_zoneGrabbed && !m_selectedWindow) return fail("a zone is grabbed with none selected");
+
+  if (!std::isfinite(m_scaleX) || !std::isfinite(m_scaleY)) return fail("a scale is not finite");
+  if (m_windowSizeKnown && (m_windowWidth <= 0 || m_windowHeight <= 0))
+    return fail("a window size of 0 was taken");
+  return true;
+}
+#endif
 
 }  // namespace kestrova

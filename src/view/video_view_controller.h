@@ -48,8 +48,8 @@ class CVideoViewController {
   CVideoViewController(const CVideoViewController&) = delete;
   CVideoViewController& operator=(const CVideoViewController&) = delete;
 
-  void SetParent(IMessageTarget* parent) { parent_ = parent; }
-  void SetNamer(IZoneNamer* namer) { namer_ = namer; }
+  void SetParent(IMessageTarget* parent) { m_parent = parent; }
+  void SetNamer(IZoneNamer* namer) { m_namer = namer; }
 
   // The platform ruler the view shows and edits.
   void SetRuler(const CRulerRef& ruler);
@@ -77,39 +77,45 @@ class CVideoViewController {
   void OnLButtonUp(int x, int y);
   void OnRButtonDown(int x, int y);
 
-  void SetLocked(bool locked) { locked_ = locked; }
-  bool IsLocked() const { return locked_; }
-  void SetShowZones(bool show) { showZones_ = show; }
-  bool IsShowingZones() const { return showZones_; }
-  void SetShowRuler(bool show) { showRuler_ = show; }
-  bool IsShowingRuler() const { return showRuler_; }
+  void SetLocked(bool locked) { m_locked = locked; }
+  bool IsLocked() const { return m_locked; }
+  void SetShowZones(bool show) { m_showZones = show; }
+  bool IsShowingZones() const { return m_showZones; }
+  void SetShowRuler(bool show) { m_showRuler = show; }
+  bool IsShowingRuler() const { return m_showRuler; }
 
   // The window zones (when shown) and the window ruler (when shown).
   void DrawOverlay(IZonePainter& painter) const;
 
-  float GetScaleX() const { return scaleX_; }
-  float GetScaleY() const { return scaleY_; }
-  int GetWindowWidth() const { return windowWidth_; }
-  int GetWindowHeight() const { return windowHeight_; }
-  bool IsWindowSizeKnown() const { return windowSizeKnown_; }
-  int GetSourceWidth() const { return sourceWidth_; }
-  int GetSourceHeight() const { return sourceHeight_; }
-  bool IsEnabled() const { return enabled_; }
-  int GetTool() const { return tool_; }
-  const CShapeList& WindowZones() const { return windowZones_; }
-  const CShapeList& ImageZones() const { return imageZones_; }
-  const CRuler& WindowRuler() const { return *windowRuler_; }
-  const CShapeRef& SelectedWindowZone() const { return selectedWindow_; }
-  const CShapeRef& SelectedImageZone() const { return selectedImage_; }
-  const CShapeRef& DrawingZone() const { return drawing_; }
-  const CShapeRef& LastImageZone() const { return lastImage_; }
-  bool IsZoneGrabbed() const { return zoneGrabbed_; }
-  bool IsRulerGrabbed() const { return rulerGrabbed_; }
-  bool IsSingleZoneMode() const { return singleZone_; }
-  bool IsRulerMode() const { return rulerMode_; }
-  bool IsOutlineSelected() const { return outlineSelected_; }
+  float GetScaleX() const { return m_scaleX; }
+  float GetScaleY() const { return m_scaleY; }
+  int GetWindowWidth() const { return m_windowWidth; }
+  int GetWindowHeight() const { return m_windowHeight; }
+  bool IsWindowSizeKnown() const { return m_windowSizeKnown; }
+  int GetSourceWidth() const { return m_sourceWidth; }
+  int GetSourceHeight() const { return m_sourceHeight; }
+  bool IsEnabled() const { return m_enabled; }
+  int GetTool() const { return m_tool; }
+  const CShapeList& WindowZones() const { return m_windowZones; }
+  const CShapeList& ImageZones() const { return m_imageZones; }
+  const CRuler& WindowRuler() const { return *m_windowRuler; }
+  const CShapeRef& SelectedWindowZone() const { return m_selectedWindow; }
+  const CShapeRef& SelectedImageZone() const { return m_selectedImage; }
+  const CShapeRef& DrawingZone() const { return m_drawing; }
+  const CShapeRef& LastImageZone() const { return m_lastImage; }
+  bool IsZoneGrabbed() const { return m_zoneGrabbed; }
+  bool IsRulerGrabbed() const { return m_rulerGrabbed; }
+  bool IsSingleZoneMode() const { return m_singleZone; }
+  bool IsRulerMode() const { return m_rulerMode; }
+  bool IsOutlineSelected() const { return m_outlineSelected; }
   // The cursor the last hit test asked for.
-  CursorKind GetCursor() const { return cursor_; }
+  CursorKind GetCursor() const { return m_cursor; }
+
+#ifndef NDEBUG
+  // Checks the invariants at the top of this file that hold between calls;
+  // on a breach returns false with the first one found in *why.
+  bool CheckInvariants(std::string* why = nullptr) const;
+#endif
 
  private:
   void RecomputeScales();
@@ -117,47 +123,47 @@ class CVideoViewController {
   void UpdateWindowRuler();
   CShapeRef WindowCopy(const CShapeRef& imageZone) const;
   void ClampPoint(int& x, int& y) const;
-  bool RulerTakesMouse() const { return windowZones_.IsEmpty() || rulerMode_; }
+  bool RulerTakesMouse() const { return m_windowZones.IsEmpty() || m_rulerMode; }
   void ResetSelectionAndGrabs();
   void DropDrawingZone();
   void NameNewShape();
   bool NameTaken(const std::string& name) const;
   void Send(unsigned id, WPARAM wParam, LPARAM lParam) const;
 
-  IMessageTarget* parent_;
-  IZoneNamer* namer_;
-  IPrompt& prompt_;
+  IMessageTarget* m_parent;
+  IZoneNamer* m_namer;
+  IPrompt& m_prompt;
 
-  float scaleX_ = 1.0f;
-  float scaleY_ = 1.0f;
-  CRulerRef windowRuler_;
-  CRulerRef platformRuler_;
-  CShapeRef drawing_;
-  CShapeRef lastImage_;
-  CShapeRef selectedWindow_;
-  CShapeRef selectedImage_;
-  CShapeList windowZones_;
-  CShapeList imageZones_;
-  bool enabled_ = false;
-  bool windowSizeKnown_ = false;
-  int sourceWidth_ = 640;
-  int sourceHeight_ = 480;
-  int windowWidth_ = 0;
-  int windowHeight_ = 0;
-  int tool_ = TOOL_SELECT;
-  POINT last_{};
-  bool zoneGrabbed_ = false;
-  int zoneHandle_ = -1;
-  int rulerHandle_ = -1;
-  bool rulerGrabbed_ = false;
-  bool dragged_ = false;  // the grabbed zone or ruler really moved since the press
-  bool singleZone_ = false;
-  bool rulerMode_ = false;
-  bool outlineSelected_ = false;
-  bool locked_ = false;
-  bool showZones_ = true;
-  bool showRuler_ = true;
-  CursorKind cursor_ = CursorKind::Arrow;
+  float m_scaleX = 1.0f;
+  float m_scaleY = 1.0f;
+  CRulerRef m_windowRuler;
+  CRulerRef m_platformRuler;
+  CShapeRef m_drawing;
+  CShapeRef m_lastImage;
+  CShapeRef m_selectedWindow;
+  CShapeRef m_selectedImage;
+  CShapeList m_windowZones;
+  CShapeList m_imageZones;
+  bool m_enabled = false;
+  bool m_windowSizeKnown = false;
+  int m_sourceWidth = 640;
+  int m_sourceHeight = 480;
+  int m_windowWidth = 0;
+  int m_windowHeight = 0;
+  int m_tool = TOOL_SELECT;
+  POINT m_last{};
+  bool m_zoneGrabbed = false;
+  int m_zoneHandle = -1;
+  int m_rulerHandle = -1;
+  bool m_rulerGrabbed = false;
+  bool m_dragged = false;  // the grabbed zone or ruler really moved since the press
+  bool m_singleZone = false;
+  bool m_rulerMode = false;
+  bool m_outlineSelected = false;
+  bool m_locked = false;
+  bool m_showZones = true;
+  bool m_showRuler = true;
+  CursorKind m_cursor = CursorKind::Arrow;
 };
 
 }  // namespace kestrova

@@ -8,11 +8,11 @@ bool CAnimalFieldCheck::OnOK(const std::string& name, int type, const std::strin
     prompt.MessageBox("请输入属性名", "动物属性", MB_OK | MB_ICONWARNING);
     return false;
   }
-  name_ = name;
-  type_ = type == kText ? kText : kNumeric;
+  m_name = name;
+  m_type = type == kText ? kText : kNumeric;
   // A text field has no unit; its edit is emptied and disabled.
-  unit_ = type_ == kText ? std::string() : unit;
-  description_ = description;
+  m_unit = m_type == kText ? std::string() : unit;
+  m_description = description;
   return true;
 }
 

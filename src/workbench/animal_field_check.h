@@ -15,16 +15,16 @@ class CAnimalFieldCheck {
 
   bool OnOK(const std::string& name, int type, const std::string& unit,
             const std::string& description, IPrompt& prompt);
-  const std::string& GetName() const { return name_; }
-  int GetType() const { return type_; }
-  const std::string& GetUnit() const { return unit_; }
-  const std::string& GetDescription() const { return description_; }
+  const std::string& GetName() const { return m_name; }
+  int GetType() const { return m_type; }
+  const std::string& GetUnit() const { return m_unit; }
+  const std::string& GetDescription() const { return m_description; }
 
  private:
-  std::string name_;
-  int type_ = kNumeric;
-  std::string unit_;
-  std::string description_;
+  std::string m_name;
+  int m_type = kNumeric;
+  std::string m_unit;
+  std::string m_description;
 };
 
 }  // namespace kestrova

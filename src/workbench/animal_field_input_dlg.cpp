@@ -10,32 +10,32 @@ namespace kestrova {
 
 CAnimalFieldInputDlg::CAnimalFieldInputDlg(IPrompt& prompt, QWidget* parent)
     : CInputDlg(prompt, "添加动物属性项", 215, parent),
-      name_(new QLineEdit(this)),
-      numeric_(new QRadioButton(QStringLiteral("数值"), this)),
-      text_(new QRadioButton(QStringLiteral("文本"), this)),
-      unit_(new QLineEdit(this)),
-      description_(new QTextEdit(this)) {
-  numeric_->setChecked(true);
-  description_->setAcceptRichText(false);
-  connect(text_, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) unit_->clear();
-    unit_->setEnabled(!on);
+      m_name(new QLineEdit(this)),
+      m_numeric(new QRadioButton(QStringLiteral("数值"), this)),
+      m_text(new QRadioButton(QStringLiteral("文本"), this)),
+      m_unit(new QLineEdit(this)),
+      m_description(new QTextEdit(this)) {
+  m_numeric->setChecked(true);
+  m_description->setAcceptRichText(false);
+  connect(m_text, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) m_unit->clear();
+    m_unit->setEnabled(!on);
   });
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("属性名:"), name_);
+  form->addRow(QStringLiteral("属性名:"), m_name);
   auto* types = new QHBoxLayout;
-  types->addWidget(numeric_);
-  types->addWidget(text_);
+  types->addWidget(m_numeric);
+  types->addWidget(m_text);
   form->addRow(QStringLiteral("类型:"), types);
-  form->addRow(QStringLiteral("单位:"), unit_);
-  form->addRow(QStringLiteral("描述:"), description_);
+  form->addRow(QStringLiteral("单位:"), m_unit);
+  form->addRow(QStringLiteral("描述:"), m_description);
   SetForm(form);
 }
 
 bool CAnimalFieldInputDlg::CheckOK() {
-  return check_.OnOK(Text(name_),
-                     text_->isChecked() ? CAnimalFieldCheck::kText : CAnimalFieldCheck::kNumeric,
-                     Text(unit_), description_->toPlainText().toStdString(), Prompt());
+  return m_check.OnOK(Text(m_name),
+                      m_text->isChecked() ? CAnimalFieldCheck::kText : CAnimalFieldCheck::kNumeric,
+                      Text(m_unit), m_description->toPlainText().toStdString(), Prompt());
 }
 
 }  // namespace kestrova

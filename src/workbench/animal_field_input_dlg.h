@@ -15,26 +15,26 @@ class CAnimalFieldInputDlg : public CInputDlg {
  public:
   explicit CAnimalFieldInputDlg(IPrompt& prompt, QWidget* parent = nullptr);
 
-  QLineEdit* NameEdit() const { return name_; }
-  QRadioButton* NumericButton() const { return numeric_; }
-  QRadioButton* TextButton() const { return text_; }
-  QLineEdit* UnitEdit() const { return unit_; }
-  QTextEdit* DescriptionEdit() const { return description_; }
-  const std::string& GetName() const { return check_.GetName(); }
-  int GetType() const { return check_.GetType(); }
-  const std::string& GetUnit() const { return check_.GetUnit(); }
-  const std::string& GetDescription() const { return check_.GetDescription(); }
+  QLineEdit* NameEdit() const { return m_name; }
+  QRadioButton* NumericButton() const { return m_numeric; }
+  QRadioButton* TextButton() const { return m_text; }
+  QLineEdit* UnitEdit() const { return m_unit; }
+  QTextEdit* DescriptionEdit() const { return m_description; }
+  const std::string& GetName() const { return m_check.GetName(); }
+  int GetType() const { return m_check.GetType(); }
+  const std::string& GetUnit() const { return m_check.GetUnit(); }
+  const std::string& GetDescription() const { return m_check.GetDescription(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  CAnimalFieldCheck check_;
-  QLineEdit* name_;
-  QRadioButton* numeric_;
-  QRadioButton* text_;
-  QLineEdit* unit_;
-  QTextEdit* description_;
+  CAnimalFieldCheck m_check;
+  QLineEdit* m_name;
+  QRadioButton* m_numeric;
+  QRadioButton* m_text;
+  QLineEdit* m_unit;
+  QTextEdit* m_description;
 };
 
 }  // namespace kestrova

@@ -9,10 +9,10 @@
 namespace kestrova {
 
 CCellNamesCheck::CCellNamesCheck(int n, std::vector<std::string> platformZoneNames)
-    : n_(std::clamp(n, 2, 5)), platformNames_(std::move(platformZoneNames)) {}
+    : m_nSize(std::clamp(n, 2, 5)), m_platformNames(std::move(platformZoneNames)) {}
 
 std::string CCellNamesCheck::Caption() const {
-  switch (n_) {
+  switch (m_nSize) {
     case 2:
       return "十字分割平台轮廓图";
     case 3:
@@ -34,19 +34,19 @@ std::vector<std::string> CCellNamesCheck::DefaultNames(int n) {
 bool CCellNamesCheck::OnOK(const std::vector<std::string>& names, IPrompt& prompt) {
   std::vector<std::string> cut;
   for (const std::string& name : names) cut.push_back(CutToGbkBytes(name, kZoneNameBytes));
-  cut.resize(static_cast<std::size_t>(n_ * n_));
+  cut.resize(static_cast<std::size_t>(m_nSize * m_nSize));
 
   bool clash = false;
   for (std::size_t i = 0; i < cut.size() && !clash; ++i) {
     for (std::size_t j = i + 1; j < cut.size() && !clash; ++j) clash = cut[i] == cut[j];
-    clash = clash ||
-            std::find(platformNames_.begin(), platformNames_.end(), cut[i]) != platformNames_.end();
+    clash = clash || std::find(m_platformNames.begin(), m_platformNames.end(), cut[i]) !=
+                         m_platformNames.end();
   }
   if (clash) {
     prompt.MessageBox("各区域命名不能重复", Caption(), MB_OK | MB_ICONWARNING);
     return false;
   }
-  names_ = std::move(cut);
+  m_names = std::move(cut);
   return true;
 }
 

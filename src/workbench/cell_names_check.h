@@ -17,17 +17,17 @@ class CCellNamesCheck {
   // n: 2 to 5. platformZoneNames: every zone name of the current platform.
   CCellNamesCheck(int n, std::vector<std::string> platformZoneNames);
 
-  int Size() const { return n_; }
+  int Size() const { return m_nSize; }
   std::string Caption() const;
   static std::vector<std::string> DefaultNames(int n);
 
   bool OnOK(const std::vector<std::string>& names, IPrompt& prompt);
-  const std::vector<std::string>& GetNames() const { return names_; }
+  const std::vector<std::string>& GetNames() const { return m_names; }
 
  private:
-  int n_;
-  std::vector<std::string> platformNames_;
-  std::vector<std::string> names_;
+  int m_nSize;
+  std::vector<std::string> m_platformNames;
+  std::vector<std::string> m_names;
 };
 
 }  // namespace kestrova

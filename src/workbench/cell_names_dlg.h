@@ -16,16 +16,16 @@ class CCellNamesDlg : public CInputDlg {
   CCellNamesDlg(IPrompt& prompt, int n, int iconId, std::vector<std::string> platformZoneNames,
                 QWidget* parent);
 
-  int Size() const { return check_.Size(); }
+  int Size() const { return m_check.Size(); }
   QLineEdit* NameEdit(int row, int col) const;
-  const std::vector<std::string>& GetNames() const { return check_.GetNames(); }
+  const std::vector<std::string>& GetNames() const { return m_check.GetNames(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  CCellNamesCheck check_;
-  std::vector<QLineEdit*> edits_;
+  CCellNamesCheck m_check;
+  std::vector<QLineEdit*> m_edits;
 };
 
 }  // namespace kestrova

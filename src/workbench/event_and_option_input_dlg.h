@@ -17,26 +17,26 @@ class CEventAndOptionInputDlg : public CInputDlg {
   CEventAndOptionInputDlg(IPrompt& prompt, std::vector<std::string> zoneNames,
                           QWidget* parent = nullptr);
 
-  QLineEdit* EventNameEdit() const { return eventName_; }
-  QComboBox* ZoneCombo() const { return zones_; }
-  QLineEdit* StayEdit() const { return stay_; }
-  QRadioButton* StopButton() const { return stop_; }
-  QRadioButton* StartButton() const { return start_; }
-  const std::string& GetEventName() const { return check_.GetEventName(); }
-  const std::string& GetRelatedZone() const { return check_.GetRelatedZone(); }
-  int GetStayTime() const { return check_.GetStayTime(); }
-  int GetAction() const { return check_.GetAction(); }
+  QLineEdit* EventNameEdit() const { return m_eventName; }
+  QComboBox* ZoneCombo() const { return m_zones; }
+  QLineEdit* StayEdit() const { return m_stay; }
+  QRadioButton* StopButton() const { return m_stop; }
+  QRadioButton* StartButton() const { return m_start; }
+  const std::string& GetEventName() const { return m_check.GetEventName(); }
+  const std::string& GetRelatedZone() const { return m_check.GetRelatedZone(); }
+  int GetStayTime() const { return m_check.GetStayTime(); }
+  int GetAction() const { return m_check.GetAction(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  CEventOptionCheck check_;
-  QLineEdit* eventName_;
-  QComboBox* zones_;
-  QLineEdit* stay_;
-  QRadioButton* stop_;
-  QRadioButton* start_;
+  CEventOptionCheck m_check;
+  QLineEdit* m_eventName;
+  QComboBox* m_zones;
+  QLineEdit* m_stay;
+  QRadioButton* m_stop;
+  QRadioButton* m_start;
 };
 
 }  // namespace kestrova

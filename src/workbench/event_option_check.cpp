@@ -18,13 +18,13 @@ bool CEventOptionCheck::OnOK(const std::string& eventName, int selected,
                       MB_OK | MB_ICONWARNING);
     return false;
   }
-  if (selected < 0 || selected >= static_cast<int>(zones_.size())) {
+  if (selected < 0 || selected >= static_cast<int>(m_zones.size())) {
     prompt.MessageBox("请在下拉列表中选择关联区域", "事件属性", MB_OK | MB_ICONWARNING);
     return false;
   }
-  eventName_ = CutToGbkBytes(eventName, kEventNameBytes);
-  zone_ = zones_[static_cast<std::size_t>(selected)];
-  stay_ = *stay;
+  m_eventName = CutToGbkBytes(eventName, kEventNameBytes);
+  m_zone = m_zones[static_cast<std::size_t>(selected)];
+  m_stay = *stay;
   return true;
 }
 

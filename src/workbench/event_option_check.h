@@ -15,26 +15,26 @@ inline constexpr std::size_t kEventNameBytes = 51;
 
 class CEventOptionCheck {
  public:
-  explicit CEventOptionCheck(std::vector<std::string> zoneNames) : zones_(std::move(zoneNames)) {}
+  explicit CEventOptionCheck(std::vector<std::string> zoneNames) : m_zones(std::move(zoneNames)) {}
 
-  const std::vector<std::string>& ZoneNames() const { return zones_; }
+  const std::vector<std::string>& ZoneNames() const { return m_zones; }
   // The combo starts on its first item, when it has one.
-  int DefaultSelection() const { return zones_.empty() ? -1 : 0; }
+  int DefaultSelection() const { return m_zones.empty() ? -1 : 0; }
   static constexpr const char* kDefaultEventName = "事件1";
   static constexpr int kDefaultStay = 3;
 
   bool OnOK(const std::string& eventName, int selected, const std::string& stayText,
             IPrompt& prompt);
-  const std::string& GetEventName() const { return eventName_; }
-  const std::string& GetRelatedZone() const { return zone_; }
-  int GetStayTime() const { return stay_; }
+  const std::string& GetEventName() const { return m_eventName; }
+  const std::string& GetRelatedZone() const { return m_zone; }
+  int GetStayTime() const { return m_stay; }
   int GetAction() const { return 0; }
 
  private:
-  std::vector<std::string> zones_;
-  std::string eventName_ = kDefaultEventName;
-  std::string zone_;
-  int stay_ = kDefaultStay;
+  std::vector<std::string> m_zones;
+  std::string m_eventName = kDefaultEventName;
+  std::string m_zone;
+  int m_stay = kDefaultStay;
 };
 
 }  // namespace kestrova

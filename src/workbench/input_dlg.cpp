@@ -11,24 +11,24 @@ namespace kestrova {
 
 CInputDlg::CInputDlg(IPrompt& prompt, const std::string& caption, int iconId, QWidget* parent)
     : QDialog(parent),
-      prompt_(prompt),
-      iconId_(iconId),
-      ok_(new CShadeButton(QStringLiteral("确定"), this)),
-      cancel_(new CShadeButton(QStringLiteral("取消"), this)) {
+      m_prompt(prompt),
+      m_iconId(iconId),
+      m_ok(new CShadeButton(QStringLiteral("确定"), this)),
+      m_cancel(new CShadeButton(QStringLiteral("取消"), this)) {
   setWindowTitle(QString::fromStdString(caption));
   setModal(true);
-  ok_->setDefault(true);
-  ok_->setMinimumSize(75, 23);
-  cancel_->setMinimumSize(75, 23);
-  ok_->SetStandardShade();
-  cancel_->SetStandardShade();
-  connect(ok_, &QPushButton::clicked, this, &CInputDlg::OnOK);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  m_ok->setDefault(true);
+  m_ok->setMinimumSize(75, 23);
+  m_cancel->setMinimumSize(75, 23);
+  m_ok->SetStandardShade();
+  m_cancel->SetStandardShade();
+  connect(m_ok, &QPushButton::clicked, this, &CInputDlg::OnOK);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* outer = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  buttons->addWidget(m_ok);
+  buttons->addWidget(m_cancel);
   outer->addLayout(buttons);
 }
 

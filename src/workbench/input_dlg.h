@@ -24,10 +24,10 @@ class CInputDlg : public QDialog {
 
   // IDOK or IDCANCEL.
   int DoModal();
-  CShadeButton* OkButton() const { return ok_; }
-  CShadeButton* CancelButton() const { return cancel_; }
+  CShadeButton* OkButton() const { return m_ok; }
+  CShadeButton* CancelButton() const { return m_cancel; }
   // The big icon's resource number of the original dialog.
-  int IconId() const { return iconId_; }
+  int IconId() const { return m_iconId; }
 
   // What OK does; public so a test can press it without a window.
   void OnOK();
@@ -36,16 +36,16 @@ class CInputDlg : public QDialog {
   // Reads the fields and runs the checks; true closes the dialog with IDOK.
   virtual bool CheckOK() = 0;
   void SetForm(QLayout* form);
-  IPrompt& Prompt() { return prompt_; }
+  IPrompt& Prompt() { return m_prompt; }
 
   static QLineEdit* DigitsEdit(QWidget* parent);
   static std::string Text(const QLineEdit* edit);
 
  private:
-  IPrompt& prompt_;
-  int iconId_;
-  CShadeButton* ok_;
-  CShadeButton* cancel_;
+  IPrompt& m_prompt;
+  int m_iconId;
+  CShadeButton* m_ok;
+  CShadeButton* m_cancel;
 };
 
 }  // namespace kestrova

@@ -3,7 +3,7 @@
 namespace kestrova {
 
 CNewPlatformCheck::CNewPlatformCheck(std::vector<std::string> storedNames, bool saveAs)
-    : stored_(std::move(storedNames)), saveAs_(saveAs) {}
+    : m_stored(std::move(storedNames)), m_saveAs(saveAs) {}
 
 std::string CNewPlatformCheck::UpperAscii(std::string text) {
   // UTF-8 continuation and lead bytes are all >= 0x80, so only real letters change.
@@ -19,14 +19,14 @@ bool CNewPlatformCheck::OnOK(const std::string& typed, IPrompt& prompt) {
   }
   // Compared on copies: the name keeps the case it was typed in.
   const std::string upper = UpperAscii(typed);
-  for (const std::string& stored : stored_) {
+  for (const std::string& stored : m_stored) {
     if (UpperAscii(stored) == upper) {
       prompt.MessageBox("平台名不能重复:平台" + typed + "已经存在!", "平台",
                         MB_OK | MB_ICONWARNING);
       return false;
     }
   }
-  name_ = typed;
+  m_name = typed;
   return true;
 }
 

@@ -8,13 +8,13 @@ namespace kestrova {
 CNewPlatformDlg::CNewPlatformDlg(IPrompt& prompt, std::vector<std::string> storedNames, bool saveAs,
                                  const std::string& name, QWidget* parent)
     : CInputDlg(prompt, saveAs ? "平台另存为" : "新建平台", 211, parent),
-      check_(std::move(storedNames), saveAs),
-      name_(new QLineEdit(QString::fromStdString(name), this)) {
+      m_check(std::move(storedNames), saveAs),
+      m_name(new QLineEdit(QString::fromStdString(name), this)) {
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("平台名称:"), name_);
+  form->addRow(QStringLiteral("平台名称:"), m_name);
   SetForm(form);
 }
 
-bool CNewPlatformDlg::CheckOK() { return check_.OnOK(Text(name_), Prompt()); }
+bool CNewPlatformDlg::CheckOK() { return m_check.OnOK(Text(m_name), Prompt()); }
 
 }  // namespace kestrova

@@ -13,15 +13,15 @@ class CNewPlatformDlg : public CInputDlg {
   CNewPlatformDlg(IPrompt& prompt, std::vector<std::string> storedNames, bool saveAs = false,
                   const std::string& name = {}, QWidget* parent = nullptr);
 
-  QLineEdit* NameEdit() const { return name_; }
-  const std::string& GetName() const { return check_.GetName(); }
+  QLineEdit* NameEdit() const { return m_name; }
+  const std::string& GetName() const { return m_check.GetName(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  CNewPlatformCheck check_;
-  QLineEdit* name_;
+  CNewPlatformCheck m_check;
+  QLineEdit* m_name;
 };
 
 }  // namespace kestrova

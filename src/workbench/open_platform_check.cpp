@@ -3,8 +3,8 @@
 namespace kestrova {
 
 bool COpenPlatformCheck::OnOK(int selected) {
-  if (selected < 0 || selected >= static_cast<int>(names_.size())) return false;
-  name_ = names_[static_cast<std::size_t>(selected)];
+  if (selected < 0 || selected >= static_cast<int>(m_names.size())) return false;
+  m_name = m_names[static_cast<std::size_t>(selected)];
   return true;
 }
 

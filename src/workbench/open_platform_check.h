@@ -10,16 +10,16 @@ namespace kestrova {
 class COpenPlatformCheck {
  public:
   explicit COpenPlatformCheck(std::vector<std::string> storedNames)
-      : names_(std::move(storedNames)) {}
+      : m_names(std::move(storedNames)) {}
 
-  const std::vector<std::string>& Names() const { return names_; }
+  const std::vector<std::string>& Names() const { return m_names; }
   // selected: the combo's index, -1 for none.
   bool OnOK(int selected);
-  const std::string& GetName() const { return name_; }
+  const std::string& GetName() const { return m_name; }
 
  private:
-  std::vector<std::string> names_;
-  std::string name_;
+  std::vector<std::string> m_names;
+  std::string m_name;
 };
 
 }  // namespace kestrova

@@ -8,15 +8,15 @@ namespace kestrova {
 COpenPlatformDlg::COpenPlatformDlg(IPrompt& prompt, std::vector<std::string> storedNames,
                                    QWidget* parent)
     : CInputDlg(prompt, "导入平台", 211, parent),
-      check_(std::move(storedNames)),
-      combo_(new QComboBox(this)) {
-  for (const std::string& name : check_.Names()) combo_->addItem(QString::fromStdString(name));
-  combo_->setCurrentIndex(-1);
+      m_check(std::move(storedNames)),
+      m_combo(new QComboBox(this)) {
+  for (const std::string& name : m_check.Names()) m_combo->addItem(QString::fromStdString(name));
+  m_combo->setCurrentIndex(-1);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("平台名称:"), combo_);
+  form->addRow(QStringLiteral("平台名称:"), m_combo);
   SetForm(form);
 }
 
-bool COpenPlatformDlg::CheckOK() { return check_.OnOK(combo_->currentIndex()); }
+bool COpenPlatformDlg::CheckOK() { return m_check.OnOK(m_combo->currentIndex()); }
 
 }  // namespace kestrova

@@ -15,15 +15,15 @@ class COpenPlatformDlg : public CInputDlg {
   COpenPlatformDlg(IPrompt& prompt, std::vector<std::string> storedNames,
                    QWidget* parent = nullptr);
 
-  QComboBox* Combo() const { return combo_; }
-  const std::string& GetName() const { return check_.GetName(); }
+  QComboBox* Combo() const { return m_combo; }
+  const std::string& GetName() const { return m_check.GetName(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  COpenPlatformCheck check_;
-  QComboBox* combo_;
+  COpenPlatformCheck m_check;
+  QComboBox* m_combo;
 };
 
 }  // namespace kestrova

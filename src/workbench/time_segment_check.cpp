@@ -27,9 +27,9 @@ bool CTimeSegmentCheck::OnOK(const std::string& name, const std::string& startTe
     prompt.MessageBox(kNotAnInteger, kAppCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
-  name_ = CutToGbkBytes(name, kSegmentNameBytes);
-  start_ = *start;
-  end_ = *end;
+  m_name = CutToGbkBytes(name, kSegmentNameBytes);
+  m_start = *start;
+  m_end = *end;
   return true;
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* kNotAnInteger = "请输入一个整数。";
 class CTimeSegmentCheck {
  public:
   CTimeSegmentCheck(std::string name = "segment", int start = 0, int end = 0)
-      : name_(std::move(name)), start_(start), end_(end) {}
+      : m_name(std::move(name)), m_start(start), m_end(end) {}
 
   // The end shown after the start edit changed to startText: start + 60, or
   // nothing when the text is no whole number or the end would not fit an int.
@@ -25,17 +25,17 @@ class CTimeSegmentCheck {
 
   bool OnOK(const std::string& name, const std::string& startText, const std::string& endText,
             IPrompt& prompt);
-  const std::string& GetName() const { return name_; }
-  int GetStart() const { return start_; }
-  int GetEnd() const { return end_; }
+  const std::string& GetName() const { return m_name; }
+  int GetStart() const { return m_start; }
+  int GetEnd() const { return m_end; }
 
   // Reads a digits-only field as an int; nullopt when empty, malformed or too big.
   static std::optional<int> ReadInt(const std::string& text);
 
  private:
-  std::string name_;
-  int start_;
-  int end_;
+  std::string m_name;
+  int m_start;
+  int m_end;
 };
 
 }  // namespace kestrova

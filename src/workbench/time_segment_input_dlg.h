@@ -13,21 +13,21 @@ class CTimeSegmentInputDlg : public CInputDlg {
   CTimeSegmentInputDlg(IPrompt& prompt, const std::string& name = "segment", int start = 0,
                        int end = 0, QWidget* parent = nullptr);
 
-  QLineEdit* NameEdit() const { return name_; }
-  QLineEdit* StartEdit() const { return start_; }
-  QLineEdit* EndEdit() const { return end_; }
-  const std::string& GetName() const { return check_.GetName(); }
-  int GetStart() const { return check_.GetStart(); }
-  int GetEnd() const { return check_.GetEnd(); }
+  QLineEdit* NameEdit() const { return m_name; }
+  QLineEdit* StartEdit() const { return m_start; }
+  QLineEdit* EndEdit() const { return m_end; }
+  const std::string& GetName() const { return m_check.GetName(); }
+  int GetStart() const { return m_check.GetStart(); }
+  int GetEnd() const { return m_check.GetEnd(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  CTimeSegmentCheck check_;
-  QLineEdit* name_;
-  QLineEdit* start_;
-  QLineEdit* end_;
+  CTimeSegmentCheck m_check;
+  QLineEdit* m_name;
+  QLineEdit* m_start;
+  QLineEdit* m_end;
 };
 
 }  // namespace kestrova

@@ -9,8 +9,8 @@ bool CZoneInfoCheck::OnOK(const std::string& name, int role, IPrompt& prompt) {
     prompt.MessageBox("请为新添加的图元命名", "图元", MB_OK | MB_ICONWARNING);
     return false;
   }
-  name_ = CutToGbkBytes(name, kZoneNameBytes);
-  role_ = (role >= 0 && role < static_cast<int>(kZoneRoleLabels.size())) ? role : 0;
+  m_name = CutToGbkBytes(name, kZoneNameBytes);
+  m_role = (role >= 0 && role < static_cast<int>(kZoneRoleLabels.size())) ? role : 0;
   return true;
 }
 

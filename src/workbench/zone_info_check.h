@@ -20,12 +20,12 @@ inline constexpr std::array<const char*, 7> kZoneRoleLabels = {
 class CZoneInfoCheck {
  public:
   bool OnOK(const std::string& name, int role, IPrompt& prompt);
-  const std::string& GetName() const { return name_; }
-  int GetRole() const { return role_; }
+  const std::string& GetName() const { return m_name; }
+  int GetRole() const { return m_role; }
 
  private:
-  std::string name_;
-  int role_ = 0;
+  std::string m_name;
+  int m_role = 0;
 };
 
 }  // namespace kestrova

@@ -10,29 +10,29 @@
 namespace kestrova {
 
 CZoneInfoInputDlg::CZoneInfoInputDlg(IPrompt& prompt, QWidget* parent)
-    : CInputDlg(prompt, "区域信息输入", 212, parent), name_(new QLineEdit(this)) {
+    : CInputDlg(prompt, "区域信息输入", 212, parent), m_name(new QLineEdit(this)) {
   auto* form = new QVBoxLayout;
   auto* nameRow = new QFormLayout;
-  nameRow->addRow(QStringLiteral("区域名称:"), name_);
+  nameRow->addRow(QStringLiteral("区域名称:"), m_name);
   form->addLayout(nameRow);
   auto* box = new QGroupBox(QStringLiteral("区域类型"), this);
   auto* boxLayout = new QVBoxLayout(box);
   auto* group = new QButtonGroup(this);
-  for (std::size_t i = 0; i < roles_.size(); ++i) {
-    roles_[i] = new QRadioButton(QString::fromUtf8(kZoneRoleLabels[i]), box);
-    group->addButton(roles_[i], static_cast<int>(i));
-    boxLayout->addWidget(roles_[i]);
+  for (std::size_t i = 0; i < m_roles.size(); ++i) {
+    m_roles[i] = new QRadioButton(QString::fromUtf8(kZoneRoleLabels[i]), box);
+    group->addButton(m_roles[i], static_cast<int>(i));
+    boxLayout->addWidget(m_roles[i]);
   }
-  roles_[0]->setChecked(true);
+  m_roles[0]->setChecked(true);
   form->addWidget(box);
   SetForm(form);
 }
 
 bool CZoneInfoInputDlg::CheckOK() {
   int role = 0;
-  for (std::size_t i = 0; i < roles_.size(); ++i)
-    if (roles_[i]->isChecked()) role = static_cast<int>(i);
-  return check_.OnOK(Text(name_), role, Prompt());
+  for (std::size_t i = 0; i < m_roles.size(); ++i)
+    if (m_roles[i]->isChecked()) role = static_cast<int>(i);
+  return m_check.OnOK(Text(m_name), role, Prompt());
 }
 
 }  // namespace kestrova

@@ -16,18 +16,18 @@ class CZoneInfoInputDlg : public CInputDlg {
  public:
   explicit CZoneInfoInputDlg(IPrompt& prompt, QWidget* parent = nullptr);
 
-  QLineEdit* NameEdit() const { return name_; }
-  QRadioButton* RoleButton(int role) const { return roles_.at(static_cast<std::size_t>(role)); }
-  const std::string& GetName() const { return check_.GetName(); }
-  int GetRole() const { return check_.GetRole(); }
+  QLineEdit* NameEdit() const { return m_name; }
+  QRadioButton* RoleButton(int role) const { return m_roles.at(static_cast<std::size_t>(role)); }
+  const std::string& GetName() const { return m_check.GetName(); }
+  int GetRole() const { return m_check.GetRole(); }
 
  protected:
   bool CheckOK() override;
 
  private:
-  CZoneInfoCheck check_;
-  QLineEdit* name_;
-  std::array<QRadioButton*, kZoneRoleLabels.size()> roles_{};
+  CZoneInfoCheck m_check;
+  QLineEdit* m_name;
+  std::array<QRadioButton*, kZoneRoleLabels.size()> m_roles{};
 };
 
 }  // namespace kestrova

@@ -16,16 +16,18 @@ class CZoneInfoNamer : public IZoneNamer {
  public:
   using NameTest = std::function<bool(const std::string&)>;
 
-  CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken = {})
-      : prompt_(prompt), parent_(dialogParent), isTaken_(std::move(isTaken)) {}
+  // isTaken answers for the names the platform uses beyond the view's own
+  // zones; without it a duplicate would pass unseen, so an empty one throws
+  // std::invalid_argument.
+  CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest isTaken);
 
   bool NameZone(std::string& name, int& role) override;
   bool IsNameTaken(const std::string& name) const override;
 
  private:
-  IPrompt& prompt_;
-  QWidget* parent_;
-  NameTest isTaken_;
+  IPrompt& m_prompt;
+  QWidget* m_parent;
+  NameTest m_isTaken;
 };
 
 }  // namespace kestrova

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "acquisition/quorvex.h"
+#include "acquisition/quorvex_score.h"
 #include "acquisition/synthetic_video.h"
 #include "support/test_env.h"
 
@@ -38,17 +39,7 @@ struct Clip {
   std::function<Pose(int frame)> path;
 };
 
-struct Score {
-  int visible = 0, found = 0, headRight = 0, falseFound = 0;
-  double sumErr = 0, maxErr = 0;
-  std::vector<int> codes;
-  std::vector<QV_MouseTarget> results;
-  double foundShare() const { return visible ? static_cast<double>(found) / visible : 0; }
-  double meanErr() const { return found ? sumErr / found : 1e9; }
-  double headShare() const { return found ? static_cast<double>(headRight) / found : 0; }
-};
-
-double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+using kestrova::test::DetectScore;
 
 void DrawAnimal(cv::Mat& grey, const Clip& c, const Pose& p) {
   const double co = std::cos(p.heading), si = std::sin(p.heading);
@@ -106,41 +97,20 @@ void WriteAndRead(const std::filesystem::path& file, const Clip& c, std::vector<
   ASSERT_EQ(fps, c.fps);
 }
 
-Score Detect(CQuorvex& q, const std::vector<cv::Mat>& frames, const std::vector<Pose>& truth,
-             double semiMajor) {
-  Score s;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    QV_MouseTarget t{};
-    const int code = q.Quorvex(reinterpret_cast<const char*>(frames[i].data), frames[i].cols,
-                               frames[i].rows, &t);
-    s.codes.push_back(code);
-    s.results.push_back(t);
-    const Pose& p = truth[i];
-    if (!p.visible) {
-      if (code > 0) ++s.falseFound;
-      continue;
-    }
-    ++s.visible;
-    if (code <= 0) continue;
-    ++s.found;
-    const double err = Dist(t.nCenterX, t.nCenterY, p.x, p.y);
-    s.sumErr += err;
-    s.maxErr = std::max(s.maxErr, err);
-    const double hx = p.x + semiMajor * std::cos(p.heading),
-                 hy = p.y + semiMajor * std::sin(p.heading);
-    const double tx = p.x - semiMajor * std::cos(p.heading),
-                 ty = p.y - semiMajor * std::sin(p.heading);
-    if (Dist(t.nHeadX, t.nHeadY, hx, hy) < Dist(t.nHeadX, t.nHeadY, tx, ty)) ++s.headRight;
+DetectScore Detect(CQuorvex& q, const std::vector<cv::Mat>& frames, const std::vector<Pose>& truth,
+                   double semiMajor) {
+  std::vector<kestrova::test::TrueBody> bodies;
+  for (const Pose& p : truth) {
+    const double dx = semiMajor * std::cos(p.heading), dy = semiMajor * std::sin(p.heading);
+    bodies.push_back({p.x, p.y, p.x + dx, p.y + dy, p.x - dx, p.y - dy, p.visible});
   }
-  return s;
+  return kestrova::test::DetectAndScore(q, frames, bodies);
 }
 
 // Prints the figures and checks them against what the detector is expected to
 // reach; nothing is ever found while the animal is away.
-void Check(const char* name, const Score& s, double meanErr, double maxErr, double head) {
-  std::cout << "[ metrics ] " << name << ": found " << 100.0 * s.foundShare() << "% of "
-            << s.visible << ", centre error mean " << s.meanErr() << " max " << s.maxErr
-            << " px, head right " << 100.0 * s.headShare() << "%, false " << s.falseFound << "\n";
+void Check(const char* name, const DetectScore& s, double meanErr, double maxErr, double head) {
+  kestrova::test::PrintScore(name, s);
   EXPECT_GE(s.foundShare(), 0.99);
   EXPECT_LE(s.meanErr(), meanErr);
   EXPECT_LE(s.maxErr, maxErr);
@@ -226,7 +196,7 @@ TEST(QuorvexHardVideo, WaterMaze) {
     q.SetDetectContour(pool);
     ASSERT_TRUE(q.ResampleBackground(reinterpret_cast<const char*>(frames[0].data),
                                      static_cast<int>(frames[0].total() * 3)));
-    const Score s = Detect(q, frames, truth, c.semiMajor);
+    const DetectScore s = Detect(q, frames, truth, c.semiMajor);
     Check(r.name, s, 1.0, 3.0, 0.98);
   }
 }
@@ -268,7 +238,7 @@ TEST(QuorvexHardVideo, OpenFieldWithCornerShadowAndUnevenLight) {
       ASSERT_TRUE(q.ResampleBackground(reinterpret_cast<const char*>(frames[0].data),
                                        static_cast<int>(frames[0].total() * 3)));
     }
-    const Score s = Detect(q, frames, truth, c.semiMajor);
+    const DetectScore s = Detect(q, frames, truth, c.semiMajor);
     Check(name, s, 1.0, 3.0, 0.98);
   }
 }
@@ -295,7 +265,7 @@ TEST(QuorvexHardVideo, ThinBarOverThePath) {
   ASSERT_NO_FATAL_FAILURE(WriteAndRead(dir.path() / "bar.avi", c, truth, frames));
   CQuorvex q;
   Common(q, c, 0, 1, 0, 100);
-  const Score s = Detect(q, frames, truth, c.semiMajor);
+  const DetectScore s = Detect(q, frames, truth, c.semiMajor);
   // The largest piece is taken while the bar cuts the body, so the centre is off
   // by up to half a body for those frames; the head stays at the front.
   Check("thin bar", s, 1.5, 7.0, 0.95);
@@ -340,7 +310,7 @@ TEST(QuorvexHardVideo, AnimalAtTheOutlineEdge) {
   CQuorvex q;
   Common(q, c, 0, 1, 0, 100);
   q.SetDetectContour(outline);
-  const Score s = Detect(q, frames, seen, c.semiMajor);
+  const DetectScore s = Detect(q, frames, seen, c.semiMajor);
   Check("outline edge", s, 1.5, 3.0, 0.98);
 }
 
@@ -384,7 +354,7 @@ TEST(QuorvexHardVideo, FastTurnKeepsHeadAndTail) {
     ASSERT_NO_FATAL_FAILURE(WriteAndRead(dir.path() / "turn.avi", c, truth, frames));
     CQuorvex q;
     Common(q, c, 0, 1, 0, 100);
-    const Score s = Detect(q, frames, truth, c.semiMajor);
+    const DetectScore s = Detect(q, frames, truth, c.semiMajor);
     Check(name.c_str(), s, 0.5, 2.0, 0.98);
   }
 }
@@ -407,7 +377,7 @@ TEST(QuorvexHardVideo, HeavyNoiseAndCoarseCompression) {
     q.SetDetectContour(pool);
     ASSERT_TRUE(q.ResampleBackground(reinterpret_cast<const char*>(frames[0].data),
                                      static_cast<int>(frames[0].total() * 3)));
-    const Score s = Detect(q, frames, truth, c.semiMajor);
+    const DetectScore s = Detect(q, frames, truth, c.semiMajor);
     Check(name, s, 1.0, 3.0, 0.98);
   }
 }
@@ -433,6 +403,6 @@ TEST(QuorvexHardVideo, CameraTimingAtFifteenFps) {
   CQuorvex q;
   Common(q, c, 2, 1, 50, 255);
   q.SetDetectContour(pool);
-  const Score s = Detect(q, frames, truth, c.semiMajor);
+  const DetectScore s = Detect(q, frames, truth, c.semiMajor);
   Check("camera timing", s, 1.0, 3.0, 0.98);
 }

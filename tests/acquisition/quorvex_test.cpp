@@ -348,3 +348,52 @@ TEST(Quorvex, DynamicBackgroundKeptThroughOutlineChanges) {
     EXPECT_NEAR(t.nCenterX, 123, 1);
   }
 }
+
+// A dynamic background started from a frame showing the animal: once it has
+// moved, it is found whole although part of it still lies on its own ghost;
+// a dark patch of the arena next to an animal that was never in the background
+// is not taken for a ghost.
+TEST(Quorvex, GhostOfTheFirstFrame) {
+  auto setup = [](CQuorvex& q) {
+    DarkSetup(q);
+    q.SetMouseSize(5, 60, 5, 60);
+    q.SetDilateErosionParam(1, 2, 2);
+    q.SetDetectMethod(2);
+    q.SetMouseContrast(1);
+    q.SetBinaryMinThresh(50);
+    q.SetBinaryMaxThresh(255);
+  };
+  auto body = [](int x) {
+    cv::Mat f = Light();
+    cv::rectangle(f, cv::Rect(x, 50, 30, 14), cv::Scalar(30, 30, 30), -1);
+    return f;
+  };
+  QV_MouseTarget t{};
+  {
+    CQuorvex q;
+    setup(q);
+    EXPECT_EQ(Detect1(q, body(40), &t), 0);  // becomes the background
+    ASSERT_GT(Detect1(q, body(48), &t), 0);  // 22 of its 30 columns on the ghost
+    EXPECT_EQ(t.nLeft, 48);
+    EXPECT_EQ(t.nRight, 78);
+    EXPECT_EQ(t.nArea, 30 * 14);
+    ASSERT_GT(Detect1(q, body(49), &t), 0);
+    EXPECT_EQ(t.nLeft, 49);
+    // Back over the spot it has left: that part of the background is the arena's.
+    ASSERT_GT(Detect1(q, body(42), &t), 0);
+    EXPECT_EQ(t.nLeft, 42);
+    EXPECT_EQ(t.nArea, 30 * 14);
+  }
+  {
+    CQuorvex q;
+    setup(q);
+    cv::Mat arena = Light();
+    cv::rectangle(arena, cv::Rect(40, 50, 30, 14), cv::Scalar(30, 30, 30), -1);
+    EXPECT_EQ(Detect1(q, arena, &t), 0);
+    cv::Mat animal = arena.clone();
+    cv::rectangle(animal, cv::Rect(70, 50, 22, 14), cv::Scalar(30, 30, 30), -1);
+    ASSERT_GT(Detect1(q, animal, &t), 0);
+    EXPECT_EQ(t.nLeft, 70);
+    EXPECT_EQ(t.nArea, 22 * 14);
+  }
+}

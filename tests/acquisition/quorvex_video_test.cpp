@@ -10,28 +10,16 @@
 #include <opencv2/imgproc.hpp>
 
 #include "acquisition/quorvex.h"
+#include "acquisition/quorvex_score.h"
 #include "acquisition/synthetic_video.h"
 #include "support/test_env.h"
 
 using kestrova::test::AnimalPose;
+using kestrova::test::DetectScore;
+using kestrova::test::Dist;
 using kestrova::test::SceneSpec;
 
 namespace {
-
-struct Score {
-  int visible = 0;
-  int found = 0;
-  double sumErr = 0;
-  double maxErr = 0;
-  int headRight = 0;
-  std::vector<int> codes;
-  std::vector<QV_MouseTarget> results;
-  double foundShare() const { return visible ? static_cast<double>(found) / visible : 0; }
-  double meanErr() const { return found ? sumErr / found : 1e9; }
-  double headShare() const { return found ? static_cast<double>(headRight) / found : 0; }
-};
-
-double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
 // Writes the scene as a clip at file and reads it back: its frames, and in
 // truth the pose the animal had in each.
@@ -42,27 +30,9 @@ void WriteAndReadClip(const std::filesystem::path& file, const SceneSpec& spec,
   ASSERT_EQ(frames.size(), truth.size());
 }
 
-Score Detect(CQuorvex& q, const std::vector<cv::Mat>& frames,
-             const std::vector<AnimalPose>& truth) {
-  Score s;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    QV_MouseTarget t{};
-    const int code = q.Quorvex(reinterpret_cast<const char*>(frames[i].data), frames[i].cols,
-                               frames[i].rows, &t);
-    s.codes.push_back(code);
-    s.results.push_back(t);
-    if (i >= truth.size() || !truth[i].visible) continue;
-    ++s.visible;
-    if (code <= 0) continue;
-    ++s.found;
-    const double err = Dist(t.nCenterX, t.nCenterY, truth[i].x, truth[i].y);
-    s.sumErr += err;
-    s.maxErr = std::max(s.maxErr, err);
-    if (Dist(t.nHeadX, t.nHeadY, truth[i].headX(), truth[i].headY()) <
-        Dist(t.nHeadX, t.nHeadY, truth[i].tailX(), truth[i].tailY()))
-      ++s.headRight;
-  }
-  return s;
+DetectScore Detect(CQuorvex& q, const std::vector<cv::Mat>& frames,
+                   const std::vector<AnimalPose>& truth) {
+  return kestrova::test::DetectAndScore(q, frames, kestrova::test::BodiesOf(truth));
 }
 
 struct Case {
@@ -130,10 +100,8 @@ TEST(QuorvexVideo, FindsTheAnimalOnItsPath) {
     ASSERT_NO_FATAL_FAILURE(WriteAndReadClip(path, spec, truth, frames));
     CQuorvex q;
     Configure(q, spec, c, frames[0]);
-    const Score s = Detect(q, frames, truth);
-    std::cout << "[ metrics ] " << c.name << ": found " << 100.0 * s.foundShare() << "% of "
-              << s.visible << ", centre error mean " << s.meanErr() << " max " << s.maxErr
-              << " px, head right " << 100.0 * s.headShare() << "%\n";
+    const DetectScore s = Detect(q, frames, truth);
+    kestrova::test::PrintScore(c.name, s);
     EXPECT_GE(s.foundShare(), 0.99);
     EXPECT_LE(s.meanErr(), 1.0);
     EXPECT_LE(s.maxErr, 3.0);
@@ -144,7 +112,7 @@ TEST(QuorvexVideo, FindsTheAnimalOnItsPath) {
     CQuorvex plain;
     plain.EnableFastPaths(false);
     Configure(plain, spec, c, frames[0]);
-    const Score p = Detect(plain, frames, truth);
+    const DetectScore p = Detect(plain, frames, truth);
     ASSERT_EQ(p.codes, s.codes);
     EXPECT_EQ(
         std::memcmp(p.results.data(), s.results.data(), s.results.size() * sizeof(QV_MouseTarget)),
@@ -185,7 +153,7 @@ TEST(QuorvexVideo, StillAnimalIsStillFoundAfterTwentySeconds) {
   q.SetBinaryMinThresh(40);
   q.SetBinaryMaxThresh(255);
   q.SetMouseSize(5, 300, 5, 300);
-  const Score s = Detect(q, frames, truth);
+  const DetectScore s = Detect(q, frames, truth);
   EXPECT_LE(s.codes[0], 0);  // the first frame only becomes the background
   int lastSecond = 0;
   for (std::size_t i = frames.size() - 15; i < frames.size(); ++i) {
@@ -224,7 +192,7 @@ TEST(QuorvexVideo, DistractorsOutsideTheOutlineOrHiddenAreNeverChosen) {
   const ScanLineMap hidden = kestrova::test::RectMask(138, 104, 182, 136);
   const ScanLineMap* masks[] = {&hidden};
   q.SetHiddenZone(masks, 1);
-  const Score s = Detect(q, frames, truth);
+  const DetectScore s = Detect(q, frames, truth);
   int nearBlot = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (s.codes[i] <= 0) continue;
@@ -271,7 +239,7 @@ TEST(QuorvexVideo, ActivitySeparatesStrugglingFromSwimming) {
     q.SetBinaryMinThresh(0);
     q.SetBinaryMaxThresh(100);
     q.SetDetectContour(kestrova::test::CircleMask(160, 120, 115, spec.height));
-    const Score s = Detect(q, frames, truth);
+    const DetectScore s = Detect(q, frames, truth);
     ASSERT_GE(s.foundShare(), 0.95);
     EXPECT_EQ(s.results[0].fActivity, 0.0f);  // a first detection
     const int window = spec.fps / 4;

@@ -10,6 +10,7 @@
 
 #include "acquisition/stramel.h"
 #include "acquisition/video_recorder.h"
+#include "support/hostile_paths.h"
 #include "support/test_env.h"
 
 namespace {
@@ -132,4 +133,20 @@ TEST(VideoRecorder, ClockThatGoesWrongAddsNoPadding) {
   ASSERT_TRUE(rec.WriteFrame(p, std::numeric_limits<float>::quiet_NaN()));
   ASSERT_TRUE(rec.WriteFrame(p, std::numeric_limits<float>::infinity()));
   EXPECT_EQ(rec.GetFramesWritten(), 3);
+}
+
+TEST(VideoRecorder, RefusesHostileTargetsAndNamesTheRealCause) {
+  kestrova::test::HostileTargets targets;
+  for (const kestrova::test::HostilePath& h : targets.Paths(".avi")) {
+    CVideoRecorder rec(h.path.string(), 64, 48, 15);
+    EXPECT_FALSE(rec.Open()) << h.what;
+    EXPECT_FALSE(rec.GetErrorText().empty()) << h.what;
+  }
+  EXPECT_TRUE(targets.Untouched());
+
+  CVideoRecorder tooLong((targets.folder() / (std::string(300, 'n') + ".avi")).string(), 64, 48,
+                         15);
+  EXPECT_FALSE(tooLong.Open());
+  EXPECT_NE(tooLong.GetErrorText().find("文件名太长"), std::string::npos);
+  EXPECT_EQ(tooLong.GetErrorText().find("已存在"), std::string::npos);
 }

@@ -5,16 +5,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <map>
 #include <vector>
 
 #include "controls/grid_cell_numeric.h"
 #include "controls/grid_in_place_edit.h"
 #include "controls/grid_title_tip.h"
+#include "support/invariants.h"
 
 namespace kestrova {
 namespace {
@@ -75,7 +79,16 @@ class GridCtrlTest : public ::testing::Test {
     grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
   }
-  void TearDown() override { grid.reset(); }
+  void TearDown() override {
+    CheckModel();
+    grid.reset();
+  }
+  // After every event a test sends: the table stays sound whatever the call
+  // order the event set off.
+  void CheckModel() const {
+    if (!grid) return;
+    EXPECT_TRUE(Sound(grid->Model()));
+  }
 
   static std::string Text(int r, int c) { return std::to_string(r) + std::to_string(c); }
   QWidget* vp() const { return grid->viewport(); }
@@ -87,6 +100,7 @@ class GridCtrlTest : public ::testing::Test {
              Qt::KeyboardModifiers mods = {}) {
     QMouseEvent e(type, QPointF(p), QPointF(vp()->mapToGlobal(p)), button, buttons, mods);
     QApplication::sendEvent(vp(), &e);
+    CheckModel();
   }
   void Click(int r, int c, Qt::KeyboardModifiers mods = {}) {
     Mouse(QEvent::MouseButtonPress, Centre(r, c), Qt::LeftButton, Qt::LeftButton, mods);
@@ -104,8 +118,12 @@ class GridCtrlTest : public ::testing::Test {
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     QTest::keyClick(KeyTarget(), key, mods);
+    CheckModel();
   }
-  void Type(const char* s) { QTest::keyClicks(KeyTarget(), QString::fromUtf8(s)); }
+  void Type(const char* s) {
+    QTest::keyClicks(KeyTarget(), QString::fromUtf8(s));
+    CheckModel();
+  }
   CGridInPlaceEdit* OpenEdit() const {
     CGridInPlaceEdit* e = grid->GetInPlaceEdit();
     return e && !e->IsClosed() ? e : nullptr;
@@ -321,6 +339,45 @@ TEST_F(GridCtrlTest, DoubleClickStartsAMouseEditWhereArrowsStayInside) {
   EXPECT_EQ(Count(NM_DBLCLK), 1);
 }
 
+// Deleting the grid under an open edit takes the edit with it, unreported.
+TEST_F(GridCtrlTest, DeletingTheGridWithAnOpenEditReportsNothing) {
+  Click(1, 1);
+  Type("q");
+  QPointer<CGridInPlaceEdit> edit(OpenEdit());
+  ASSERT_NE(edit, nullptr);
+  grid.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(edit, nullptr);
+  EXPECT_TRUE(owner.edits.empty());
+}
+
+// Home and End move the caret of an edit opened by typing; arrows and pages
+// end it, storing the text, and move on.
+TEST_F(GridCtrlTest, TypedEditKeepsHomeAndEndButEndsOnArrowsAndPages) {
+  struct Case {
+    Qt::Key key;
+    bool ends;
+    CellId focus;  // row -1: not checked
+  };
+  for (const Case& c : {Case{Qt::Key_Home, false, {2, 1}}, Case{Qt::Key_End, false, {2, 1}},
+                        Case{Qt::Key_Right, true, {2, 2}}, Case{Qt::Key_Up, true, {1, 1}},
+                        Case{Qt::Key_PageDown, true, {-1, -1}}}) {
+    SCOPED_TRACE(c.key);
+    Key(Qt::Key_Escape);
+    Click(4, 3);  // a click on the focus cell would open a mouse edit
+    Click(2, 1);
+    Type("z");
+    ASSERT_NE(OpenEdit(), nullptr);
+    Key(c.key);
+    EXPECT_EQ(grid->GetItemText(2, 1) == "z", c.ends);
+    if (c.focus.row >= 0) {
+      EXPECT_EQ(grid->GetFocusCell(), c.focus);
+    }
+    Key(Qt::Key_Escape);
+    grid->SetItemText(2, 1, Text(2, 1));
+  }
+}
+
 // The owner may rebuild what it was told about; the grid must not touch the
 // cell (or the grid) it held before the message.
 TEST_F(GridCtrlTest, OwnerRebuildingCellsOrTheGridInItsHandlerIsSafe) {
@@ -349,6 +406,87 @@ TEST_F(GridCtrlTest, OwnerRebuildingCellsOrTheGridInItsHandlerIsSafe) {
   OpenEdit()->EndEdit();
   EXPECT_EQ(grid, nullptr);
   EXPECT_EQ(owner.edits.size(), 3u);
+}
+
+// The table shrinks while a cell of a removed row is being edited: the edit
+// has no cell left to keep its text, so the owner must not hear of a row that
+// is no longer there.
+TEST_F(GridCtrlTest, EditOfARemovedRowReportsNothing) {
+  Click(5, 1);
+  QTest::keyClicks(grid.get(), QStringLiteral("q"));
+  ASSERT_NE(OpenEdit(), nullptr);
+  grid->SetRowCount(3);
+  notes.clear();
+  OpenEdit()->EndEdit();
+  EXPECT_TRUE(owner.edits.empty());
+  for (const auto& [code, row, col] : notes) EXPECT_LT(row, grid->GetRowCount()) << code;
+}
+
+// Keys that end an edit go through the focus change; the owner deleting the
+// grid in its handler must leave nothing touching the dead widgets.
+TEST_F(GridCtrlTest, OwnerDeletingTheGridWhenAKeyEndsTheEdit) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Down}) {
+    SCOPED_TRACE(key);
+    SetUp();
+    owner.edits.clear();
+    owner.onEdit = [this](const GridCellEdit&) { grid.reset(); };
+    Click(1, 1);
+    QTest::keyClicks(grid.get(), QStringLiteral("q"));
+    ASSERT_NE(OpenEdit(), nullptr);
+    QTest::keyClick(OpenEdit(), key);
+    EXPECT_EQ(grid, nullptr);
+    EXPECT_EQ(owner.edits.size(), 1u);
+    owner.onEdit = nullptr;
+  }
+}
+
+// The same for the ends that come from outside the edit: a click on another
+// cell, the mouse wheel, the focus going to another control of the page.
+TEST_F(GridCtrlTest, OwnerDeletingTheGridWhenTheEditLosesTheFocus) {
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    QWidget page;
+    page.resize(500, 400);
+    QLineEdit* other = new QLineEdit(&page);
+    other->move(0, 350);
+    QPointer<CGridCtrl> g = new CGridCtrl(40, 4, 0, 0, &page);
+    g->resize(400, 300);
+    for (int r = 0; r < 40; ++r) g->SetRowHeight(r, 20);
+    for (int c = 0; c < 4; ++c) g->SetColumnWidth(c, 60);
+    Owner pageOwner;
+    pageOwner.onEdit = [&g](const GridCellEdit&) { delete g.data(); };
+    g->SetOwner(&pageOwner);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QWidget* vp = g->viewport();
+    auto press = [vp](QPoint p) {
+      QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(vp->mapToGlobal(p)),
+                       Qt::LeftButton, Qt::LeftButton, {});
+      QApplication::sendEvent(vp, &down);
+      QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), QPointF(vp->mapToGlobal(p)),
+                     Qt::LeftButton, Qt::NoButton, {});
+      QApplication::sendEvent(vp, &up);
+    };
+    press(QPoint(90, 30));
+    QTest::keyClicks(g.data(), QStringLiteral("q"));
+    ASSERT_NE(g->GetInPlaceEdit(), nullptr);
+    if (how == 0) {
+      const QPoint p(3 * 60 + 30, 4 * 20 + 10);
+      QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(vp->mapToGlobal(p)),
+                       Qt::LeftButton, Qt::LeftButton, {});
+      QApplication::sendEvent(vp, &down);
+    } else if (how == 1) {
+      const QPoint p(30, 30);
+      QWheelEvent wheel(QPointF(p), QPointF(vp->mapToGlobal(p)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, {}, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(vp, &wheel);
+    } else {
+      other->setFocus();
+    }
+    EXPECT_TRUE(g.isNull());
+    EXPECT_EQ(pageOwner.edits.size(), 1u);
+  }
 }
 
 // ---- mouse and keys -------------------------------------------------------------

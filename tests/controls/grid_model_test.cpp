@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
 
 #include "controls/grid_cell_numeric.h"
+#include "support/invariants.h"
 
 namespace kestrova {
 namespace {
@@ -18,6 +20,7 @@ class GridModelTest : public ::testing::Test {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 5; ++c) m.SetItemText(r, c, std::to_string(r) + std::to_string(c));
   }
+  void TearDown() override { EXPECT_TRUE(Sound(m)); }
   CGridModel m;
 };
 
@@ -124,6 +127,7 @@ TEST_F(GridModelTest, MergeRefusesBadRanges) {
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(m.MergeCells(c.r.minRow, c.r.minCol, c.r.maxRow, c.r.maxCol)) << c.why;
+    EXPECT_TRUE(Sound(m)) << c.why;
   }
   EXPECT_TRUE(m.GetCell(3, 3)->IsShow());
   EXPECT_FALSE(m.GetCell(3, 3)->IsMerged());
@@ -133,14 +137,45 @@ TEST_F(GridModelTest, ShrinkingClearsFocusAndDissolvesCutMerges) {
   ASSERT_TRUE(m.MergeCells(1, 0, 3, 0));
   m.SetFocusCell(3, 2);
   ASSERT_TRUE(m.SetRowCount(2));
+  EXPECT_TRUE(Sound(m));
   EXPECT_EQ(m.GetFocusCell(), CellId{});
   EXPECT_FALSE(m.GetCell(1, 0)->IsMergeOwner());
   EXPECT_TRUE(m.GetCell(1, 0)->IsShow());
   m.SetFocusCell(1, 4);
   m.SetSelectedRange(0, 3, 1, 4);
   ASSERT_TRUE(m.SetColumnCount(4));
+  EXPECT_TRUE(Sound(m));
   EXPECT_EQ(m.GetFocusCell(), CellId{});
   EXPECT_EQ(m.GetSelectedCellRange(), (CellRange{0, 3, 1, 3}));
+}
+
+// Cells moving in or out of the fixed rows and columns take the bits of their
+// new place; one still fixed on the other axis stays GVIS_FIXED. A cell that
+// changes kind drops its own colours, the others keep theirs.
+TEST_F(GridModelTest, FixedCountsRefixTheCellsTheyMove) {
+  const struct {
+    int rows, cols;
+  } steps[] = {{1, 0}, {1, 2}, {2, 2}, {0, 1}, {0, 0}, {3, 3}, {1, 1}};
+  int rows = 0, cols = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.rows << " x " << step.cols);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c) m.SetItemBackColor(r, c, RGB(1, 2, 3));
+    ASSERT_TRUE(m.SetFixedRowCount(step.rows));
+    ASSERT_TRUE(m.SetFixedColumnCount(step.cols));
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c) {
+        const CGridCellBase* cell = m.GetCell(r, c);
+        const bool fixedRow = r < step.rows, fixedCol = c < step.cols;
+        EXPECT_EQ(cell->IsFixedRow(), fixedRow) << r << "," << c;
+        EXPECT_EQ(cell->IsFixedCol(), fixedCol) << r << "," << c;
+        EXPECT_EQ(cell->IsFixed(), fixedRow || fixedCol) << r << "," << c;
+        const bool moved = fixedRow != (r < rows) || fixedCol != (c < cols);
+        EXPECT_EQ(cell->GetBackColor(), moved ? CLR_DEFAULT : RGB(1, 2, 3)) << r << "," << c;
+      }
+    rows = step.rows;
+    cols = step.cols;
+  }
 }
 
 TEST_F(GridModelTest, FixedRowCountOfZeroChangesNothing) {
@@ -157,9 +192,12 @@ TEST_F(GridModelTest, FocusAndSelectionKeepTheirBitsInStep) {
   EXPECT_FALSE(m.GetCell(1, 1)->IsFocused());
   EXPECT_TRUE(m.GetCell(2, 3)->IsFocused());
 
+  EXPECT_TRUE(Sound(m));
+
   m.SetSelectedRange(0, 0, 1, 2);
   EXPECT_EQ(m.GetSelectedCount(), 6u);
   m.SetSelectedRange(2, 2, 3, 3);  // replaces
+  EXPECT_TRUE(Sound(m));
   EXPECT_FALSE(m.IsCellSelected(0, 0));
   EXPECT_EQ(m.GetSelectedCellRange(), (CellRange{2, 2, 3, 3}));
 
@@ -170,6 +208,7 @@ TEST_F(GridModelTest, FocusAndSelectionKeepTheirBitsInStep) {
   EXPECT_TRUE(m.IsCellSelected(0, 1));
   EXPECT_TRUE(m.IsCellSelected(3, 3));
   EXPECT_EQ(m.GetSelectedCount(), 6u);
+  EXPECT_TRUE(Sound(m));
 
   m.ResetSelectedRange();
   EXPECT_EQ(m.GetSelectedCount(), 0u);
@@ -187,6 +226,7 @@ TEST(GridModel, SelectionKeepsRowsBeyond65535Apart) {
   EXPECT_EQ(m.GetSelectedCount(), 2u);
   EXPECT_EQ(m.GetSelectedCellRange(), (CellRange{0, 0, 65536, 0}));
   m.SetItemState(0, 0, 0);
+  EXPECT_TRUE(Sound(m));
   EXPECT_TRUE(m.IsCellSelected(65536, 0));
   EXPECT_EQ(m.GetSelectedCount(), 1u);
 }
@@ -249,6 +289,82 @@ TEST_F(GridModelTest, TabWrapsOverHiddenRowsAndStopsAtTheEnds) {
   EXPECT_EQ(m.NextFocus({0, 0}, VK_LEFT, false, &toDefault), (CellId{0, 0}));
   EXPECT_FALSE(toDefault);
 }
+
+// Random call orders as the pages make them: counts up and down, merges,
+// focus, selections, cell types and state bits; the table stays sound after
+// every call.
+TEST(GridModel, RandomCallOrdersKeepTheInvariants) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    CGridModel m;
+    ASSERT_TRUE(m.SetRowCount(pick(0, 8)));
+    ASSERT_TRUE(m.SetColumnCount(pick(0, 8)));
+    for (int step = 0; step < 300; ++step) {
+      const int op = pick(0, 12);
+      const int r0 = pick(-1, 9), c0 = pick(-1, 9), r1 = pick(-1, 9), c1 = pick(-1, 9);
+      switch (op) {
+        case 0:
+          m.SetRowCount(pick(0, 9));
+          break;
+        case 1:
+          m.SetColumnCount(pick(0, 9));
+          break;
+        case 2:
+          m.SetFixedRowCount(pick(0, 3));
+          break;
+        case 3:
+          m.SetFixedColumnCount(pick(0, 3));
+          break;
+        case 4:
+          m.MergeCells(r0, c0, r1, c1);
+          break;
+        case 5:
+          m.SetFocusCell(r0, c0);
+          break;
+        case 6:
+          m.SetSelectedRange(r0, c0, r1, c1);
+          break;
+        case 7:
+          m.SetSelectionStartCell(CellId{r0, c0});
+          m.SelectCells(CellId{r1, c1});
+          break;
+        case 8:
+          m.ResetSelectedRange();
+          break;
+        case 9:
+          m.SetCellType<CGridCellNumeric>(r0, c0);
+          break;
+        case 10:  // a Ctrl click toggles one cell
+          m.SetItemState(r0, c0, m.GetItemState(r0, c0) ^ GVIS_SELECTED);
+          break;
+        case 11:
+          m.SelectAllCells();
+          break;
+        case 12:
+          if (pick(0, 20) == 0) m.DeleteAllCells();
+          break;
+      }
+      ASSERT_TRUE(Sound(m)) << "step " << step << ", call " << op;
+    }
+  }
+}
+
+#ifndef NDEBUG
+TEST(GridModel, InvariantCheckNamesAStrayFocusBit) {
+  CGridModel m;
+  ASSERT_TRUE(m.SetRowCount(2));
+  ASSERT_TRUE(m.SetColumnCount(2));
+  m.SetFocusCell(0, 0);
+  ASSERT_TRUE(m.SetItemState(1, 1, GVIS_FOCUSED));  // a second focused cell
+  std::string why;
+  EXPECT_FALSE(m.CheckInvariants(&why));
+  EXPECT_EQ(why, "focused bit at 1,1");
+}
+#endif
 
 }  // namespace
 }  // namespace kestrova

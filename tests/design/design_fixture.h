@@ -68,8 +68,9 @@ class DesignTest : public TrackStoreTest {
     EXPECT_EQ(s.Next(), CStatement::Step::Row);
     const auto blob = s.GetBlob(0);
     const std::string text(reinterpret_cast<const char*>(blob.data()), blob.size());
-    const auto stored = ReadAnimalInfo(CIniFile::FromText(text));
-    return stored ? DescribeDesign(*stored, false) : std::string();
+    std::unique_ptr<CExperimentDesign> stored;
+    if (!ReadAnimalInfo(CIniFile::FromText(text), stored) || !stored) return std::string();
+    return DescribeDesign(*stored, false);
   }
 
   std::string StoredColumn(const std::string& column) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ namespace kestrova {
 namespace {
 
 using Values = std::vector<std::string>;
+
+// The design of a text the reader accepts.
+std::unique_ptr<CExperimentDesign> Read(const CIniFile& ini) {
+  std::unique_ptr<CExperimentDesign> design;
+  EXPECT_TRUE(ReadAnimalInfo(ini, design));
+  return design;
+}
 
 std::vector<std::string> AnimalNames(const CExperimentDesign& d, int order) {
   std::vector<std::string> names;
@@ -142,7 +150,7 @@ TEST(AnimalInfoTextTest, TwoGroupsWithoutEditedAnimalsRoundTrip) {
             "[Group0]\r\nGroupName=A\r\nAnimalNumber=2\r\nGroupFieldNum=2\r\n"
             "GroupField0=雄\r\nGroupField1=20\r\n"
             "[Group1]\r\nGroupName=B\r\nAnimalNumber=1\r\n");
-  auto back = ReadAnimalInfo(CIniFile::FromText(ini.GetText()));
+  auto back = Read(CIniFile::FromText(ini.GetText()));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->GetGroupCount(), 2);
   EXPECT_EQ(back->GetAnimals(0).size(), 2u);
@@ -161,7 +169,7 @@ TEST(AnimalInfoTextTest, GroupsAreStoredByOrderSoTheirSequenceSurvivesReopening)
   d.SetGroup(2, "early", 1, {});
   CIniFile ini;
   ASSERT_TRUE(WriteAnimalInfo(d, ini));
-  auto back = ReadAnimalInfo(ini);
+  auto back = Read(ini);
   ASSERT_TRUE(back);
   EXPECT_LT(back->GetGroupIndex("early"), back->GetGroupIndex("late"));
   // Group i of the reopened design has order i: the page's row i + 1.
@@ -183,7 +191,7 @@ TEST(AnimalInfoTextTest, EditedAnimalsKeepTheirValuesAndFlag) {
   EXPECT_EQ(ini.GetString("Animal1", "AnimalName", ""), "B-动物 1");
   EXPECT_EQ(ini.GetInt("Animal1", "AnimalFieldNum", -1), 0);
 
-  auto back = ReadAnimalInfo(ini);
+  auto back = Read(ini);
   ASSERT_TRUE(back);
   ASSERT_TRUE(back->FindAnimal("A-动物 3", a));
   EXPECT_TRUE(a->IsEdited());
@@ -201,32 +209,89 @@ TEST(AnimalInfoTextTest, EmptyDesignIsAnEmptyTextAndReadsAsNoDesign) {
   CIniFile ini;
   EXPECT_TRUE(WriteAnimalInfo(d, ini));
   EXPECT_TRUE(ini.GetText().empty());
-  EXPECT_EQ(ReadAnimalInfo(ini), nullptr);
-  EXPECT_EQ(ReadAnimalInfo(CIniFile::FromText("[AnimalGroup]\r\nGroupNum=0\r\n")), nullptr);
+  EXPECT_EQ(Read(ini), nullptr);
+  EXPECT_EQ(Read(CIniFile::FromText("[AnimalGroup]\r\nGroupNum=0\r\n")), nullptr);
 }
 
-TEST(AnimalInfoTextTest, DamagedTextsAreBoundedAndSkipWhatCannotBeMade) {
+TEST(AnimalInfoTextTest, GroupsThatCannotBeMadeAreSkipped) {
   const std::string text =
-      "[AnimalGroup]\r\nGroupNum=2147483647\r\n"
-      "[Group0]\r\nGroupName=A\r\nAnimalNumber=2\r\nGroupFieldNum=2000000000\r\nGroupField0=v\r\n"
+      "[AnimalGroup]\r\nGroupNum=20\r\n"
+      "[Group0]\r\nGroupName=A\r\nAnimalNumber=2\r\nGroupFieldNum=-4\r\n"
       "[Group1]\r\nGroupName=\r\nAnimalNumber=4\r\n"
-      "[Group2]\r\nGroupName=huge\r\nAnimalNumber=2000000000\r\n"
       "[Group3]\r\nGroupName=neg\r\nAnimalNumber=-3\r\n"
       "[Group19]\r\nGroupName=last\r\nAnimalNumber=1\r\n"
       "[Group20]\r\nGroupName=beyond\r\nAnimalNumber=1\r\n"
-      "[EditAnimal]\r\nEditAnimalNumber=2000000000\r\n"
+      "[EditAnimal]\r\nEditAnimalNumber=1\r\n"
       "[Animal0]\r\nAnimalName=A-动物 9\r\nAnimalFieldNum=1\r\nAnimalField0=x\r\n";
-  auto d = ReadAnimalInfo(CIniFile::FromText(text));
+  auto d = Read(CIniFile::FromText(text));
   ASSERT_TRUE(d);
   EXPECT_EQ(d->GetGroupCount(), 2);  // A and last
   EXPECT_EQ(d->GetGroupIndex("last"), 19);
   EXPECT_EQ(d->GetGroupIndex("beyond"), -1);
   ASSERT_EQ(d->GetAnimals(0).size(), 2u);
-  const Values& values = d->GetAnimals(0)[0]->GetFieldValues();
-  ASSERT_FALSE(values.empty());
-  EXPECT_EQ(values[0], "v");
-  EXPECT_LE(values.size(), text.size());
+  EXPECT_TRUE(d->GetAnimals(0)[0]->GetFieldValues().empty());
   EXPECT_TRUE(d->GetEditedAnimals().empty());  // animal 9 of A does not exist
+}
+
+// Section "Group<i>" with the name, the animal count and values v0..v(present-1)
+// under a claimed count.
+std::string GroupText(int i, int animals, int claimed, int present) {
+  std::string text = "[Group" + std::to_string(i) + "]\r\nGroupName=G" + std::to_string(i) +
+                     "\r\nAnimalNumber=" + std::to_string(animals) +
+                     "\r\nGroupFieldNum=" + std::to_string(claimed) + "\r\n";
+  for (int j = 0; j < present; ++j) text += "GroupField" + std::to_string(j) + "=v\r\n";
+  return text;
+}
+
+TEST(AnimalInfoTextTest, TextsClaimingMoreThanTheyOrTheDesignHoldAreRefused) {
+  const std::string oneGroup = "[AnimalGroup]\r\nGroupNum=1\r\n";
+  // 20 groups of 10,000 animals with 3,000 values each, in about 3 KB.
+  std::string hostileGroups = "[AnimalGroup]\r\nGroupNum=20\r\n";
+  for (int i = 0; i < 20; ++i) hostileGroups += GroupText(i, 10000, 3000, 8);
+  // An edited animal claiming 20,000 values, most of them present, in about 20 KB.
+  std::string hostileAnimal = oneGroup + GroupText(0, 1, 0, 0) +
+                              "[EditAnimal]\r\nEditAnimalNumber=1\r\n"
+                              "[Animal0]\r\nAnimalName=G0-动物 1\r\nAnimalFieldNum=20000\r\n";
+  for (int j = 0; hostileAnimal.size() < 20000; ++j)
+    hostileAnimal += "AnimalField" + std::to_string(j) + "=\r\n";
+  ASSERT_GT(hostileGroups.size(), 2000u);
+  ASSERT_LT(hostileGroups.size(), 4000u);
+
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"groups beyond 20", "[AnimalGroup]\r\nGroupNum=21\r\n"},
+      {"animals beyond the design", oneGroup + GroupText(0, 10001, 0, 0)},
+      {"values beyond the fields", oneGroup + GroupText(0, 1, 33, 33)},
+      {"values the section lacks", oneGroup + GroupText(0, 1, 10, 2)},
+      {"edited animals without sections",
+       oneGroup + GroupText(0, 1, 0, 0) + "[EditAnimal]\r\nEditAnimalNumber=2000000000\r\n"},
+      {"hostile groups", hostileGroups},
+      {"hostile edited animal", hostileAnimal},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CExperimentDesign> out = std::make_unique<CExperimentDesign>();
+    CExperimentDesign* before = out.get();
+    EXPECT_FALSE(ReadAnimalInfo(CIniFile::FromText(c.text), out)) << c.what;
+    EXPECT_EQ(out.get(), before) << c.what;  // what the caller held stays
+  }
+  // At the limits the text is read.
+  auto d = Read(CIniFile::FromText(oneGroup + GroupText(0, 10000, 32, 32)));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->GetAnimals(0).size(), 10000u);
+  EXPECT_EQ(d->GetAnimals(0)[9999]->GetFieldValues().size(), 32u);
+}
+
+TEST(AnimalInfoTextTest, ADesignTheReaderWouldRefuseIsNotWritten) {
+  CExperimentDesign d;
+  EXPECT_FALSE(d.SetGroup(0, "A", 1, Values(33, "v")));
+  ASSERT_TRUE(d.SetGroup(0, "A", 1, Values(32, "v")));
+  Animal* a = nullptr;
+  ASSERT_TRUE(d.FindAnimal("A-动物 1", a));
+  a->SetFieldValues(Values(33, "w"));
+  CIniFile ini;
+  EXPECT_FALSE(WriteAnimalInfo(d, ini));
 }
 
 // --- the track id list ---------------------------------------------------------

@@ -99,6 +99,21 @@ TEST(IniFileTest, WritesInFirstWrittenOrderWithCrLf) {
   EXPECT_EQ(two.GetSectionCount(), 2);
 }
 
+TEST(IniFileTest, WritesIntoAParsedTextKeepItsOtherLinesInPlace) {
+  CIniFile ini = CIniFile::FromText(
+      "lead\r\n[S]\r\n;c\r\nk=1\r\n\r\nK=2\r\n\r\n[T]\r\n;only\r\n\r\n[s]\r\nk=3\r\n");
+  ASSERT_TRUE(ini.WriteInt("S", "K", 9));  // the first key of the name
+  ASSERT_TRUE(ini.WriteInt("S", "new", 5));
+  ASSERT_TRUE(ini.WriteInt("T", "a", 1));
+  EXPECT_EQ(ini.GetText(),
+            "lead\r\n[S]\r\n;c\r\nk=9\r\n\r\nK=2\r\nnew=5\r\n\r\n[T]\r\na=1\r\n;only\r\n\r\n"
+            "[s]\r\nk=3\r\n");
+  EXPECT_EQ(ini.GetInt("s", "k", 0), 9);
+  EXPECT_EQ(ini.GetKeyCount("S"), 2);  // k and K are one key
+  EXPECT_EQ(ini.GetKeyCount("T"), 1);
+  EXPECT_EQ(ini.GetKeyCount("none"), 0);
+}
+
 TEST(IniFileTest, ValuesWithOuterBlanksOrQuotesRoundTrip) {
   const char* values[] = {" a ", "\"q\"", "'", "\"", "x\"", "'y", "  ", "a \"b\" c", "中 文 "};
   for (const char* v : values) {
@@ -152,6 +167,7 @@ TEST(IniFileTest, BoundFileIsCreatedSavedAndKeepsOtherContent) {
             1);  // no temporary file left behind
 
   EXPECT_FALSE(CIniFile().Open(dir.path() / "missing-folder" / "x.ini"));
+  EXPECT_FALSE(CIniFile().Open(dir.path()));  // a folder opens but cannot be read
 }
 
 TEST(IniFileTest, NumbersRoundTripUnderGermanLocale) {

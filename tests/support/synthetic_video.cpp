@@ -96,12 +96,15 @@ cv::Mat RenderFrame(const SceneSpec& spec, int frame, AnimalPose* truth) {
       }
     }
     // A thin tail from the rear end.
-    const cv::Point2d rear(pose.x - c * spec.semiMajor * 0.95, pose.y - s * spec.semiMajor * 0.95);
-    const cv::Point2d tip(rear.x - c * spec.semiMajor * 1.3 + s * 2.0,
-                          rear.y - s * spec.semiMajor * 1.3 - c * 2.0);
-    cv::line(grey, cv::Point(cvRound(rear.x * 16), cvRound(rear.y * 16)),
-             cv::Point(cvRound(tip.x * 16), cvRound(tip.y * 16)), cv::Scalar(level), 2, cv::LINE_AA,
-             4);
+    if (spec.tail) {
+      const cv::Point2d rear(pose.x - c * spec.semiMajor * 0.95,
+                             pose.y - s * spec.semiMajor * 0.95);
+      const cv::Point2d tip(rear.x - c * spec.semiMajor * 1.3 + s * 2.0,
+                            rear.y - s * spec.semiMajor * 1.3 - c * 2.0);
+      cv::line(grey, cv::Point(cvRound(rear.x * 16), cvRound(rear.y * 16)),
+               cv::Point(cvRound(tip.x * 16), cvRound(tip.y * 16)), cv::Scalar(level), 2,
+               cv::LINE_AA, 4);
+    }
   }
   cv::Mat noise(grey.size(), CV_32F);
   cv::RNG rng(spec.seed * 7919u + static_cast<unsigned>(frame));

@@ -39,6 +39,7 @@ struct SceneSpec {
   double noise = 6;                           // sensor noise amplitude, grey levels
   double drift = 10;                          // amplitude of the lighting drift, grey levels
   bool struggle = false;                      // body shape changing fast (thrashing)
+  bool tail = true;                           // a thin tail from the rear end
   std::function<AnimalPose(int frame)> path;  // default: a smooth loop
   std::vector<Blot> blots;
   unsigned seed = 7;

@@ -5,17 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_root.h"
+
 namespace kestrova::test {
 
-std::filesystem::path MakeTempDir(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+std::filesystem::path MakeTempDir(const std::string& prefix, const std::filesystem::path& parent) {
+  const std::filesystem::path base =
+      parent.empty() ? std::filesystem::temp_directory_path() : parent;
+  std::string pattern = (base / (prefix + "-XXXXXX")).string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (::mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return std::filesystem::path(buf.data());
 }
 
-TempDir::TempDir(const std::string& prefix) : path_(MakeTempDir(prefix)) {}
+TempDir::TempDir(const std::string& prefix) {
+  std::error_code ec;
+  std::filesystem::create_directories(GetDataRoot(), ec);
+  path_ = MakeTempDir(prefix, GetDataRoot());
+}
 
 TempDir::~TempDir() {
   std::error_code ec;

@@ -6,10 +6,12 @@
 
 namespace kestrova::test {
 
-// A new empty folder under the system's temporary folder.
-std::filesystem::path MakeTempDir(const std::string& prefix);
+// A new empty folder under parent (the system's temporary folder when empty).
+std::filesystem::path MakeTempDir(const std::string& prefix,
+                                  const std::filesystem::path& parent = {});
 
-// A folder that is removed with everything in it when the object goes.
+// A folder inside the process's data root (the file functions refuse paths
+// outside it), removed with everything in it when the object goes.
 class TempDir {
  public:
   explicit TempDir(const std::string& prefix = "kestrova-test");

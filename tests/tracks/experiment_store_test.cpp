@@ -174,7 +174,7 @@ TEST_F(TrackStoreTest, OpeningANewExperimentGivesEmptyTextsAndNoDesignOrTracks) 
   EXPECT_EQ(manager->GetPlatform(), platform.get());
 }
 
-TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList) {
+TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackListOrDesign) {
   CTrackRecord& kept = AddTrack("A-动物 1", 1);
   RunTest(kept, 1, 10);
   ASSERT_TRUE(manager->SaveTrack(kept, experiment.get()));
@@ -190,7 +190,13 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackList)
       "CAST('[TrackRecord]' || char(13,10) || 'Number=99999' AS BLOB) WHERE id = " +
       std::to_string(damaged->GetId()));
 
-  for (int id : {9999, noPlatform->GetId(), damaged->GetId()}) {
+  auto overclaiming = table->CreateExperiment();
+  Exec(
+      "UPDATE ExperimentResult SET AnimalInfo = "
+      "CAST('[AnimalGroup]' || char(13,10) || 'GroupNum=21' AS BLOB) WHERE id = " +
+      std::to_string(overclaiming->GetId()));
+
+  for (int id : {9999, noPlatform->GetId(), damaged->GetId(), overclaiming->GetId()}) {
     prompt.Clear();
     CExperimentResultTable::OpenedExperiment opened;
     EXPECT_FALSE(table->OpenExperiment(id, *store, *manager, platform.get(), opened)) << id;
@@ -293,6 +299,64 @@ TEST_F(TrackAtomicityTest, UpdatingAndDeletingAStoredTrackAreWholeOrNothing) {
   EXPECT_EQ(Count("SELECT length(TrackRecordResult) FROM ExperimentResult WHERE id = " +
                   std::to_string(experiment->GetId())),
             0);
+}
+
+// --- re-tests -------------------------------------------------------------------
+
+class RetestTest : public TrackStoreTest {
+ protected:
+  std::string Stored(const CTrackRecord& t, const char* column) {
+    const std::string id = std::to_string(t.TrackRecordID);
+    return std::to_string(Count("SELECT count(*) FROM TrackRecord WHERE TrackRecordID = " + id +
+                                " AND " + column + " IS NOT NULL")) +
+           "/" +
+           std::to_string(Count("SELECT coalesce(sum(length(TrackSet)), -1) FROM TrackSamples "
+                                "WHERE TrackRecordID = " +
+                                id));
+  }
+  // What a refresh of the stored track finds.
+  std::pair<int, int> Loaded(CTrackRecord& t) {
+    EXPECT_TRUE(manager->LoadTrackPoints(t));
+    EXPECT_TRUE(manager->LoadTrackEvents(t));
+    return {samples.GetCount(), events.GetCount()};
+  }
+};
+
+TEST_F(RetestTest, ARetestReplacesEventsAndSamplesAndARefreshKeepsThem) {
+  CTrackRecord& t = AddTrack("A-动物 1", 1);
+  RunTest(t, 1, 10);
+  ASSERT_TRUE(manager->SaveTrack(t, experiment.get()));
+
+  // A refresh that loaded only the samples leaves the stored events.
+  ASSERT_TRUE(manager->LoadTrackPoints(t));
+  ASSERT_EQ(events.GetCount(), 0);
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Loaded(t), std::make_pair(10, 2));
+
+  // A re-test with samples but no key pressed: the old events go.
+  ASSERT_TRUE(manager->BeginTest(t));
+  for (int i = 0; i < 4; ++i) samples.Add(TestSample(2, i));
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Loaded(t), std::make_pair(4, 0));
+
+  // A re-test that found the animal in no frame: the old samples go too, and
+  // the track stays tested.
+  RunTest(t, 3, 6);
+  ASSERT_TRUE(manager->SaveTrack(t));
+  ASSERT_TRUE(manager->BeginTest(t));
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Stored(t, "EventSet"), "0/4");  // the image of no samples
+  EXPECT_EQ(Loaded(t), std::make_pair(0, 0));
+
+  // A refresh after it stores nothing of the earlier tests back.
+  ASSERT_TRUE(manager->SaveTrack(t));
+  EXPECT_EQ(Loaded(t), std::make_pair(0, 0));
+  const std::string name = t.GetTrackName();  // the open replaces the records
+  CExperimentResultTable::OpenedExperiment opened;
+  ASSERT_TRUE(table->OpenExperiment(experiment->GetId(), *store, *manager, platform.get(), opened));
+  ASSERT_NE(manager->FindTrack(name), nullptr);
+  EXPECT_TRUE(manager->FindTrack(name)->HasData);
+  manager->SetExperimentDesign(&design);  // the opened design goes with this scope
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "model/grid_cell_shape.h"
 #include "model/rect_shape.h"
 #include "platform/scripted_prompt.h"
+#include "support/invariants.h"
 
 namespace kestrova {
 namespace {
@@ -69,17 +71,17 @@ std::vector<POINT> Points(const CShape& zone) {
 class VideoViewTest : public ::testing::Test {
  protected:
   VideoViewTest() : view(&target, &namer, prompt), ruler(new CRuler(5, 51, 11)) {
-    view.SetRuler(ruler);
-    view.SetWindowSize(320, 240);
-    view.SetSourceSize(640, 480);
+    Checked(view)->SetRuler(ruler);
+    Checked(view)->SetWindowSize(320, 240);
+    Checked(view)->SetSourceSize(640, 480);
   }
 
   void Draw(int tool, POINT from, POINT to, const std::string& name, int role, bool ok = true) {
     namer.answers.push_back({ok, name, role});
-    view.BeginShape(tool, RGB(255, 0, 0));
-    view.OnLButtonDown(from.x, from.y);
-    view.OnMouseMove(to.x, to.y, MK_LBUTTON);
-    view.OnLButtonUp(to.x, to.y);
+    Checked(view)->BeginShape(tool, RGB(255, 0, 0));
+    Checked(view)->OnLButtonDown(from.x, from.y);
+    Checked(view)->OnMouseMove(to.x, to.y, MK_LBUTTON);
+    Checked(view)->OnLButtonUp(to.x, to.y);
   }
   // The outline over most of the window, and a general zone inside it.
   void OutlineAndZone() {
@@ -88,8 +90,8 @@ class VideoViewTest : public ::testing::Test {
     target.messages.clear();
   }
   void Click(int x, int y) {
-    view.OnLButtonDown(x, y);
-    view.OnLButtonUp(x, y);
+    Checked(view)->OnLButtonDown(x, y);
+    Checked(view)->OnLButtonUp(x, y);
   }
 
   RecordingTarget target;
@@ -100,16 +102,16 @@ class VideoViewTest : public ::testing::Test {
 };
 
 TEST_F(VideoViewTest, ARectangleDrawnAtHalfSizeIsStoredAtVideoSize) {
-  EXPECT_FLOAT_EQ(view.GetScaleX(), 2.0f);
+  EXPECT_FLOAT_EQ(Checked(view)->GetScaleX(), 2.0f);
   Draw(CVideoViewController::TOOL_RECT, {10, 10}, {60, 40}, "轮廓", 0);
-  EXPECT_EQ(view.GetTool(), CVideoViewController::TOOL_SELECT);
-  ASSERT_EQ(view.ImageZones().GetCount(), 1);
-  const CShape& image = *view.ImageZones().GetAt(0);
+  EXPECT_EQ(Checked(view)->GetTool(), CVideoViewController::TOOL_SELECT);
+  ASSERT_EQ(Checked(view)->ImageZones().GetCount(), 1);
+  const CShape& image = *Checked(view)->ImageZones().GetAt(0);
   EXPECT_EQ(Points(image), (std::vector<POINT>{{20, 20}, {120, 80}}));
   EXPECT_EQ(image.GetFrameWidth(), 640);
   EXPECT_EQ(image.GetName(), "轮廓");
   EXPECT_EQ(image.GetRole(), 0);
-  EXPECT_EQ(view.LastImageZone().Get(), &image);
+  EXPECT_EQ(Checked(view)->LastImageZone().Get(), &image);
   ASSERT_EQ(target.messages.size(), 2u);
   EXPECT_EQ(target.messages[0].id, WM_SHAPE_NAMED);
   EXPECT_EQ(target.messages[0].wParam, 0u);
@@ -126,8 +128,8 @@ TEST_F(VideoViewTest, ARectangleDrawnAtHalfSizeIsStoredAtVideoSize) {
 
 TEST_F(VideoViewTest, PointsAreClampedInsideTheWindow) {
   Draw(CVideoViewController::TOOL_RECT, {0, 0}, {1000, -5}, "轮廓", 0);
-  ASSERT_EQ(view.WindowZones().GetCount(), 1);
-  EXPECT_EQ(Points(*view.WindowZones().GetAt(0)), (std::vector<POINT>{{1, 1}, {319, 1}}));
+  ASSERT_EQ(Checked(view)->WindowZones().GetCount(), 1);
+  EXPECT_EQ(Points(*Checked(view)->WindowZones().GetAt(0)), (std::vector<POINT>{{1, 1}, {319, 1}}));
 }
 
 TEST_F(VideoViewTest, RefusedNamesLeaveTheViewAsBefore) {
@@ -144,22 +146,22 @@ TEST_F(VideoViewTest, RefusedNamesLeaveTheViewAsBefore) {
       {true, {false, "", 0}, "", ""},                                            // cancelled
   };
   for (const Case& c : cases) {
-    view.ClearShapes();
+    Checked(view)->ClearShapes();
     if (c.withOutline) {
       Draw(CVideoViewController::TOOL_RECT, {10, 10}, {300, 220}, "轮廓", 0);
       Draw(CVideoViewController::TOOL_RECT, {50, 50}, {100, 100}, "区域1", 1);
-      view.SubdivideOutline(1, 2, {"格1", "格2"});
+      Checked(view)->SubdivideOutline(1, 2, {"格1", "格2"});
     }
     namer.taken = {"第一象限"};
     target.messages.clear();
     prompt.Clear();
-    const int before = view.WindowZones().GetCount();
+    const int before = Checked(view)->WindowZones().GetCount();
     Draw(CVideoViewController::TOOL_ELLIPSE, {120, 120}, {160, 160}, c.answer.name, c.answer.role,
          c.answer.ok);
-    EXPECT_EQ(view.WindowZones().GetCount(), before) << c.text;
-    EXPECT_EQ(view.ImageZones().GetCount(), before) << c.text;
-    EXPECT_EQ(view.GetTool(), CVideoViewController::TOOL_SELECT);
-    EXPECT_FALSE(view.DrawingZone());
+    EXPECT_EQ(Checked(view)->WindowZones().GetCount(), before) << c.text;
+    EXPECT_EQ(Checked(view)->ImageZones().GetCount(), before) << c.text;
+    EXPECT_EQ(Checked(view)->GetTool(), CVideoViewController::TOOL_SELECT);
+    EXPECT_FALSE(Checked(view)->DrawingZone());
     EXPECT_TRUE(target.messages.empty()) << c.text;
     if (c.text.empty()) {
       EXPECT_TRUE(prompt.shown.empty());
@@ -173,17 +175,17 @@ TEST_F(VideoViewTest, RefusedNamesLeaveTheViewAsBefore) {
 
 TEST_F(VideoViewTest, ClickingTheOutlineOutsideTheZoneGrabsNothing) {
   OutlineAndZone();
-  view.DeselectAll();
-  view.OnLButtonDown(200, 150);
-  EXPECT_FALSE(view.SelectedWindowZone());
-  EXPECT_FALSE(view.IsZoneGrabbed());
-  view.OnLButtonUp(200, 150);
-  view.OnLButtonDown(70, 70);
-  ASSERT_TRUE(view.SelectedWindowZone());
-  EXPECT_EQ(view.SelectedWindowZone()->GetName(), "区域1");
-  EXPECT_EQ(view.SelectedImageZone()->GetName(), "区域1");
-  EXPECT_TRUE(view.SelectedWindowZone()->IsSelected());
-  view.OnLButtonUp(70, 70);
+  Checked(view)->DeselectAll();
+  Checked(view)->OnLButtonDown(200, 150);
+  EXPECT_FALSE(Checked(view)->SelectedWindowZone());
+  EXPECT_FALSE(Checked(view)->IsZoneGrabbed());
+  Checked(view)->OnLButtonUp(200, 150);
+  Checked(view)->OnLButtonDown(70, 70);
+  ASSERT_TRUE(Checked(view)->SelectedWindowZone());
+  EXPECT_EQ(Checked(view)->SelectedWindowZone()->GetName(), "区域1");
+  EXPECT_EQ(Checked(view)->SelectedImageZone()->GetName(), "区域1");
+  EXPECT_TRUE(Checked(view)->SelectedWindowZone()->IsSelected());
+  Checked(view)->OnLButtonUp(70, 70);
   EXPECT_TRUE(target.messages.empty());
 }
 
@@ -196,10 +198,10 @@ TEST_F(VideoViewTest, AClickWithoutMotionCopiesNoGeometryBack) {
   CShapeRef zone(new CRectShape(RGB(255, 255, 0), 101, 101, 303, 203));
   zone->SetName("区域1");
   zone->SetRole(4);
-  ASSERT_TRUE(view.AddShape(outline));
-  ASSERT_TRUE(view.AddShape(zone));
-  view.SelectShape("区域1");
-  ASSERT_TRUE(view.IsSingleZoneMode());
+  ASSERT_TRUE(Checked(view)->AddShape(outline));
+  ASSERT_TRUE(Checked(view)->AddShape(zone));
+  Checked(view)->SelectShape("区域1");
+  ASSERT_TRUE(Checked(view)->IsSingleZoneMode());
 
   Click(100, 75);
   EXPECT_EQ(Points(*zone), (std::vector<POINT>{{101, 101}, {303, 203}}));
@@ -208,15 +210,15 @@ TEST_F(VideoViewTest, AClickWithoutMotionCopiesNoGeometryBack) {
   EXPECT_EQ(target.messages[0].wParam, 4u);
 
   // A real drag copies the moved window zone back through the scale.
-  view.OnLButtonDown(100, 75);
-  view.OnMouseMove(110, 80, MK_LBUTTON);
-  view.OnLButtonUp(110, 80);
+  Checked(view)->OnLButtonDown(100, 75);
+  Checked(view)->OnMouseMove(110, 80, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(110, 80);
   EXPECT_EQ(Points(*zone), (std::vector<POINT>{{120, 110}, {322, 212}}));
 
   // The same for the ruler: (5, 51, 11) shows as (2, 25, 5).
-  view.ClearShapes();
+  Checked(view)->ClearShapes();
   target.messages.clear();
-  EXPECT_EQ(view.WindowRuler().x1, 2);
+  EXPECT_EQ(Checked(view)->WindowRuler().x1, 2);
   Click(20, 20);  // on its label
   EXPECT_EQ(ruler->x1, 5);
   EXPECT_EQ(ruler->x2, 51);
@@ -225,103 +227,105 @@ TEST_F(VideoViewTest, AClickWithoutMotionCopiesNoGeometryBack) {
   // A click that grabs no ruler sends nothing.
   Click(200, 200);
   EXPECT_EQ(target.messages.size(), 1u);
-  view.OnLButtonDown(20, 20);
-  view.OnMouseMove(30, 20, MK_LBUTTON);
-  view.OnLButtonUp(30, 20);
+  Checked(view)->OnLButtonDown(20, 20);
+  Checked(view)->OnMouseMove(30, 20, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(30, 20);
   EXPECT_EQ(ruler->x1, 24);
   EXPECT_EQ(ruler->x2, 70);
   EXPECT_EQ(target.messages.size(), 2u);
 }
 
 TEST_F(VideoViewTest, WhileLockedADragIsRefusedOnceAndChangesNothing) {
-  view.SetLocked(true);
-  view.OnLButtonDown(20, 20);  // the ruler's label; no zones yet
-  view.OnLButtonUp(20, 20);
+  Checked(view)->SetLocked(true);
+  Checked(view)->OnLButtonDown(20, 20);  // the ruler's label; no zones yet
+  Checked(view)->OnLButtonUp(20, 20);
   EXPECT_TRUE(target.messages.empty());  // a click is no drag
 
-  view.OnLButtonDown(20, 20);
-  view.OnMouseMove(40, 30, MK_LBUTTON);
-  view.OnMouseMove(60, 40, MK_LBUTTON);
-  view.OnLButtonUp(60, 40);
+  Checked(view)->OnLButtonDown(20, 20);
+  Checked(view)->OnMouseMove(40, 30, MK_LBUTTON);
+  Checked(view)->OnMouseMove(60, 40, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(60, 40);
   EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_EDIT_REFUSED});
-  EXPECT_EQ(view.WindowRuler().x1, 2);
+  EXPECT_EQ(Checked(view)->WindowRuler().x1, 2);
   EXPECT_EQ(ruler->x1, 5);
   EXPECT_EQ(ruler->x2, 51);
 
-  view.SetLocked(false);
+  Checked(view)->SetLocked(false);
   OutlineAndZone();
-  view.SetLocked(true);
-  view.SelectShape("区域1");
-  const std::vector<POINT> before = Points(*view.SelectedImageZone());
-  view.OnLButtonDown(70, 70);
-  view.OnMouseMove(80, 80, MK_LBUTTON);
-  view.OnMouseMove(90, 90, MK_LBUTTON);
-  view.OnLButtonUp(90, 90);
+  Checked(view)->SetLocked(true);
+  Checked(view)->SelectShape("区域1");
+  const std::vector<POINT> before = Points(*Checked(view)->SelectedImageZone());
+  Checked(view)->OnLButtonDown(70, 70);
+  Checked(view)->OnMouseMove(80, 80, MK_LBUTTON);
+  Checked(view)->OnMouseMove(90, 90, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(90, 90);
   EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_EDIT_REFUSED});
-  EXPECT_EQ(Points(*view.SelectedImageZone()), before);
-  EXPECT_EQ(Points(*view.SelectedWindowZone()), (std::vector<POINT>{{50, 50}, {100, 100}}));
+  EXPECT_EQ(Points(*Checked(view)->SelectedImageZone()), before);
+  EXPECT_EQ(Points(*Checked(view)->SelectedWindowZone()),
+            (std::vector<POINT>{{50, 50}, {100, 100}}));
 }
 
 TEST_F(VideoViewTest, ResizingAHandleAndMovingTheOutline) {
   OutlineAndZone();
-  view.SelectShape("区域1");
+  Checked(view)->SelectShape("区域1");
   // Handle 4 (bottom right) of (50, 50)-(100, 100) dragged to (120, 110).
-  view.OnLButtonDown(100, 100);
-  view.OnMouseMove(120, 110, MK_LBUTTON);
-  view.OnLButtonUp(120, 110);
-  EXPECT_EQ(Points(*view.SelectedImageZone()), (std::vector<POINT>{{100, 100}, {240, 220}}));
+  Checked(view)->OnLButtonDown(100, 100);
+  Checked(view)->OnMouseMove(120, 110, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(120, 110);
+  EXPECT_EQ(Points(*Checked(view)->SelectedImageZone()),
+            (std::vector<POINT>{{100, 100}, {240, 220}}));
   EXPECT_EQ(target.messages.back().id, WM_SHAPE_EDITED);
   EXPECT_EQ(target.messages.back().wParam, 1u);
 
-  view.SelectShape("轮廓");
-  EXPECT_TRUE(view.IsOutlineSelected());
-  view.OnLButtonDown(200, 150);
-  view.OnMouseMove(205, 152, MK_LBUTTON);
-  view.OnLButtonUp(205, 152);
+  Checked(view)->SelectShape("轮廓");
+  EXPECT_TRUE(Checked(view)->IsOutlineSelected());
+  Checked(view)->OnLButtonDown(200, 150);
+  Checked(view)->OnMouseMove(205, 152, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(205, 152);
   CShapeRef outline;
-  ASSERT_TRUE(view.GetOutline(outline));
+  ASSERT_TRUE(Checked(view)->GetOutline(outline));
   EXPECT_EQ(Points(*outline), (std::vector<POINT>{{30, 24}, {610, 444}}));
   EXPECT_EQ(target.messages.back().wParam, 0u);
 }
 
 TEST_F(VideoViewTest, DeletingAndClearingDropSelectionAndGrab) {
   OutlineAndZone();
-  view.SelectShape("区域1");
-  view.OnLButtonDown(70, 70);
-  ASSERT_TRUE(view.IsZoneGrabbed());
-  EXPECT_FALSE(view.DeleteShape("nothing"));
-  EXPECT_TRUE(view.DeleteShape("区域1"));
-  EXPECT_FALSE(view.SelectedWindowZone());
-  EXPECT_FALSE(view.SelectedImageZone());
-  EXPECT_FALSE(view.IsZoneGrabbed());
-  EXPECT_FALSE(view.IsSingleZoneMode());
-  view.OnMouseMove(90, 90, MK_LBUTTON);
-  view.OnLButtonUp(90, 90);
+  Checked(view)->SelectShape("区域1");
+  Checked(view)->OnLButtonDown(70, 70);
+  ASSERT_TRUE(Checked(view)->IsZoneGrabbed());
+  EXPECT_FALSE(Checked(view)->DeleteShape("nothing"));
+  EXPECT_TRUE(Checked(view)->DeleteShape("区域1"));
+  EXPECT_FALSE(Checked(view)->SelectedWindowZone());
+  EXPECT_FALSE(Checked(view)->SelectedImageZone());
+  EXPECT_FALSE(Checked(view)->IsZoneGrabbed());
+  EXPECT_FALSE(Checked(view)->IsSingleZoneMode());
+  Checked(view)->OnMouseMove(90, 90, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(90, 90);
   EXPECT_TRUE(target.messages.empty());
-  EXPECT_EQ(view.WindowZones().GetCount(), 1);
-  EXPECT_EQ(view.ImageZones().GetCount(), 1);
+  EXPECT_EQ(Checked(view)->WindowZones().GetCount(), 1);
+  EXPECT_EQ(Checked(view)->ImageZones().GetCount(), 1);
 
   // Deleting the outline empties both lists and says so.
   Draw(CVideoViewController::TOOL_RECT, {50, 50}, {100, 100}, "区域2", 1);
-  view.SelectShape("区域2");
-  view.OnLButtonDown(70, 70);
+  Checked(view)->SelectShape("区域2");
+  Checked(view)->OnLButtonDown(70, 70);
   target.messages.clear();
-  EXPECT_TRUE(view.DeleteShape("轮廓"));
-  EXPECT_TRUE(view.WindowZones().IsEmpty());
-  EXPECT_TRUE(view.ImageZones().IsEmpty());
-  EXPECT_FALSE(view.IsZoneGrabbed());
-  EXPECT_FALSE(view.SelectedWindowZone());
+  EXPECT_TRUE(Checked(view)->DeleteShape("轮廓"));
+  EXPECT_TRUE(Checked(view)->WindowZones().IsEmpty());
+  EXPECT_TRUE(Checked(view)->ImageZones().IsEmpty());
+  EXPECT_FALSE(Checked(view)->IsZoneGrabbed());
+  EXPECT_FALSE(Checked(view)->SelectedWindowZone());
   EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_OUTLINE_DELETED});
 
   OutlineAndZone();
-  view.SelectShape("区域1");
-  view.OnLButtonDown(70, 70);
-  view.ClearShapes();
-  EXPECT_FALSE(view.IsZoneGrabbed());
-  EXPECT_FALSE(view.SelectedWindowZone());
-  EXPECT_FALSE(view.LastImageZone());
-  view.OnMouseMove(90, 90, MK_LBUTTON);
-  view.OnLButtonUp(90, 90);
+  Checked(view)->SelectShape("区域1");
+  Checked(view)->OnLButtonDown(70, 70);
+  Checked(view)->ClearShapes();
+  EXPECT_FALSE(Checked(view)->IsZoneGrabbed());
+  EXPECT_FALSE(Checked(view)->SelectedWindowZone());
+  EXPECT_FALSE(Checked(view)->LastImageZone());
+  Checked(view)->OnMouseMove(90, 90, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(90, 90);
   EXPECT_TRUE(target.messages.empty());  // the ruler was never grabbed
 }
 
@@ -362,44 +366,192 @@ TEST_F(VideoViewTest, InertUntilTheSourceSizeIsSet) {
 
 TEST_F(VideoViewTest, PolygonClosesOnTheRightButton) {
   namer.answers.push_back({true, "多边形", 0});
-  view.BeginShape(CVideoViewController::TOOL_POLYGON, 0);
-  view.OnLButtonDown(10, 10);
-  view.OnLButtonUp(10, 10);
-  view.OnMouseMove(60, 20, 0);  // the rubber band follows without a button
-  view.OnLButtonDown(100, 10);
-  view.OnLButtonUp(100, 10);
+  Checked(view)->BeginShape(CVideoViewController::TOOL_POLYGON, 0);
+  Checked(view)->OnLButtonDown(10, 10);
+  Checked(view)->OnLButtonUp(10, 10);
+  Checked(view)->OnMouseMove(60, 20, 0);  // the rubber band follows without a button
+  Checked(view)->OnLButtonDown(100, 10);
+  Checked(view)->OnLButtonUp(100, 10);
   EXPECT_EQ(namer.asked, 0);
-  view.OnRButtonDown(100, 100);
-  ASSERT_EQ(view.ImageZones().GetCount(), 1);
-  EXPECT_EQ(Points(*view.ImageZones().GetAt(0)),
+  Checked(view)->OnRButtonDown(100, 100);
+  ASSERT_EQ(Checked(view)->ImageZones().GetCount(), 1);
+  EXPECT_EQ(Points(*Checked(view)->ImageZones().GetAt(0)),
             (std::vector<POINT>{{20, 20}, {200, 20}, {200, 200}}));
-  EXPECT_TRUE(view.ImageZones().GetAt(0)->IsClosed());
+  EXPECT_TRUE(Checked(view)->ImageZones().GetAt(0)->IsClosed());
   EXPECT_EQ(target.messages.back().id, WM_OUTLINE_DRAWN);
   EXPECT_EQ(target.messages.back().lParam, 0);
 }
 
 TEST_F(VideoViewTest, SelectingByNameAndSubdividing) {
   OutlineAndZone();
-  view.SubdivideOutline(2, 2, {"a", "b", "c", "d"});
+  Checked(view)->SubdivideOutline(2, 2, {"a", "b", "c", "d"});
   CShapeRef outline;
-  ASSERT_TRUE(view.GetOutline(outline));
+  ASSERT_TRUE(Checked(view)->GetOutline(outline));
   EXPECT_EQ(outline->GetRows(), 2);
-  EXPECT_EQ(view.WindowZones().GetAt(0)->GetCellName(1, 1), "d");
+  EXPECT_EQ(Checked(view)->WindowZones().GetAt(0)->GetCellName(1, 1), "d");
   // General zones are not editable over a subdivided outline.
-  view.SelectShape("区域1");
-  EXPECT_FALSE(view.IsSingleZoneMode());
-  view.SelectRuler();
-  EXPECT_TRUE(view.IsRulerMode());
-  EXPECT_TRUE(view.WindowRuler().IsSelected());
-  view.DeselectAll();
-  EXPECT_FALSE(view.IsRulerMode());
-  EXPECT_FALSE(view.WindowRuler().IsSelected());
+  Checked(view)->SelectShape("区域1");
+  EXPECT_FALSE(Checked(view)->IsSingleZoneMode());
+  Checked(view)->SelectRuler();
+  EXPECT_TRUE(Checked(view)->IsRulerMode());
+  EXPECT_TRUE(Checked(view)->WindowRuler().IsSelected());
+  Checked(view)->DeselectAll();
+  EXPECT_FALSE(Checked(view)->IsRulerMode());
+  EXPECT_FALSE(Checked(view)->WindowRuler().IsSelected());
 
   CShapeRef found;
-  EXPECT_TRUE(view.HasShape("区域1", found));
-  EXPECT_FALSE(view.HasShape("区域9", found));
+  EXPECT_TRUE(Checked(view)->HasShape("区域1", found));
+  EXPECT_FALSE(Checked(view)->HasShape("区域9", found));
   // Generated kinds are no zones of the view's own.
-  EXPECT_FALSE(view.AddShape(CShapeRef(new CGridCellShape(0, 0, 10, 10))));
+  EXPECT_FALSE(Checked(view)->AddShape(CShapeRef(new CGridCellShape(0, 0, 10, 10))));
+}
+
+// Random call orders as the workbench and the mouse make them: drawing with
+// every tool, clicks and drags anywhere (also outside the window), selecting,
+// deleting, subdividing, locking and resizing; the view stays sound after
+// every call.
+TEST_F(VideoViewTest, RandomCallOrdersKeepTheInvariants) {
+  const char* names[] = {"轮廓", "区域1", "区域2", "兴趣", "a"};
+  const int tools[] = {CVideoViewController::TOOL_SELECT, CVideoViewController::TOOL_RECT,
+                       CVideoViewController::TOOL_ELLIPSE, CVideoViewController::TOOL_RING,
+                       CVideoViewController::TOOL_POLYGON};
+  int maxZones = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    Checked(view)->ClearShapes();
+    for (int step = 0; step < 400; ++step) {
+      const int x = pick(-20, 340), y = pick(-20, 260);
+      const std::string name = names[pick(0, 4)];
+      if (namer.answers.size() < 2) namer.answers.push_back({pick(0, 3) > 0, name, pick(0, 6)});
+      switch (pick(0, 13)) {
+        case 0:
+          Checked(view)->BeginShape(tools[pick(0, 4)], RGB(255, 0, 0));
+          break;
+        case 1:
+        case 2:
+          Checked(view)->OnLButtonDown(x, y);
+          break;
+        case 3:
+        case 4:
+          Checked(view)->OnMouseMove(x, y, pick(0, 1) ? MK_LBUTTON : 0u);
+          break;
+        case 5:
+        case 6:
+          Checked(view)->OnLButtonUp(x, y);
+          break;
+        case 7:
+          Checked(view)->OnRButtonDown(x, y);
+          break;
+        case 8:
+          Checked(view)->SelectShape(name);
+          break;
+        case 9:
+          pick(0, 1) ? Checked(view)->SelectRuler() : Checked(view)->DeselectAll();
+          break;
+        case 10:
+          Checked(view)->DeleteShape(name);
+          break;
+        case 11:
+          Checked(view)->SubdivideOutline(2, 2, {"g1", "g2", "g3", "g4"});
+          break;
+        case 12:
+          Checked(view)->SetLocked(pick(0, 3) == 0);
+          break;
+        case 13:
+          Checked(view)->SetWindowSize(pick(0, 2) * 160, pick(0, 2) * 120);
+          break;
+      }
+      ASSERT_TRUE(Sound(view)) << "step " << step;
+      maxZones = std::max(maxZones, view.ImageZones().GetCount());
+    }
+  }
+  EXPECT_GE(maxZones, 3);  // the walk gets past the outline
+}
+
+// ---- zones added by the platform, and the ruler ------------------------------
+
+CShapeRef Rect(const std::string& name, int role, int x1, int y1, int x2, int y2) {
+  CShapeRef zone(new CRectShape(RGB(255, 255, 0), x1, y1, x2, y2));
+  zone->SetName(name);
+  zone->SetRole(role);
+  return zone;
+}
+
+// The view above with an outline and one general zone added by the platform.
+class VideoViewZonesTest : public VideoViewTest {
+ protected:
+  VideoViewZonesTest() {
+    Checked(view)->AddShape(outline);
+    Checked(view)->AddShape(zone);
+  }
+
+  CShapeRef outline = Rect("轮廓", 0, 2, 2, 600, 460);
+  CShapeRef zone = Rect("区域1", 1, 100, 100, 300, 200);
+};
+
+// Picking a general zone by name straight after the outline (the workbench tree
+// does this without deselecting in between) must not leave the zone draggable
+// over a subdivided outline.
+TEST_F(VideoViewZonesTest, AGeneralZoneOverASubdividedOutlineStaysUneditable) {
+  Checked(view)->SubdivideOutline(2, 2, {"a", "b", "c", "d"});
+  Checked(view)->SelectShape("轮廓");
+  ASSERT_TRUE(Checked(view)->IsSingleZoneMode());
+  Checked(view)->SelectShape("区域1");
+  EXPECT_FALSE(Checked(view)->IsSingleZoneMode());
+
+  Checked(view)->OnLButtonDown(100, 75);  // inside the zone's window copy (50, 50)-(150, 100)
+  Checked(view)->OnMouseMove(110, 80, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(110, 80);
+  EXPECT_EQ(Points(*zone), (std::vector<POINT>{{100, 100}, {300, 200}}));
+  EXPECT_TRUE(target.messages.empty());
+}
+
+// A move the frame refuses leaves the window zone as it was: the image zone
+// must not be shifted by copying it back through the scale.
+TEST_F(VideoViewZonesTest, AMoveRefusedAtTheWindowEdgeCopiesNothingBack) {
+  CShapeRef edge = Rect("边缘", 4, 3, 101, 203, 203);  // shown as (1, 50)-(101, 101)
+  ASSERT_TRUE(Checked(view)->AddShape(edge));
+  Checked(view)->SelectShape("边缘");
+  Checked(view)->OnLButtonDown(50, 75);
+  ASSERT_TRUE(Checked(view)->IsZoneGrabbed());
+  Checked(view)->OnMouseMove(40, 75, MK_LBUTTON);  // would take it beyond the left edge
+  Checked(view)->OnLButtonUp(40, 75);
+  EXPECT_EQ(Points(*edge), (std::vector<POINT>{{3, 101}, {203, 203}}));
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_SHAPE_EDITED});
+}
+
+// A handle follows only the horizontal motion: a vertical twitch changes nothing
+// in the window, so nothing may be copied back through the scale either.
+TEST_F(VideoViewTest, AVerticalTwitchOnAHandleLeavesThePlatformRulerAlone) {
+  ASSERT_EQ(Checked(view)->WindowRuler().x2, 25);  // shown as (2, 25, 5)
+
+  Checked(view)->OnLButtonDown(25, 4);  // the second handle
+  ASSERT_TRUE(Checked(view)->IsRulerGrabbed());
+  Checked(view)->OnMouseMove(25, 2, MK_LBUTTON);
+  Checked(view)->OnLButtonUp(25, 2);
+  EXPECT_EQ(ruler->x1, 5);
+  EXPECT_EQ(ruler->x2, 51);
+  EXPECT_EQ(ruler->y, 11);
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_RULER_MOVED});
+}
+
+// A resize in the middle of a ruler drag remakes the window ruler from the
+// platform's; the grab ends with it, as a zone's does, so the release does not
+// copy the remade ruler back through the new scale.
+TEST_F(VideoViewTest, AResizeDuringARulerDragEndsTheGrab) {
+  Checked(view)->OnLButtonDown(20, 20);  // the label
+  Checked(view)->OnMouseMove(30, 20, MK_LBUTTON);
+  Checked(view)->SetWindowSize(300, 225);
+  EXPECT_FALSE(Checked(view)->IsRulerGrabbed());
+  Checked(view)->OnLButtonUp(30, 20);
+  EXPECT_EQ(ruler->x1, 5);
+  EXPECT_EQ(ruler->x2, 51);
+  EXPECT_EQ(ruler->y, 11);
+  EXPECT_TRUE(target.messages.empty());
 }
 
 }  // namespace

@@ -188,5 +188,10 @@ TEST(ZoneInfoNamer, AsksWithTheNamingDialog) {
   EXPECT_FALSE(namer.IsNameTaken("兴趣1"));
 }
 
+TEST(ZoneInfoNamer, RefusesAnEmptyNameTakenTest) {
+  CScriptedPrompt prompt;
+  EXPECT_THROW(CZoneInfoNamer(prompt, nullptr, CZoneInfoNamer::NameTest{}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace kestrova

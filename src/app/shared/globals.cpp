@@ -40,6 +40,7 @@ bool g_bExperimentStarted = false;
 bool g_bTestRunning = false;
 
 IPrompt* g_pPrompt = nullptr;
+IMessageTarget* g_pMainFrame = nullptr;
 
 TVisualItem* g_pNewExprFormTab = nullptr;
 TVisualItem* g_pExprPlatformTab = nullptr;

@@ -26,6 +26,7 @@ class CPlatformSetting;
 class CPlatformStore;
 class CTrackManager;
 class CTrackPointBuffer;
+class IMessageTarget;
 class IPrompt;
 class TVisualItem;
 
@@ -66,6 +67,10 @@ extern bool g_bTestRunning;
 // The prompt every page shows its boxes through (the Qt one in the program, a
 // scripted one in tests). Never null once start-up has begun.
 extern IPrompt* g_pPrompt;
+
+// The main window, which shows WM_PROGRESS in its status bar; null before it
+// exists.
+extern IMessageTarget* g_pMainFrame;
 
 // The four page items of the tab framework; owned by the framework, null before
 // the main window exists. A sender checks the item and its GetWnd().

@@ -1,0 +1,154 @@
+#include "results/data_management_rules.h"
+
+#include <algorithm>
+
+#include "analysis/segment_analyzer.h"
+#include "analysis/track_analyzer.h"
+#include "app/shared/globals.h"
+#include "controls/grid_model.h"
+#include "model/event_log.h"
+#include "model/platform_setting.h"
+#include "model/track_point_buffer.h"
+#include "model/track_record.h"
+#include "platform/number_text.h"
+#include "platform/prompt.h"
+#include "platform/window_messages.h"
+#include "results/grid_export.h"
+#include "storage/experiment.h"
+#include "tracks/track_manager.h"
+
+namespace kestrova {
+
+CDataManagementRules::CDataManagementRules(CGridModel& grid) : m_grid(grid), m_layout(grid) {}
+
+void CDataManagementRules::SetGridRect(int width, int height) {
+  m_nWidth = width;
+  m_nHeight = height;
+}
+
+CResultGrid::Source CDataManagementRules::MakeSource() const {
+  CResultGrid::Source source;
+  source.platform = g_pPlatformSetting.get();
+  source.design = g_pExperimentDesign.get();
+  source.events = g_pEventLog.get();
+  if (g_pExperiment) source.experimentName = g_pExperiment->GetName();
+  source.lists = &m_lists;
+  source.options = &m_options;
+  source.rectWidth = m_nWidth;
+  source.rectHeight = m_nHeight;
+  return source;
+}
+
+void CDataManagementRules::Rebuild(bool segments) {
+  const CResultGrid::Source source = MakeSource();
+  const CPlatformSetting* platform = source.platform;
+  m_bSegments = segments && CResultGrid::SegmentRowsPerTrack(platform) > 0;
+  if (m_bSegments && platform->GetTimeSegmentCount() > CSegmentAnalyzer::kMaxSegments && g_pPrompt)
+    g_pPrompt->MessageBox(
+        "平台有" + FormatInt(platform->GetTimeSegmentCount()) + "个时间分段,只分析并显示前10个",
+        "提示", MB_OK | MB_ICONINFORMATION);
+  const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
+  m_layout.Create(source, tracks);
+  m_layout.BuildColumnHeaders(source, m_bSegments);
+  if (g_pTrackManager && g_pTrackPointBuffer && g_pEventLog)
+    m_layout.FillResultRows(source, m_bSegments, *g_pTrackManager, *g_pTrackPointBuffer,
+                            *g_pEventLog);
+}
+
+void CDataManagementRules::RebuildWithPlatformSegments() {
+  Rebuild(CResultGrid::SegmentRowsPerTrack(g_pPlatformSetting.get()) > 0);
+}
+
+bool CDataManagementRules::RefuseWhileTestRuns() const {
+  if (!g_bTestRunning) return false;
+  if (g_pPrompt) g_pPrompt->MessageBox(kTestRunningText, kRefreshCaption, MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+void CDataManagementRules::Progress(int percent) const {
+  if (g_pMainFrame) g_pMainFrame->OnMessage(WM_PROGRESS, static_cast<WPARAM>(percent), 0);
+}
+
+bool CDataManagementRules::Apply(int arenaBits, std::vector<int> zoneBits) {
+  if (RefuseWhileTestRuns()) return false;
+  m_options.arenaBits = arenaBits;
+  m_options.zoneBits = std::move(zoneBits);
+  RebuildWithPlatformSegments();
+  return true;
+}
+
+bool CDataManagementRules::Refresh() {
+  if (RefuseWhileTestRuns()) return false;
+  if (g_pPrompt == nullptr ||
+      g_pPrompt->MessageBox("是否刷新指标?", kRefreshCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  const CResultGrid::Source source = MakeSource();
+  const int count = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
+  m_bSegments = false;
+  m_layout.Create(source, count);
+  m_layout.BuildColumnHeaders(source, false);
+  if (!g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pTrackPointBuffer || !g_pEventLog)
+    return true;
+  // Without a platform there is nothing to measure against; stored metrics stay.
+  if (source.platform != nullptr) {
+    Progress(0);
+    int done = 0;
+    for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
+      CTrackRecord* record = nullptr;
+      CTrackAnalyzer* analyzer = nullptr;
+      if (g_pTrackManager->GetCurrent(record, analyzer) && record->HasData &&
+          g_pTrackManager->LoadTrackPoints(*record) && g_pTrackManager->LoadTrackEvents(*record)) {
+        analyzer->Recompute(*record);
+        g_pTrackManager->SaveTrack(*record);
+      }
+      ++done;
+      Progress(done * 100 / count);
+      if (m_pump) m_pump();
+    }
+    Progress(0);
+    g_nModifiedFlags |= kModifiedTracks;
+  }
+  m_layout.FillResultRows(source, false, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog);
+  return true;
+}
+
+bool CDataManagementRules::DesignListsChanged(int which) {
+  m_lists.Load(g_pPlatformSetting.get(), which);
+  Rebuild(false);
+  return which == ResultNameLists::kZones || which == ResultNameLists::kAll;
+}
+
+void CDataManagementRules::TimeSegmentsChanged() { RebuildWithPlatformSegments(); }
+
+bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
+  if (RefuseWhileTestRuns()) return false;
+  const CResultGrid::Source source = MakeSource();
+  // Whole-track rows need the columns without the segment group.
+  if (m_bSegments) {
+    m_bSegments = false;
+    m_layout.Create(source, g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+    m_layout.BuildColumnHeaders(source, false);
+  }
+  for (int r = CResultGrid::kFirstDataRow; r < m_grid.GetRowCount(); ++r)
+    for (int c = 0; c < m_grid.GetColumnCount(); ++c) m_grid.SetItemText(r, c, "");
+  if (chosen.empty() || !g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pEventLog) return true;
+  CResultGrid::Source withEvents = source;
+  withEvents.events = g_pEventLog.get();
+  int row = CResultGrid::kFirstDataRow;
+  for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
+    CTrackRecord* record = nullptr;
+    CTrackAnalyzer* analyzer = nullptr;
+    if (!g_pTrackManager->GetCurrent(record, analyzer) || !record->HasData) continue;
+    if (std::find(chosen.begin(), chosen.end(), record->GetTrackName()) == chosen.end()) continue;
+    g_pTrackManager->LoadTrackEvents(*record);
+    m_layout.FillTrackRow(withEvents, row, *record, *analyzer);
+    g_pEventLog->Clear();
+  }
+  return true;
+}
+
+void CDataManagementRules::Export(const std::string& path) {
+  if (g_pPrompt) CGridExport::ExportGridToExcel(m_grid, path, *g_pPrompt);
+}
+
+}  // namespace kestrova

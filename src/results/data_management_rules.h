@@ -1,0 +1,72 @@
+// What the results page does, without its window: the name lists and option
+// bits it keeps, the rebuilds each message asks for, apply, refresh, the track
+// filter and the export, with their refusals. It works on the page's grid
+// table and reads the shared objects of the running program.
+//
+// A rebuild is always: the grid made again, the columns laid out, the rows
+// filled. Segment rows show only after apply or a change of time segments, and
+// only when the platform has segments.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/result_grid.h"
+
+namespace kestrova {
+
+class CGridModel;
+
+class CDataManagementRules {
+ public:
+  static constexpr const char* kRefreshCaption = "刷新指标";
+  static constexpr const char* kTestRunningText = "正在采集分析数据,此时不能刷新指标";
+
+  explicit CDataManagementRules(CGridModel& grid);
+
+  // The grid's rectangle on the page; the row count and filler follow it.
+  void SetGridRect(int width, int height);
+  // Called between the tracks of a refresh so the window keeps painting.
+  void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
+
+  void Rebuild(bool segments);
+  // Segments when the platform has any.
+  void RebuildWithPlatformSegments();
+
+  // False when refused while a test runs; otherwise the bits are kept and the
+  // grid rebuilt with the platform's segments.
+  bool Apply(int arenaBits, std::vector<int> zoneBits);
+  // Recomputes and stores every track with data, then fills the rows; false
+  // when refused or answered No (nothing changes then).
+  bool Refresh();
+  // Reloads the list(s) named by which and rebuilds without segments; true
+  // when the metric tree must be made again with its zones (0 or -1).
+  bool DesignListsChanged(int which);
+  void TimeSegmentsChanged();
+  // Whole-track rows of the chosen tracks under columns without segments;
+  // false when refused while a test runs.
+  bool Filter(const std::vector<std::string>& chosen);
+  void Export(const std::string& path);
+
+  const ResultNameLists& Lists() const { return m_lists; }
+  const ResultOptions& Options() const { return m_options; }
+  bool ShowsSegments() const { return m_bSegments; }
+  CResultGrid::Source MakeSource() const;
+  // Shows the refusal and answers true while a test runs.
+  bool RefuseWhileTestRuns() const;
+
+ private:
+  void Progress(int percent) const;
+
+  CGridModel& m_grid;
+  CResultGrid m_layout;
+  ResultNameLists m_lists;
+  ResultOptions m_options;
+  bool m_bSegments = false;  // the columns now include the segment group
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  std::function<void()> m_pump;
+};
+
+}  // namespace kestrova

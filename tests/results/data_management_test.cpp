@@ -1,0 +1,302 @@
+#include "results/data_management_rules.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTreeWidgetItem>
+#include <filesystem>
+#include <fstream>
+
+#include "app/shared/globals.h"
+#include "controls/grid_ctrl.h"
+#include "controls/grid_model.h"
+#include "controls/tree_ctrl_x.h"
+#include "excel/xls_test_support.h"
+#include "results/data_management.h"
+#include "results/grid_export.h"
+#include "tracks/track_store_fixture.h"
+
+namespace kestrova {
+namespace {
+
+// A global that holds an object the fixture owns, for the test's length.
+template <class T>
+struct Lend {
+  std::unique_ptr<T>& global;
+  Lend(std::unique_ptr<T>& g, T* object) : global(g) { global.reset(object); }
+  ~Lend() { (void)global.release(); }
+  Lend(const Lend&) = delete;
+  Lend& operator=(const Lend&) = delete;
+};
+
+struct ProgressRecorder : IMessageTarget {
+  std::vector<int> percents;
+  LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM) override {
+    if (id == WM_PROGRESS) percents.push_back(static_cast<int>(wParam));
+    return 1;
+  }
+};
+
+class ResultsPageTest : public test::TrackStoreTest {
+ protected:
+  void SetUp() override {
+    TrackStoreTest::SetUp();
+    g_pPrompt = &prompt;
+    g_pMainFrame = &progress;
+    g_bTestRunning = false;
+    g_nModifiedFlags = 0;
+    lends.push_back(std::make_shared<Lend<CTrackManager>>(g_pTrackManager, manager.get()));
+    lends.push_back(std::make_shared<Lend<CPlatformSetting>>(g_pPlatformSetting, platform.get()));
+    lends.push_back(std::make_shared<Lend<CTrackPointBuffer>>(g_pTrackPointBuffer, &samples));
+    lends.push_back(std::make_shared<Lend<CEventLog>>(g_pEventLog, &events));
+    lends.push_back(std::make_shared<Lend<CExperimentDesign>>(g_pExperimentDesign, &design));
+    lends.push_back(std::make_shared<Lend<CExperiment>>(g_pExperiment, experiment.get()));
+    rules.SetGridRect(600, 400);
+  }
+  void TearDown() override {
+    lends.clear();
+    g_pPrompt = nullptr;
+    g_pMainFrame = nullptr;
+    g_bTestRunning = false;
+  }
+
+  // Two tested tracks and one without a test.
+  void AddTracks() {
+    design.SetGroup(0, "组1", 2, {});
+    RunTest(AddTrack("组1-动物 1", 1), 1, 200);
+    ASSERT_TRUE(manager->SaveTrack(*manager->FindTrack("组1-动物 1-1"), experiment.get()));
+    RunTest(AddTrack("组1-动物 2", 1), 2, 300);
+    ASSERT_TRUE(manager->SaveTrack(*manager->FindTrack("组1-动物 2-1"), experiment.get()));
+    AddTrack("组1-动物 2", 2);
+  }
+
+  std::string Cell(int row, int col) const { return grid.GetItemText(row, col); }
+  std::vector<std::string> Row(int row) const {
+    std::vector<std::string> cells;
+    for (int c = 0; c < grid.GetColumnCount(); ++c) cells.push_back(Cell(row, c));
+    return cells;
+  }
+
+  std::vector<std::shared_ptr<void>> lends;
+  ProgressRecorder progress;
+  CGridModel grid;
+  CDataManagementRules rules{grid};
+};
+
+TEST_F(ResultsPageTest, RebuildShowsOneRowPerTrackWithDataUnderItsColumns) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  EXPECT_EQ(grid.GetUsedRowCount(), 3 + 2);
+  EXPECT_EQ(Cell(2, 3), "组1-动物 1-1");
+  EXPECT_EQ(Cell(3, 3), "组1-动物 2-1");
+  EXPECT_EQ(Cell(4, 3), "");  // the untested track has no row
+  EXPECT_EQ(Cell(0, 5), "总区域");
+}
+
+TEST_F(ResultsPageTest, RefreshAnsweredNoChangesNothing) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  const auto before = Row(2);
+  prompt.answers.push_back(IDNO);
+  EXPECT_FALSE(rules.Refresh());
+  EXPECT_EQ(Row(2), before);
+  EXPECT_TRUE(progress.percents.empty());
+  EXPECT_EQ(g_nModifiedFlags, 0);
+}
+
+TEST_F(ResultsPageTest, RefreshRecomputesStoresAndShowsRealProgress) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(rules.Refresh());
+  // Three tracks, one without data: progress by tracks done, then hidden.
+  EXPECT_EQ(progress.percents, (std::vector<int>{0, 33, 66, 100, 0}));
+  EXPECT_EQ(g_nModifiedFlags & kModifiedTracks, kModifiedTracks);
+  // The stored metrics are now the recompute of the stored samples.
+  CTrackRecord* track = manager->FindTrack("组1-动物 1-1");
+  CTrackAnalyzer* analyzer = manager->FindAnalyzer("组1-动物 1-1");
+  ASSERT_TRUE(manager->LoadTrackPoints(*track));
+  analyzer->Recompute(*track);
+  const float distance = analyzer->GetArenaMetrics().Distance;
+  samples.Clear();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(distance));
+  EXPECT_EQ(Cell(2, 5), text);
+  EXPECT_EQ(samples.GetCount(), 0);
+}
+
+TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  const auto before = Row(2);
+  g_bTestRunning = true;
+  prompt.Clear();
+  EXPECT_FALSE(rules.Refresh());
+  EXPECT_FALSE(rules.Apply(0x3, {}));
+  EXPECT_FALSE(rules.Filter({"组1-动物 1-1"}));
+  ASSERT_EQ(prompt.shown.size(), 3u);
+  for (const auto& box : prompt.shown) {
+    EXPECT_EQ(box.text, CDataManagementRules::kTestRunningText);
+    EXPECT_EQ(box.caption, "刷新指标");
+  }
+  EXPECT_EQ(Row(2), before);
+}
+
+TEST_F(ResultsPageTest, RefreshWithoutTracksKeepsTheHeadersAndSendsNoProgress) {
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(rules.Refresh());
+  EXPECT_TRUE(progress.percents.empty());
+  EXPECT_EQ(Cell(0, 5), "总区域");
+  EXPECT_EQ(grid.GetUsedRowCount(), 2);
+}
+
+TEST_F(ResultsPageTest, SegmentRowsOnlyAfterApplyOrASegmentChange) {
+  AddTracks();
+  platform->AddTimeSegment("前段", 0, 4);
+  platform->AddTimeSegment("后段", 4, 12);
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  EXPECT_FALSE(rules.ShowsSegments());
+  ASSERT_TRUE(rules.Apply(0, {}));
+  EXPECT_TRUE(rules.ShowsSegments());
+  EXPECT_EQ(Cell(0, 5), "时间分段");
+  EXPECT_EQ(Cell(2, 5), "前段");
+  EXPECT_EQ(Cell(3, 5), "后段");
+  EXPECT_EQ(Cell(4, 3), "组1-动物 2-1");
+  EXPECT_EQ(samples.GetCount(), 0);  // the buffers are emptied again
+  EXPECT_EQ(events.GetCount(), 0);
+  // The filter lays the columns out without segments before its whole-track rows.
+  ASSERT_TRUE(rules.Filter({"组1-动物 2-1"}));
+  EXPECT_FALSE(rules.ShowsSegments());
+  EXPECT_EQ(Cell(0, 5), "总区域");
+  EXPECT_EQ(Cell(2, 3), "组1-动物 2-1");
+  EXPECT_EQ(Cell(3, 3), "");
+  rules.TimeSegmentsChanged();
+  EXPECT_TRUE(rules.ShowsSegments());
+  rules.Rebuild(false);  // a stored track or an opened experiment
+  EXPECT_FALSE(rules.ShowsSegments());
+}
+
+TEST_F(ResultsPageTest, MoreThanTenSegmentsAreSaidAndLaidOutAsTen) {
+  for (int i = 0; i < 12; ++i) platform->AddTimeSegment("段" + std::to_string(i), i, i + 1);
+  AddTracks();
+  prompt.Clear();
+  rules.RebuildWithPlatformSegments();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_NE(prompt.shown[0].text.find("前10个"), std::string::npos);
+  EXPECT_EQ(grid.GetUsedRowCount(), 3 * 10 + 2);
+}
+
+TEST_F(ResultsPageTest, WithoutAPlatformNothingIsReadAndTheExportIsEmpty) {
+  AddTracks();
+  g_pPlatformSetting.release();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  rules.RebuildWithPlatformSegments();
+  EXPECT_EQ(grid.GetUsedRowCount(), 0);
+  prompt.answers.push_back(IDYES);
+  EXPECT_TRUE(rules.Refresh());
+  const auto path = dir.path() / "empty.xls";
+  prompt.Clear();
+  rules.Export(path.string());
+  EXPECT_EQ(prompt.LastText(), "表格导出成功");
+  EXPECT_TRUE(std::filesystem::exists(path));
+  g_pPlatformSetting.reset(platform.get());
+}
+
+TEST_F(ResultsPageTest, ExportRefusesMoreThan255ColumnsOrRowsASheetCannotHold) {
+  CGridModel wide;
+  wide.SetRowCount(3);
+  wide.SetUsedRowCount(3);
+  wide.SetColumnCount(255);
+  const auto path = dir.path() / "wide.xls";
+  EXPECT_EQ(CGridExport::ExportGridToExcel(wide, path.string(), prompt), CGridExport::kWritten);
+  wide.SetColumnCount(256);
+  std::filesystem::remove(path);
+  EXPECT_EQ(CGridExport::ExportGridToExcel(wide, path.string(), prompt), CGridExport::kRefused);
+  EXPECT_EQ(prompt.LastText(), "当前表格有256列,而EXCEL最多只支持255列,请适当筛选备选指标项!");
+  EXPECT_EQ(prompt.shown.back().caption, "导出EXCEL表");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  wide.SetColumnCount(6);
+  wide.SetUsedRowCount(65537);
+  EXPECT_EQ(CGridExport::ExportGridToExcel(wide, path.string(), prompt), CGridExport::kRefused);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ResultsPageTest, ExportKeepsAReadOnlyFileAndSaysWhyAWriteFailed) {
+  CGridModel small;
+  small.SetRowCount(2);
+  small.SetUsedRowCount(2);
+  small.SetColumnCount(2);
+  small.SetItemText(0, 0, "x");
+  const auto path = dir.path() / "kept.xls";
+  { std::ofstream(path) << "mine"; }
+  ::chmod(path.c_str(), 0444);
+  EXPECT_EQ(CGridExport::ExportGridToExcel(small, path.string(), prompt), CGridExport::kRefused);
+  EXPECT_NE(prompt.LastText().find("只读"), std::string::npos);
+  std::ifstream in(path);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "mine");
+}
+
+TEST_F(ResultsPageTest, ExportFailureIsShown) {
+  CGridModel small;
+  small.SetRowCount(1);
+  small.SetUsedRowCount(1);
+  small.SetColumnCount(1);
+  small.SetItemText(0, 0, "x");
+  const auto path = dir.path() / "no-such-folder" / "out.xls";
+  EXPECT_EQ(CGridExport::ExportGridToExcel(small, path.string(), prompt), CGridExport::kFailed);
+  EXPECT_EQ(prompt.LastText(), "表格导出失败: 文件夹不存在");
+}
+
+TEST_F(ResultsPageTest, ExportedWorkbookEqualsTheGridCellForCell) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  ASSERT_TRUE(rules.Apply(0x3, {0x7F, 0x1, 0x48}));
+  const auto path = dir.path() / "结果.xls";
+  rules.Export(path.string());
+  ASSERT_EQ(prompt.LastText(), "表格导出成功");
+  test::TextGrid expected;
+  expected.rows = grid.GetUsedRowCount();
+  expected.columns = grid.GetColumnCount();
+  for (int r = 0; r < expected.rows; ++r)
+    for (int c = 0; c < expected.columns; ++c)
+      if (!Cell(r, c).empty()) expected.Set(r, c, Cell(r, c));
+  const auto gridFile = dir.path() / "grid.txt";
+  expected.Save(gridFile);
+  std::string out;
+  EXPECT_EQ(test::RunChecker("xls_check.py", {"cells", path.string(), gridFile.string()}, &out), 0)
+      << out;
+}
+
+TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
+  // A zone called 总区域 must not take the arena's options.
+  platform->AddGeneralZone(test::NamedRect("总区域", 1, 300, 300, 400, 400));
+  AddTracks();
+  CDataManagement page;
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->childCount(), 1 + 4);
+  QTreeWidgetItem* named = root->child(4);
+  ASSERT_EQ(named->text(0), QStringLiteral("总区域"));
+  named->setCheckState(0, Qt::Checked);  // the cascade checks its seven options
+  for (int i = 0; i < named->childCount(); ++i)
+    EXPECT_EQ(named->child(i)->checkState(0), Qt::Checked);
+  root->child(0)->child(1)->setCheckState(0, Qt::Checked);
+  int arena = 0;
+  std::vector<int> zones;
+  page.ReadMetricTree(arena, zones);
+  EXPECT_EQ(arena, 0x2);
+  EXPECT_EQ(zones, (std::vector<int>{0, 0, 0, 0x7F}));
+  page.OnApplyMetrics();
+  EXPECT_EQ(page.Rules().Options().arenaBits, 0x2);
+  // After a zones change the tree shows nothing checked; the grid keeps the options.
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, 0, 0);
+  EXPECT_EQ(page.MetricTree()->topLevelItem(0)->child(4)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(page.Rules().Options().zoneBits.back(), 0x7F);
+  EXPECT_EQ(page.OnMessage(WM_DESIGN_LISTS_CHANGED, 7, 0), 1);
+}
+
+}  // namespace
+}  // namespace kestrova
