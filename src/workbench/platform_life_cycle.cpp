@@ -151,8 +151,8 @@ void CPlatformLifeCycle::OnSavePlatform() {
     return;
   }
   if (Prompt().MessageBox("是否保存平台:" + name + "?", "保存平台", kQuestion) != IDYES) return;
+  // An experiment naming a platform that is not stored could not be opened again.
   if (!g_pPlatformStore->SaveNewPlatform(*g_pPlatformSetting)) return;
-  // Only a stored platform may be named by the experiment: it could not be opened again.
   Prompt().MessageBox("平台保存成功", "保存平台", kInformation);
   g_dwPlatformDirty = 0;
   StorePlatformNameInExperiment(name);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "controls/hover_button.h"
+#include "model/event_option.h"
 #include "model/rect_shape.h"
 #include "support/synthetic_video.h"
 #include "view/my_video_display_window.h"
@@ -68,6 +69,8 @@ class ExprPlatformTest : public WorkbenchTest {
 };
 
 TEST_F(ExprPlatformTest, BuildsTheTreeAndPlaysThePlatformsFile) {
+  g_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
+  g_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达", "外框", 3));
   page->OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
   CSettingsTree* tree = page->Tree();
   ASSERT_NE(tree->Root(), nullptr);
@@ -82,7 +85,12 @@ TEST_F(ExprPlatformTest, BuildsTheTreeAndPlaysThePlatformsFile) {
   auto* rootPage = dynamic_cast<CNamePage*>(page->ShownPage());
   ASSERT_NE(rootPage, nullptr);
   EXPECT_TRUE(rootPage->isVisible());
-  EXPECT_EQ(sent.back(), (SentMessage{"results", WM_DESIGN_LISTS_CHANGED, -1, 0}));
+  EXPECT_EQ(tree->Node(SettingsNode::AnimalFields)->child(0)->text(0).toStdString(), "体重");
+  EXPECT_EQ(tree->Node(SettingsNode::Trigger)->child(0)->text(0).toStdString(), "到达");
+  // A new experiment's design page learns of the platform's fields.
+  const std::vector<SentMessage> expected = {{"design", WM_ANIMAL_FIELDS_CHANGED, 0, 0},
+                                             {"results", WM_DESIGN_LISTS_CHANGED, -1, 0}};
+  EXPECT_EQ(sent, expected);
 
   for (int i = 0; i < 10; ++i) page->Preview().OnTimer(0);
   EXPECT_EQ(page->Preview().GetDetectedFrames(), 10);
@@ -98,7 +106,7 @@ TEST_F(ExprPlatformTest, BuildsTheTreeAndPlaysThePlatformsFile) {
   EXPECT_EQ(rootPage->text().toStdString(), "水迷宫二号");
 }
 
-TEST_F(ExprPlatformTest, ButtonsCarryTheirTooltipsAndStartAsSpecified) {
+TEST_F(ExprPlatformTest, ButtonsCarryTheirTooltipsAndStartDisabledUntilUsable) {
   EXPECT_EQ(page->Button(1013)->toolTip().toStdString(), "加载平台");
   EXPECT_EQ(page->Button(1037)->toolTip().toStdString(), "手动切换老鼠头尾");
   EXPECT_EQ(page->Button(1031)->toolTip().toStdString(), "九宫格");
