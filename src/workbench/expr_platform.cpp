@@ -375,16 +375,16 @@ void CExprPlatform::BuildSettingsTree() {
 
   QTreeWidgetItem* zones = m_pTree->AddNode(SettingsNode::Zones);
   MakePage(SettingsNode::Zones, zones);
+  // The loader puts interest and hidden zones under their nodes: those come first.
+  for (SettingsNode node : {SettingsNode::InterestZones, SettingsNode::HiddenZones})
+    MakePage(node, m_pTree->AddNode(node));
   if (m_zoneLoader)
     m_zoneLoader();
   else
     LoadZonesIntoView();
-  zones->setExpanded(true);
-  for (SettingsNode node : {SettingsNode::InterestZones, SettingsNode::HiddenZones}) {
-    QTreeWidgetItem* item = m_pTree->AddNode(node);
-    MakePage(node, item);
-    item->setExpanded(true);
-  }
+  for (SettingsNode node :
+       {SettingsNode::Zones, SettingsNode::InterestZones, SettingsNode::HiddenZones})
+    m_pTree->Node(node)->setExpanded(true);
   QTreeWidgetItem* detection = m_pTree->AddNode(SettingsNode::Detection);
   MakePage(SettingsNode::Detection, detection);
   for (SettingsNode node : {SettingsNode::DetectMethod, SettingsNode::DetectThresh,
