@@ -43,8 +43,8 @@ std::unique_ptr<CPlatformSetting> MakeBusyPlatform() {
   p->SetOutline(zone(new CRectShape(RGB(255, 0, 0), 5, 5, 634, 474), "外框", 0));
   for (int i = 0; i < 40; ++i) {
     const int x = 10 + (i % 8) * 76, y = 10 + (i / 8) * 90;
-    p->AddGeneralZone(zone(new CRectShape(RGB(0, 0, 255), x, y, x + 60, y + 70),
-                           "区域" + std::to_string(i), 1));
+    p->AddGeneralZone(
+        zone(new CRectShape(RGB(0, 0, 255), x, y, x + 60, y + 70), "区域" + std::to_string(i), 1));
   }
   for (int i = 0; i < 10; ++i)
     p->AddInterestZone(zone(new CEllipseShape(RGB(0, 255, 0), 20 + i * 60, 400, 50 + i * 60, 430),

@@ -525,6 +525,8 @@ void CExprPlatform::OnShapeEdited(int role) {
   if (m_pPages) m_pPages->Zones().OnShapeEdited(role);
 }
 
+bool CExprPlatform::OnRulerMoved() { return !m_pPages || m_pPages->Zones().OnRulerMoved(); }
+
 bool CExprPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pTree && event->type() == QEvent::KeyPress) {
     // After the tree has moved its current item: only an item under the mouse

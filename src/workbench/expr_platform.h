@@ -136,6 +136,7 @@ class CExprPlatform : public QWidget,
   void ShowDetectMethod(int method) override;
   void OnShapeNamed(int role, const std::string& name) override;
   void OnShapeEdited(int role) override;
+  bool OnRulerMoved() override;
 
   // --- IPreviewHost
   void StartTimer(int id, int periodMs) override;

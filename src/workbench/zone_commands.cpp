@@ -393,12 +393,40 @@ void CZoneCommands::UpdateSubdivision(bool keepOthers) {
     m_host.EnableSubdivision(false, false);
 }
 
+// --- ruler ---------------------------------------------------------------------
+
+void CZoneCommands::RememberRuler() {
+  const CPlatformSetting* p = g_pPlatformSetting.get();
+  if (p == nullptr || !p->GetRuler()) return;
+  const CRulerRef ruler = p->GetRuler();
+  m_ruler = {ruler->x1, ruler->x2, ruler->y};
+}
+
+bool CZoneCommands::OnRulerMoved() {
+  const CPlatformSetting* p = g_pPlatformSetting.get();
+  if (p == nullptr || !p->GetRuler()) return true;
+  const CRulerRef ruler = p->GetRuler();
+  if (ruler->GetLength() >= 1) {
+    RememberRuler();
+    return true;
+  }
+  m_prompt.MessageBox(kRulerTooShortText, "标尺", MB_OK | MB_ICONWARNING);
+  ruler->x1 = m_ruler.x1;
+  ruler->x2 = m_ruler.x2;
+  ruler->y = m_ruler.y;
+  ruler->UpdateBoxes();
+  m_view.SetRuler(ruler);  // the view's own copy follows
+  m_view.update();
+  return false;
+}
+
 // --- loading -------------------------------------------------------------------
 
 void CZoneCommands::LoadZones() {
   m_zones.clear();
   CPlatformSetting* p = g_pPlatformSetting.get();
   if (p == nullptr) return;
+  RememberRuler();
   if (CShapeRef outline = p->GetOutline()) {
     if (IDetector* detector = m_host.CurrentDetector())
       detector->SetDetectContour(outline->GetScanLines());

@@ -49,6 +49,10 @@ class CZoneCommands : public IZoneNamer {
   void OnShapeEdited(int role);
   // Part of the tree build: the platform's zones into the view and the tree.
   void LoadZones();
+  // A ruler dragged shorter than one pixel would make millimetres per pixel
+  // infinite: it is refused with a message and put back where it was; false then.
+  bool OnRulerMoved();
+  static constexpr const char* kRulerTooShortText = "标尺长度不能小于1个像素";
 
   // The zone a node stands for, or null.
   CShapeRef ZoneOfNode(const QTreeWidgetItem* item) const;
@@ -77,6 +81,11 @@ class CZoneCommands : public IZoneNamer {
   IPrompt& m_prompt;
   IZoneNamer* m_namer;
   std::map<const QTreeWidgetItem*, CShapeRef> m_zones;
+  struct RulerEnds {
+    int x1 = 0, x2 = 0, y = 0;
+  };
+  RulerEnds m_ruler;  // the last accepted ends
+  void RememberRuler();
 };
 
 }  // namespace kestrova

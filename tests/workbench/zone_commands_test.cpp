@@ -7,6 +7,7 @@
 #include "model/polygon_shape.h"
 #include "model/rect_shape.h"
 #include "model/ring_shape.h"
+#include "model/ruler.h"
 #include "storage/platform_dirty.h"
 #include "workbench/page_host_fixture.h"
 #include "workbench/zone_commands.h"
@@ -247,6 +248,27 @@ TEST_F(ZoneCommandsTest, AnEmptyRectangleOutlineLoadsWithEverySubdivision) {
   g_pPlatformSetting->SetOutline(CShapeRef(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460)));
   zones.LoadZones();
   EXPECT_TRUE(pageHost.cross && pageHost.others);
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+TEST_F(ZoneCommandsTest, ARulerDraggedToNoLengthIsRefusedAndPutBack) {
+  g_pPlatformSetting->SetRuler(CRulerRef(new CRuler(10, 210, 20)));
+  view.SetRuler(g_pPlatformSetting->GetRuler());
+  zones.LoadZones();
+  CRuler& ruler = *g_pPlatformSetting->GetRuler();
+  ruler.x2 = 110;  // an accepted drag becomes the one to go back to
+  EXPECT_TRUE(zones.OnRulerMoved());
+  ruler.x2 = ruler.x1;
+  EXPECT_FALSE(zones.OnRulerMoved());
+  EXPECT_EQ(prompt.LastText(), CZoneCommands::kRulerTooShortText);
+  EXPECT_EQ(ruler.GetLength(), 100);
+  EXPECT_EQ(view.Controller().WindowRuler().GetLength(), 100);
+  EXPECT_GT(g_pPlatformSetting->GetMmPerPixel(), 0.0f);
 }
 
 }  // namespace
