@@ -22,10 +22,23 @@ char KeyLetter(int key) { return static_cast<char>('A' + key); }
 CEventSettingDlg::CEventSettingDlg(IPrompt& prompt, IMessageTarget* target, CEventKeyTable& keys,
                                    QWidget* parent)
     : CSettingsPage(IDD, target, parent), m_prompt(prompt), m_keys(keys) {
-  m_pGrid = new CGridCtrl(CEventKeyTable::kSlotCount + 1, kColumns, 1, 0, this);
+  // The header is row 0 of the cells, read-only and shaded, as the other pages' grids.
+  m_pGrid = new CGridCtrl(CEventKeyTable::kSlotCount + 1, kColumns, 0, 0, this);
   m_pGrid->setObjectName(ControlName(1069));
+  for (int row = 0; row <= CEventKeyTable::kSlotCount; ++row) {
+    for (int c = 0; c < kColumns; ++c) {
+      GridItem item;
+      item.row = row;
+      item.col = c;
+      item.mask = GVIF_FORMAT;
+      item.nFormat = DT_CENTER;
+      m_pGrid->SetItem(&item);
+    }
+  }
   for (int c = 0; c < kColumns; ++c) {
     m_pGrid->SetItemText(0, c, kHeaders[c]);
+    m_pGrid->SetItemState(0, c, GVIS_READONLY);
+    m_pGrid->SetItemBackColor(0, c, RGB(0xEE, 0xBA, 0x2D));
     m_pGrid->SetColumnWidth(c, kWidths[c]);
   }
   for (int key = 0; key < CEventKeyTable::kSlotCount; ++key) {

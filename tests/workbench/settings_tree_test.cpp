@@ -2,8 +2,13 @@
 // and what selecting an item does.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTreeWidgetItem>
+#include <cstdlib>
+#include <functional>
+
+#include "model/shape_grid.h"
 
 #include "controls/hover_button.h"
 #include "model/ellipse_shape.h"
@@ -151,6 +156,38 @@ TEST_F(SettingsTreeTest, TheBackgroundPageFollowsAMethodChangeAndTheKeyPageTheLo
   EXPECT_FALSE(background->Control<QWidget>(1063)->isEnabled());
   page->OnMessage(WM_EXPERIMENT_LOCKED, 0, 0);
   EXPECT_FALSE(page->Registry().Find(page->Tree()->Node(SettingsNode::EventKeys))->isEnabled());
+}
+
+TEST_F(SettingsTreeTest, EveryPageFitsThePageAreaOverASubdividedArena) {
+  CShapeRef outline = Zone(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460), "外框", 0);
+  const std::vector<std::string> names = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  outline->SetGrid(3, 3, names);
+  g_pPlatformSetting->SetOutline(outline);
+  const CShapeGrid grid(3, 3, outline);
+  for (int i = 0; i < grid.GetCellCount(); ++i)
+    g_pPlatformSetting->AddGeneralZone(grid.GetCell(i / 3, i % 3));
+  g_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达中心", "五", 3));
+  page->BuildSettingsTree();
+  const char* shotDir = std::getenv("KESTROVA_SHOT_DIR");
+  int shots = 0;
+  std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
+    emit page->Tree()->itemClicked(item, 0);
+    QApplication::processEvents();
+    if (auto* shown = dynamic_cast<CSettingsPage*>(page->Registry().Find(item))) {
+      SCOPED_TRACE(item->text(0).toStdString());
+      EXPECT_EQ(page->ShownPage(), shown);
+      EXPECT_TRUE(shown->isVisible());
+      const QSize need = shown->minimumSizeHint();
+      EXPECT_LE(need.width(), shown->width());
+      EXPECT_LE(need.height(), shown->height());
+      const int id = shown->TemplateId();
+      if (shotDir && (item->text(0) == "五" || id == 203 || id == 310 || id == 311))
+        page->grab().save(QString::fromUtf8(shotDir) +
+                          QStringLiteral("/workbench-page-%1.png").arg(++shots));
+    }
+    for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
+  };
+  visit(page->Tree()->Root());
 }
 
 }  // namespace
