@@ -3,7 +3,7 @@
 KESTROVA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-wqy-microhei
+  qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   libopencv-dev ffmpeg
   libsodium-dev
   libsqlcipher-dev sqlcipher

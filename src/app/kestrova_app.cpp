@@ -1,19 +1,143 @@
 #include "app/kestrova_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdlib>
 
+#include "accounts/log_up_dlg.h"
+#include "accounts/program_database.h"
+#include "acquisition/video_camera.h"
 #include "app/app_font.h"
+#include "app/app_pictures.h"
+#include "app/echo_prompt.h"
 #include "app/main_frame.h"
+#include "app/qt_prompt.h"
+#include "app/shared/globals.h"
+#include "app/shared_gdi_objects.h"
+#include "model/event_log.h"
+#include "model/track_point_buffer.h"
+#include "storage/ado_connection.h"
+#include "storage/experiment_file.h"
+#include "storage/experiment_result_table.h"
+#include "storage/platform_store.h"
+#include "storage/tiepai_table.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
+
+CKestrovaApp::CKestrovaApp() {
+  const char* echo = std::getenv(CEchoPrompt::kEnvironmentName);
+  if (echo != nullptr && *echo != '\0')
+    m_pPrompt = std::make_unique<CEchoPrompt>();
+  else
+    m_pPrompt = std::make_unique<CQtPrompt>();
+  g_pPrompt = m_pPrompt.get();
+}
+
+CKestrovaApp::~CKestrovaApp() {
+  if (g_pPrompt == m_pPrompt.get()) g_pPrompt = nullptr;
+}
+
+void CKestrovaApp::CreateSharedObjects(IPrompt& prompt, const std::string& userName,
+                                       const std::filesystem::path& databasePath) {
+  g_strUserName = userName;
+  // A database that cannot be opened does not stop start-up: the tables
+  // report it when they are used. Opening never creates a missing one.
+  g_pAdoConnection = std::make_unique<CAdoConnection>(prompt, databasePath, GetDatabasePassword());
+  g_strUserFolder = databasePath.parent_path().string();
+  g_pPlatformStore = std::make_unique<CPlatformStore>(*g_pAdoConnection);
+  // The manager works on the shared sample buffer and event log, so those two
+  // are made before it (they need nothing themselves).
+  g_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
+  g_pEventLog = std::make_unique<CEventLog>();
+  g_pTrackManager =
+      std::make_unique<CTrackManager>(*g_pAdoConnection, *g_pTrackPointBuffer, *g_pEventLog);
+  g_pExperimentTable = std::make_unique<CExperimentResultTable>(*g_pAdoConnection);
+  g_pVideoCamera = std::make_unique<CVideoCamera>(640, 480);
+}
+
+bool CKestrovaApp::CheckTempExperimentFile(IPrompt& prompt,
+                                           const std::filesystem::path& userFolder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(userFolder / CExperimentFile::kTempFileName, ec)) return false;
+  prompt.MessageBox(kTempNotice, kAppCaption, MB_OK);
+  return true;
+}
+
+void CKestrovaApp::PrepareLogIn(IPrompt& prompt) {
+  CreateSharedGdiObjects();
+  // The program's own database, made on first start. Once it exists the
+  // log-in dialog's own open reports any trouble with it, which spares every
+  // later start one key derivation.
+  std::error_code ec;
+  if (!std::filesystem::exists(GetProgramDatabasePath(), ec)) EnsureProgramDatabase(prompt);
+}
+
+bool CKestrovaApp::InitInstance(int& exitCode) {
+  exitCode = 0;
+  if (!m_lock.Acquire()) {
+    m_pPrompt->MessageBox(kSecondInstance, kAppCaption, MB_OK);
+    return false;
+  }
+  ApplyApplicationFont();
+  QApplication::setWindowIcon(QIcon(ProgramIcon(32)));
+  PrepareLogIn(*m_pPrompt);
+  std::string userName;
+  std::filesystem::path databasePath;
+  {
+    CLogUpDlg logUp(*m_pPrompt);
+    // Only an accepted log-in goes on.
+    if (logUp.exec() != QDialog::Accepted) return false;
+    userName = logUp.GetUserName();
+    databasePath = logUp.GetDatabasePath();
+  }
+  {
+    CTiepaiTable owner(*m_pPrompt, GetProgramDatabasePath(), GetDatabasePassword());
+    g_strOwnerName = owner.GetOwnerName();
+  }
+  CreateSharedObjects(*m_pPrompt, userName, databasePath);
+  CheckTempExperimentFile(*m_pPrompt, g_strUserFolder);
+
+  m_pMainFrame = std::make_unique<CMainFrame>(*m_pPrompt);
+  if (auto* qt = dynamic_cast<CQtPrompt*>(m_pPrompt.get())) qt->SetParent(m_pMainFrame.get());
+  m_pMainFrame->setWindowTitle(QString::fromUtf8(kMainTitle));
+  m_pMainFrame->showMaximized();
+  return true;
+}
+
+int CKestrovaApp::ExitInstance() {
+  // The window goes first (it holds the page items); then exit's own order.
+  if (auto* qt = dynamic_cast<CQtPrompt*>(m_pPrompt.get())) qt->SetParent(nullptr);
+  m_pMainFrame.reset();
+  DeleteSharedGdiObjects();
+  ResetSharedObjects();
+  return 0;
+}
+
+int CKestrovaApp::Run() {
+  int exitCode = 0;
+  if (!InitInstance(exitCode)) {
+    ExitInstance();
+    return exitCode;
+  }
+  QApplication::setQuitOnLastWindowClosed(true);
+  exitCode = QApplication::exec();
+  ExitInstance();
+  return exitCode;
+}
 
 int RunKestrova(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrova"));
-  ApplyApplicationFont();
-  CMainFrame frame;
-  frame.showMaximized();
-  return QApplication::exec();
+  // Qt's own buttons and dialogs (Yes/No, file dialogs) speak Chinese too.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
+  CKestrovaApp kestrova;
+  return kestrova.Run();
 }
 
 }  // namespace kestrova

@@ -22,13 +22,18 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
   viewport()->setAcceptDrops(true);
   viewport()->setMouseTracking(true);
 
+  // The colours are kept for good, so they come from the active group: a grid
+  // made on a page that is still disabled must not keep the greyed ones.
   const QPalette pal = palette();
-  m_crWindowText = ToColorRef(pal.color(QPalette::Text));
-  m_crWindowColour = ToColorRef(pal.color(QPalette::Base));
-  m_crGridBkColour = ToColorRef(pal.color(QPalette::Mid));
-  m_crHighlight = ToColorRef(pal.color(QPalette::Highlight));
-  m_crHighlightText = ToColorRef(pal.color(QPalette::HighlightedText));
-  const COLORREF btnFace = ToColorRef(pal.color(QPalette::Button));
+  const auto colour = [&pal](QPalette::ColorRole role) {
+    return ToColorRef(pal.color(QPalette::Active, role));
+  };
+  m_crWindowText = colour(QPalette::Text);
+  m_crWindowColour = colour(QPalette::Base);
+  m_crGridBkColour = colour(QPalette::Mid);
+  m_crHighlight = colour(QPalette::Highlight);
+  m_crHighlightText = colour(QPalette::HighlightedText);
+  const COLORREF btnFace = colour(QPalette::Button);
   m_nRowsPerWheelNotch = QApplication::wheelScrollLines();
 
   // The default cells take the widget's font and are measured in it.

@@ -157,13 +157,11 @@ bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
   s = CStatement();  // the row is read: no statement stays open during the loads
 
   std::unique_ptr<CPlatformSetting> platform;
-  if (platformName) {
+  bool platformMissing = false;
+  if (platformName && !platformName->empty()) {
     experiment->SetPlatformName(*platformName);
     platform = platforms.LoadPlatform(*platformName);
-    if (!platform) {
-      m_connection.ShowError(kOpenFailed);
-      return false;
-    }
+    platformMissing = !platform;
   }
 
   std::unique_ptr<CExperimentDesign> design;
@@ -178,13 +176,15 @@ bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
     m_connection.ShowError(kOpenFailed);
     return false;
   }
-  const CPlatformSetting* trackPlatform = platform ? platform.get() : currentPlatform;
+  const CPlatformSetting* trackPlatform =
+      platform ? platform.get() : (platformMissing ? nullptr : currentPlatform);
   if (!tracks.LoadTracks(ids, trackPlatform)) return false;
   tracks.SetExperimentDesign(design.get());
 
   out.experiment = std::move(experiment);
   out.platform = std::move(platform);
   out.design = std::move(design);
+  out.platformMissing = platformMissing;
   return true;
 }
 

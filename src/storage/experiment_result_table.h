@@ -27,11 +27,14 @@ class ITrackSetLoader;
 class CExperimentResultTable {
  public:
   // What an open yields; platform is null when the row names none (the
-  // caller keeps its platform), design is never null.
+  // caller keeps its platform) or names one that is no longer stored
+  // (platformMissing: the caller opens without a platform), design is never
+  // null.
   struct OpenedExperiment {
     std::unique_ptr<CExperiment> experiment;
     std::unique_ptr<CPlatformSetting> platform;
     std::unique_ptr<CExperimentDesign> design;
+    bool platformMissing = false;
   };
 
   explicit CExperimentResultTable(CAdoConnection& connection);
@@ -43,9 +46,11 @@ class CExperimentResultTable {
 
   // Loads the row of the id, the platform it names (through the store), its
   // design and its tracks (into the manager, with analyzers on the loaded
-  // platform, else on currentPlatform). False when there is no such row;
-  // "打开实验异常" for a database error, a platform that is not stored, a
-  // design text that claims more than it holds or a damaged track list.
+  // platform, else on currentPlatform). A platform that is no longer stored
+  // does not stop the open (its tracks and results must stay reachable): the
+  // tracks get no platform and platformMissing is set. False when there is no
+  // such row; "打开实验异常" for a database error, a design text that claims
+  // more than it holds or a damaged track list.
   bool OpenExperiment(int id, CPlatformStore& platforms, ITrackSetLoader& tracks,
                       const CPlatformSetting* currentPlatform, OpenedExperiment& out);
 

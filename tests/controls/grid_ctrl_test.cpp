@@ -742,5 +742,21 @@ TEST_F(GridCtrlTest, TitleTipShowsOnlyForTextsWiderThanTheCell) {
   EXPECT_EQ(grid->GetFocusCell(), (CellId{1, 1}));
 }
 
+TEST(GridCtrlColours, AGridMadeOnADisabledPageKeepsTheActiveColours) {
+  QWidget enabledPage;
+  QWidget disabledPage;
+  disabledPage.setEnabled(false);
+  CGridCtrl normal(3, 3, 1, 1, &enabledPage);
+  CGridCtrl made(3, 3, 1, 1, &disabledPage);
+  for (bool fixedRow : {false, true}) {
+    for (bool fixedCol : {false, true}) {
+      const CGridDefaultCell* a = normal.Model().GetDefaultCell(fixedRow, fixedCol);
+      const CGridDefaultCell* b = made.Model().GetDefaultCell(fixedRow, fixedCol);
+      EXPECT_EQ(b->GetTextColor(), a->GetTextColor());
+      EXPECT_EQ(b->GetBackColor(), a->GetBackColor());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

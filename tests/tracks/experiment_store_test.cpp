@@ -174,7 +174,7 @@ TEST_F(TrackStoreTest, OpeningANewExperimentGivesEmptyTextsAndNoDesignOrTracks) 
   EXPECT_EQ(manager->GetPlatform(), platform.get());
 }
 
-TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackListOrDesign) {
+TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowOrDamagedTrackListOrDesign) {
   CTrackRecord& kept = AddTrack("A-动物 1", 1);
   RunTest(kept, 1, 10);
   ASSERT_TRUE(manager->SaveTrack(kept, experiment.get()));
@@ -196,7 +196,7 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackListO
       "CAST('[AnimalGroup]' || char(13,10) || 'GroupNum=21' AS BLOB) WHERE id = " +
       std::to_string(overclaiming->GetId()));
 
-  for (int id : {9999, noPlatform->GetId(), damaged->GetId(), overclaiming->GetId()}) {
+  for (int id : {9999, damaged->GetId(), overclaiming->GetId()}) {
     prompt.Clear();
     CExperimentResultTable::OpenedExperiment opened;
     EXPECT_FALSE(table->OpenExperiment(id, *store, *manager, platform.get(), opened)) << id;
@@ -209,6 +209,16 @@ TEST_F(TrackStoreTest, OpenFailsCleanlyForAMissingRowPlatformOrDamagedTrackListO
       EXPECT_EQ(prompt.LastText(), "打开实验异常");
     }
   }
+
+  // A platform deleted since: the experiment still opens, without a platform.
+  prompt.Clear();
+  CExperimentResultTable::OpenedExperiment opened;
+  ASSERT_TRUE(table->OpenExperiment(noPlatform->GetId(), *store, *manager, platform.get(), opened));
+  EXPECT_TRUE(opened.platformMissing);
+  EXPECT_EQ(opened.platform, nullptr);
+  EXPECT_EQ(opened.experiment->GetPlatformName(), "不存在的平台");
+  EXPECT_EQ(manager->GetPlatform(), nullptr);
+  EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(TrackStoreTest, ColumnUpdatesNeedTheRowAndAnEmptyDesignIsStoredEmpty) {

@@ -51,21 +51,40 @@ std::unique_ptr<QFont> g_fontTitle;
 std::unique_ptr<QBrush> g_hbrWhite;
 std::unique_ptr<QBrush> g_hbrBlue;
 std::unique_ptr<QBrush> g_hbrAmber;
+std::map<int, QPixmap> g_buttonPictures;
 
-void ResetSharedObjects() {
-  g_pPlatformStore.reset();
-  g_pTrackManager.reset();
-  g_pExperimentTable.reset();
-  g_pAdoConnection.reset();
-  g_pQuorvex.reset();
-  g_pVideoCamera.reset();
+const QPixmap* GetButtonPicture(int resource) {
+  auto it = g_buttonPictures.find(resource);
+  return it != g_buttonPictures.end() ? &it->second : nullptr;
+}
+
+namespace {
+
+template <typename T>
+void Drop(std::unique_ptr<T>& p, const char* name,
+          const std::function<void(const char*)>& onDeleted) {
+  if (!p) return;
+  p.reset();
+  if (onDeleted) onDeleted(name);
+}
+
+}  // namespace
+
+void ResetSharedObjects(const std::function<void(const char*)>& onDeleted) {
+  Drop(g_pPlatformStore, "g_pPlatformStore", onDeleted);
+  Drop(g_pTrackManager, "g_pTrackManager", onDeleted);
+  Drop(g_pExperimentTable, "g_pExperimentTable", onDeleted);
+  Drop(g_pAdoConnection, "g_pAdoConnection", onDeleted);
+  Drop(g_pQuorvex, "g_pQuorvex", onDeleted);
+  Drop(g_pVideoCamera, "g_pVideoCamera", onDeleted);
   if (g_pExperimentDesign) g_pExperimentDesign->Clear();
-  g_pExperimentDesign.reset();
-  g_pExperimentFile.reset();
-  g_pTrackPointBuffer.reset();
-  g_pEventLog.reset();
-  g_pExperiment.reset();
-  g_pPlatformSetting.reset();
+  Drop(g_pExperimentDesign, "g_pExperimentDesign", onDeleted);
+  Drop(g_pExperimentFile, "g_pExperimentFile", onDeleted);
+  Drop(g_pTrackPointBuffer, "g_pTrackPointBuffer", onDeleted);
+  Drop(g_pEventLog, "g_pEventLog", onDeleted);
+  // Not named by exit; dropped last so nothing outlives the connection's users.
+  Drop(g_pExperiment, "g_pExperiment", onDeleted);
+  Drop(g_pPlatformSetting, "g_pPlatformSetting", onDeleted);
 }
 
 }  // namespace kestrova

@@ -7,7 +7,10 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QPixmap>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -84,12 +87,17 @@ extern std::unique_ptr<QFont> g_fontTitle;
 extern std::unique_ptr<QBrush> g_hbrWhite;
 extern std::unique_ptr<QBrush> g_hbrBlue;
 extern std::unique_ptr<QBrush> g_hbrAmber;
+// The button pictures by their resource number (sizes fixed per number).
+extern std::map<int, QPixmap> g_buttonPictures;
+// The picture of a resource number; null when there is none.
+const QPixmap* GetButtonPicture(int resource);
 
 // Exit's order: the store, the track manager, the experiment table, the
 // connection, the detector, the camera, the design (cleared first), the
 // experiment file, the sample buffer, the event log; then what exit does not name
 // (the experiment row and the platform), so nothing outlives the connection's
-// users. Each pointer is null afterwards.
-void ResetSharedObjects();
+// users. Each pointer is null afterwards. onDeleted (tests) hears the name of
+// each global right after its object is gone; a null one is skipped silently.
+void ResetSharedObjects(const std::function<void(const char*)>& onDeleted = {});
 
 }  // namespace kestrova

@@ -1,0 +1,201 @@
+#include "app/experiment_commands.h"
+
+#include <filesystem>
+
+#include "app/shared/globals.h"
+#include "app/shared/visual_item.h"
+#include "model/experiment_design.h"
+#include "model/platform_setting.h"
+#include "platform/prompt.h"
+#include "storage/experiment.h"
+#include "storage/experiment_file.h"
+#include "storage/experiment_result_table.h"
+#include "storage/platform_store.h"
+#include "tracks/track_manager.h"
+
+namespace kestrova {
+namespace {
+
+void EnableFourPages() {
+  for (TVisualItem* item :
+       {g_pNewExprFormTab, g_pExprPlatformTab, g_pTrackAnalyzeFormTab, g_pDataManagementTab})
+    if (item != nullptr) item->Enable(true);
+}
+
+void ReplaceDesign(std::unique_ptr<CExperimentDesign> design) {
+  if (g_pExperimentDesign) g_pExperimentDesign->Clear();
+  g_pExperimentDesign = std::move(design);
+  if (g_pTrackManager) g_pTrackManager->SetExperimentDesign(g_pExperimentDesign.get());
+}
+
+}  // namespace
+
+bool CExperimentCommands::CanCreateOrOpen() const {
+  bool enabled = false;
+  if (g_pNewExprFormTab != nullptr) g_pNewExprFormTab->IsEnabled(enabled);
+  return !enabled;
+}
+
+bool CExperimentCommands::OnNewExperiment() {
+  // The row first: without it there is nothing to write the temp file for,
+  // and the pages stay disabled. The table has said why.
+  std::unique_ptr<CExperiment> experiment;
+  if (g_pExperimentTable) experiment = g_pExperimentTable->CreateExperiment();
+  if (!experiment) {
+    if (!g_pExperimentTable) m_prompt.MessageBox("创建实验异常", kAppCaption, MB_OK);
+    return false;
+  }
+
+  g_nExperimentMode = kExperimentNew;
+  EnableFourPages();
+  ReplaceDesign(std::make_unique<CExperimentDesign>());
+  g_pExperiment = std::move(experiment);
+  g_pExperimentFile = std::make_unique<CExperimentFile>(std::filesystem::path(g_strUserFolder));
+  if (!g_pExperimentFile->WriteTemp(g_pExperiment->GetId())) {
+    // Only the recovery notice of the next start is lost; the experiment goes on.
+    m_prompt.MessageBox("临时文件temp.kestrova写入失败: " + g_pExperimentFile->GetLastError(),
+                        kAppCaption, MB_OK | MB_ICONWARNING);
+  }
+  return true;
+}
+
+bool CExperimentCommands::OnOpenExperiment() {
+  const std::string path = m_prompt.GetOpenFileName(g_strUserFolder, kFileFilter);
+  if (path.empty()) return false;
+
+  g_pExperimentFile =
+      std::make_unique<CExperimentFile>(std::filesystem::path(g_strUserFolder), path);
+  g_pExperimentFile->Read();
+
+  CExperimentResultTable::OpenedExperiment opened;
+  const bool ok =
+      g_pExperimentTable && g_pPlatformStore && g_pTrackManager &&
+      g_pExperimentTable->OpenExperiment(g_pExperimentFile->GetKey(), *g_pPlatformStore,
+                                         *g_pTrackManager, g_pPlatformSetting.get(), opened);
+  if (!ok) {
+    g_pExperiment.reset();
+    m_prompt.MessageBox("打开实验失败,实验数据可能已经丢失", "打开实验", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+
+  g_pExperiment = std::move(opened.experiment);
+  if (opened.platform) {
+    g_pPlatformSetting = std::move(opened.platform);
+    g_dwPlatformDirty = 0;
+  } else if (opened.platformMissing) {
+    // Its tracks and results stay reachable; the pages treat the missing
+    // platform as none.
+    if (g_pTrackManager) g_pTrackManager->SetPlatform(nullptr);
+    g_pPlatformSetting.reset();
+    g_dwPlatformDirty = 0;
+    m_prompt.MessageBox("实验平台\"" + g_pExperiment->GetPlatformName() +
+                            "\"已不存在,实验将在没有实验平台的情况下打开",
+                        "打开实验", MB_OK | MB_ICONWARNING);
+  }
+  ReplaceDesign(std::move(opened.design));
+
+  Animate();
+  g_nExperimentMode = kExperimentOpened;
+  EnableFourPages();
+  for (TVisualItem* item :
+       {g_pNewExprFormTab, g_pExprPlatformTab, g_pTrackAnalyzeFormTab, g_pDataManagementTab})
+    SendToPage(item, WM_EXPERIMENT_OPENED, 0, 0);
+  return true;
+}
+
+bool CExperimentCommands::StorePlatform() {
+  if (!g_pPlatformSetting || !g_pPlatformStore) return true;
+  const CPlatformSetting& platform = *g_pPlatformSetting;
+  if (!g_pPlatformStore->PlatformExists(platform.GetName())) {
+    if (!g_pPlatformStore->SaveNewPlatform(platform)) return false;
+    g_dwPlatformDirty = 0;
+  } else if (g_dwPlatformDirty != 0) {
+    if (!g_pPlatformStore->UpdatePlatform(platform, g_dwPlatformDirty)) return false;
+    g_dwPlatformDirty = 0;
+  }
+  return true;
+}
+
+bool CExperimentCommands::StoreTracks() {
+  if (!g_pTrackManager || (g_nModifiedFlags & kModifiedTracks) == 0) return true;
+  if (!g_pTrackManager->SaveNewTracks(g_pExperiment.get())) return false;
+  return g_pExperiment->SaveTrackRecordResult(g_pTrackManager->GetSavedIds());
+}
+
+bool CExperimentCommands::WriteSavedFile(const std::string& path) {
+  g_pExperimentFile->SetPath(path);
+  if (g_pExperimentFile->WriteSaved(g_pExperiment->GetId())) return true;
+  m_prompt.MessageBox("实验文件保存失败: " + g_pExperimentFile->GetLastError(), "保存实验",
+                      MB_OK | MB_ICONERROR);
+  return false;
+}
+
+bool CExperimentCommands::SaveFailed() {
+  // The flags and temp.kestrova stay, so nothing is lost and Close stays open.
+  m_prompt.MessageBox("实验未能保存,修改仍然保留,请排除问题后再次保存", "保存实验",
+                      MB_OK | MB_ICONWARNING);
+  m_bSaveCompleted = false;
+  return false;
+}
+
+bool CExperimentCommands::OnSaveExperiment() {
+  m_bSaveCompleted = true;
+  if (g_nModifiedFlags == 0) return true;
+
+  const std::string name = g_pExperiment ? g_pExperiment->GetName() : std::string();
+  if (name.empty() || !g_pExperimentFile) {
+    m_prompt.MessageBox("请填写实验名称!", kAppCaption, MB_OK);
+    m_bSaveCompleted = false;
+    return false;
+  }
+
+  if (g_pExperimentFile->IsSaved()) {
+    if (m_prompt.MessageBox("是否保存对当前实验的修改?", "保存实验", MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+      return true;
+    if (!StorePlatform() || !StoreTracks()) return SaveFailed();
+    const std::filesystem::path path =
+        std::filesystem::path(g_strUserFolder) /
+        CExperimentFile::SavedFileName(name, g_pExperiment->GetTime());
+    if (!WriteSavedFile(path.string())) return SaveFailed();
+    Animate();
+    g_nModifiedFlags = 0;
+    return true;
+  }
+
+  if (!g_pPlatformSetting) {
+    m_prompt.MessageBox("请继续完成实验平台设置,再保存实验!", kAppCaption, MB_OK);
+    m_bSaveCompleted = false;
+    return false;
+  }
+  if (m_prompt.MessageBox("是否保存当前实验?", "保存实验", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    g_pExperimentFile->DeleteTempFile();
+    return true;
+  }
+  std::string path = m_prompt.GetSaveFileName(
+      g_strUserFolder, CExperimentFile::SavedFileName(name, g_pExperiment->GetTime()), kFileFilter);
+  if (path.empty()) return true;
+  if (std::filesystem::path(path).extension() != CExperimentFile::kExtension)
+    path += CExperimentFile::kExtension;
+
+  if (!StorePlatform()) return SaveFailed();
+  g_pExperiment->SetPlatformName(g_pPlatformSetting->GetName());
+  if (!g_pExperiment->SavePlatformName() || !StoreTracks()) return SaveFailed();
+  if (!WriteSavedFile(path)) return SaveFailed();
+  Animate();
+  g_nModifiedFlags = 0;
+  return true;
+}
+
+bool CExperimentCommands::OnClose() {
+  if (m_prompt.MessageBox(kCloseQuestion, "关闭", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  OnSaveExperiment();
+  return m_bSaveCompleted;
+}
+
+void CExperimentCommands::Animate() {
+  if (m_progressAnimation) m_progressAnimation();
+}
+
+}  // namespace kestrova

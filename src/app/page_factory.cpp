@@ -1,0 +1,33 @@
+#include "app/page_factory.h"
+
+#include "app/stand_in_page.h"
+#include "design/new_expr_form.h"
+#include "results/data_management.h"
+#include "workbench/expr_platform.h"
+
+namespace kestrova {
+
+const char* PageTitle(int index) {
+  static const char* const titles[kPageCount] = {"实验设计", "实验设置", "采集分析", "数据管理"};
+  return index >= 0 && index < kPageCount ? titles[index] : "";
+}
+
+PageWindow CreatePage(int index, QWidget* parent) {
+  if (index == 0) {
+    auto* page = new CNewExprForm(parent);
+    return {page, page};
+  }
+  if (index == 1) {
+    auto* page = new CExprPlatform(parent);
+    return {page, page};
+  }
+  if (index == 3) {
+    auto* page = new CDataManagement(parent);
+    return {page, page};
+  }
+  // CTrackAnalyzeForm takes this place when it lands.
+  auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
+  return {page, page};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,18 @@
+// The four page windows of the main frame, by tab index (0 design, 1
+// workbench, 2 acquisition, 3 results). The real pages are swapped in here.
+#pragma once
+
+#include "app/shared/visual_item.h"
+
+class QWidget;
+
+namespace kestrova {
+
+inline constexpr int kPageCount = 4;
+
+// The tab titles, by index.
+const char* PageTitle(int index);
+
+PageWindow CreatePage(int index, QWidget* parent);
+
+}  // namespace kestrova

@@ -1,0 +1,317 @@
+#include "app/experiment_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "accounts/program_database.h"
+#include "app/kestrova_app.h"
+#include "app/main_frame.h"
+#include "app/shared/globals.h"
+#include "model/experiment_design.h"
+#include "model/platform_setting.h"
+#include "platform/data_root.h"
+#include "platform/scripted_prompt.h"
+#include "storage/ado_connection.h"
+#include "storage/experiment.h"
+#include "storage/experiment_file.h"
+#include "storage/experiment_result_table.h"
+#include "storage/platform_store.h"
+#include "tracks/track_manager.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OpenedLog : QWidget, IMessageTarget {
+  OpenedLog(int index, std::vector<int>* log, QWidget* parent)
+      : QWidget(parent), m_index(index), m_log(log) {}
+  LRESULT OnMessage(unsigned id, WPARAM, LPARAM) override {
+    if (id == WM_EXPERIMENT_OPENED) m_log->push_back(m_index);
+    return 0;
+  }
+  int m_index;
+  std::vector<int>* m_log;
+};
+
+// A user of its own per test, on a real database in the test's data root.
+class ExperimentCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string user = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder = GetDataRoot() / "Database" / user;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path db = folder / (user + ".mdb");
+    ASSERT_TRUE(
+        CAdoConnection::CreateDatabase(prompt, db, GetDatabasePassword(), DatabaseKind::User));
+    CKestrovaApp::CreateSharedObjects(prompt, user, db);
+    frame = std::make_unique<CMainFrame>(prompt, [this](int index, QWidget* parent) {
+      auto* p = new OpenedLog(index, &opened, parent);
+      return PageWindow{p, p};
+    });
+    frame->Commands().SetProgressAnimation({});
+  }
+  void TearDown() override {
+    frame.reset();
+    ResetSharedObjects();
+    g_nModifiedFlags = 0;
+    g_dwPlatformDirty = 0;
+    g_nExperimentMode = kExperimentNone;
+  }
+
+  CExperimentCommands& Commands() { return frame->Commands(); }
+  fs::path TempFile() const { return folder / CExperimentFile::kTempFileName; }
+  bool PagesEnabled() const {
+    bool enabled = false;
+    g_pNewExprFormTab->IsEnabled(enabled);
+    return enabled;
+  }
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const auto& s : prompt.shown) texts.push_back(s.text);
+    return texts;
+  }
+  // A new experiment with a name, optionally a platform, and changes.
+  void StartNew(const std::string& name, bool withPlatform, int flags) {
+    frame->OnNewExperiment();
+    ASSERT_TRUE(g_pExperiment);
+    g_pExperiment->SetName(name);
+    if (withPlatform) {
+      g_pPlatformSetting = std::make_unique<CPlatformSetting>();
+      g_pPlatformSetting->SetName("水迷宫");
+    }
+    g_nModifiedFlags = flags;
+    prompt.Clear();
+  }
+  int KeyOf(const fs::path& file) {
+    CExperimentFile f(folder, file);
+    return f.Read() ? f.GetKey() : -1;
+  }
+
+  CScriptedPrompt prompt;
+  fs::path folder;
+  std::vector<int> opened;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(ExperimentCommandsTest, NewEnablesThePagesOnceAndLeavesTheTempFile) {
+  frame->OnNewExperiment();
+  ASSERT_TRUE(g_pExperiment);
+  EXPECT_EQ(g_nExperimentMode, kExperimentNew);
+  EXPECT_TRUE(PagesEnabled());
+  EXPECT_EQ(KeyOf(TempFile()), g_pExperiment->GetId());
+  EXPECT_FALSE(frame->NewAction()->isEnabled());
+  EXPECT_FALSE(frame->OpenAction()->isEnabled());
+  EXPECT_TRUE(frame->NewAction()->isChecked());
+  EXPECT_TRUE(opened.empty());  // New tells no page
+
+  // At most one experiment per run.
+  CExperiment* first = g_pExperiment.get();
+  frame->OnNewExperiment();
+  EXPECT_EQ(g_pExperiment.get(), first);
+}
+
+TEST_F(ExperimentCommandsTest, NewStopsWithPagesDisabledWhenTheRowCannotBeMade) {
+  g_pAdoConnection->InjectWriteFault(1);
+  frame->OnNewExperiment();
+  EXPECT_FALSE(g_pExperiment);
+  EXPECT_FALSE(g_pExperimentFile);
+  EXPECT_FALSE(fs::exists(TempFile()));
+  EXPECT_FALSE(PagesEnabled());
+  EXPECT_EQ(g_nExperimentMode, kExperimentNone);
+  EXPECT_TRUE(frame->NewAction()->isEnabled());
+  EXPECT_EQ(prompt.LastText(), "创建实验异常");
+}
+
+TEST_F(ExperimentCommandsTest, CloseWithoutAnExperimentAsksOnlyTheCloseQuestion) {
+  prompt.answers = {IDNO};
+  EXPECT_FALSE(Commands().OnClose());
+  EXPECT_TRUE(Commands().OnClose());
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[1].text, "是否退出 \"Kestrova   Ordelune\" ");
+  EXPECT_EQ(prompt.shown[1].caption, "关闭");
+}
+
+TEST_F(ExperimentCommandsTest, CloseOfANewExperimentFollowsTheSaveMatrix) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool platform;
+    std::vector<int> answers;
+    std::vector<std::string> paths;
+    bool closes;
+    bool tempLeft;
+    bool flagsKept;
+    std::vector<std::string> shown;
+  };
+  const std::string close = CExperimentCommands::kCloseQuestion;
+  const std::vector<Case> cases = {
+      {"no name", "", true, {}, {}, false, true, true, {close, "请填写实验名称!"}},
+      {"no platform",
+       "实验",
+       false,
+       {},
+       {},
+       false,
+       true,
+       true,
+       {close, "请继续完成实验平台设置,再保存实验!"}},
+      {"No to saving",
+       "实验",
+       true,
+       {IDYES, IDNO},
+       {},
+       true,
+       false,
+       true,
+       {close, "是否保存当前实验?"}},
+      {"save dialog cancelled",
+       "实验",
+       true,
+       {IDYES, IDYES},
+       {},
+       true,
+       true,
+       true,
+       {close, "是否保存当前实验?"}},
+      {"saved",
+       "实验",
+       true,
+       {IDYES, IDYES},
+       {"chosen"},
+       true,
+       false,
+       false,
+       {close, "是否保存当前实验?"}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    StartNew(c.name, c.platform, kModifiedTracks | kModifiedPlatform);
+    prompt.answers.assign(c.answers.begin(), c.answers.end());
+    for (const std::string& p : c.paths) prompt.paths.push_back((folder / p).string());
+    EXPECT_EQ(Commands().OnClose(), c.closes) << c.what;
+    EXPECT_EQ(fs::exists(TempFile()), c.tempLeft) << c.what;
+    EXPECT_EQ(g_nModifiedFlags != 0, c.flagsKept) << c.what;
+    EXPECT_EQ(Shown(), c.shown) << c.what;
+  }
+  // The last case stored everything: platform, its name on the row, the file.
+  EXPECT_TRUE(g_pPlatformStore->PlatformExists("水迷宫"));
+  EXPECT_EQ(KeyOf(folder / "chosen.kestrova"), g_pExperiment->GetId());
+  EXPECT_TRUE(g_pExperimentFile->IsSaved());
+  CExperimentResultTable::OpenedExperiment back;
+  ASSERT_TRUE(g_pExperimentTable->OpenExperiment(g_pExperiment->GetId(), *g_pPlatformStore,
+                                                 *g_pTrackManager, nullptr, back));
+  EXPECT_EQ(back.experiment->GetPlatformName(), "水迷宫");
+}
+
+TEST_F(ExperimentCommandsTest, AFailedStoreKeepsTheChangesAndTheWindowOpen) {
+  StartNew("实验", true, kModifiedPlatform);
+  prompt.paths = {(folder / "x.kestrova").string()};
+  g_pAdoConnection->InjectWriteFault(1);
+  EXPECT_FALSE(Commands().OnClose());
+  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
+  EXPECT_TRUE(fs::exists(TempFile()));
+  EXPECT_FALSE(fs::exists(folder / "x.kestrova"));
+  EXPECT_FALSE(g_pExperimentFile->IsSaved());
+  EXPECT_EQ(prompt.LastText(), "实验未能保存,修改仍然保留,请排除问题后再次保存");
+
+  // Once the fault is gone the same save goes through.
+  prompt.Clear();
+  prompt.paths = {(folder / "x.kestrova").string()};
+  EXPECT_TRUE(Commands().OnSaveExperiment());
+  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_FALSE(fs::exists(TempFile()));
+  EXPECT_EQ(KeyOf(folder / "x.kestrova"), g_pExperiment->GetId());
+}
+
+TEST_F(ExperimentCommandsTest, APointerFileThatCannotBeWrittenKeepsTheTempFile) {
+  StartNew("实验", true, kModifiedTracks);
+  prompt.paths = {(folder / "no-such-folder" / "x.kestrova").string()};
+  EXPECT_FALSE(Commands().OnSaveExperiment());
+  EXPECT_FALSE(Commands().SaveCompleted());
+  EXPECT_EQ(KeyOf(TempFile()), g_pExperiment->GetId());
+  EXPECT_EQ(g_nModifiedFlags, kModifiedTracks);
+  EXPECT_FALSE(g_pExperimentFile->IsSaved());
+  ASSERT_GE(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[prompt.shown.size() - 2].text.rfind("实验文件保存失败", 0), 0u);
+}
+
+TEST_F(ExperimentCommandsTest, ALaterSaveWritesTheFileNamedByNameAndTime) {
+  StartNew("迷宫实验", true, kModifiedPlatform);
+  prompt.paths = {(folder / "first").string()};
+  ASSERT_TRUE(Commands().OnSaveExperiment());
+  EXPECT_TRUE(fs::exists(folder / "first.kestrova"));  // the extension is added
+
+  // Nothing changed: nothing is asked.
+  prompt.Clear();
+  EXPECT_TRUE(Commands().OnSaveExperiment());
+  EXPECT_TRUE(prompt.shown.empty());
+
+  g_nModifiedFlags = kModifiedPlatform;
+  prompt.answers = {IDNO};
+  EXPECT_TRUE(Commands().OnSaveExperiment());
+  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
+  EXPECT_EQ(prompt.LastText(), "是否保存对当前实验的修改?");
+
+  EXPECT_TRUE(Commands().OnSaveExperiment());
+  const fs::path named = folder / ("迷宫实验_" + g_pExperiment->GetTime() + ".kestrova");
+  EXPECT_EQ(KeyOf(named), g_pExperiment->GetId());
+  EXPECT_EQ(g_nModifiedFlags, 0);
+}
+
+TEST_F(ExperimentCommandsTest, AFailedOpenKeepsNewAndOpenAndASuccessTellsTheFourPagesInOrder) {
+  {
+    CExperimentFile lost(folder, folder / "lost.kestrova");
+    ASSERT_TRUE(lost.WriteSaved(9999));
+  }
+  prompt.paths = {(folder / "lost.kestrova").string()};
+  frame->OnOpenExperiment();
+  EXPECT_EQ(prompt.LastText(), "打开实验失败,实验数据可能已经丢失");
+  EXPECT_EQ(prompt.shown.back().caption, "打开实验");
+  EXPECT_FALSE(PagesEnabled());
+  EXPECT_EQ(g_nExperimentMode, kExperimentNone);
+  EXPECT_TRUE(frame->OpenAction()->isEnabled());
+  EXPECT_TRUE(opened.empty());
+
+  // Cancelling the dialog changes nothing either.
+  frame->OnOpenExperiment();
+  EXPECT_TRUE(frame->OpenAction()->isEnabled());
+
+  std::unique_ptr<CExperiment> row = g_pExperimentTable->CreateExperiment();
+  CExperimentFile file(folder, folder / "kept.kestrova");
+  ASSERT_TRUE(file.WriteSaved(row->GetId()));
+  prompt.paths = {(folder / "kept.kestrova").string()};
+  frame->OnOpenExperiment();
+  ASSERT_TRUE(g_pExperiment);
+  EXPECT_EQ(g_pExperiment->GetId(), row->GetId());
+  EXPECT_EQ(g_nExperimentMode, kExperimentOpened);
+  EXPECT_TRUE(PagesEnabled());
+  EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_FALSE(frame->NewAction()->isEnabled());
+  EXPECT_TRUE(frame->OpenAction()->isChecked());
+  EXPECT_TRUE(g_pExperimentFile->IsSaved());
+}
+
+TEST_F(ExperimentCommandsTest, AnExperimentWhosePlatformIsGoneOpensWithoutOne) {
+  std::unique_ptr<CExperiment> row = g_pExperimentTable->CreateExperiment();
+  row->SetPlatformName("已删除的平台");
+  ASSERT_TRUE(row->SavePlatformName());
+  CExperimentFile file(folder, folder / "old.kestrova");
+  ASSERT_TRUE(file.WriteSaved(row->GetId()));
+  prompt.paths = {(folder / "old.kestrova").string()};
+  frame->OnOpenExperiment();
+  ASSERT_TRUE(g_pExperiment);
+  EXPECT_FALSE(g_pPlatformSetting);
+  EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_NE(prompt.LastText().find("已删除的平台"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,191 @@
+#include "app/kestrova_app.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+
+#include "accounts/program_database.h"
+#include "acquisition/quorvex.h"
+#include "app/experiment_commands.h"
+#include "app/shared/globals.h"
+#include "app/shared_gdi_objects.h"
+#include "app/single_instance_lock.h"
+#include "model/platform_setting.h"
+#include "platform/data_root.h"
+#include "platform/scripted_prompt.h"
+#include "storage/ado_connection.h"
+#include "storage/experiment.h"
+#include "support/test_env.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path MakeUserDatabase(IPrompt& prompt, const std::string& user) {
+  const fs::path folder = GetDataRoot() / "Database" / user;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path db = folder / (user + ".mdb");
+  EXPECT_TRUE(
+      CAdoConnection::CreateDatabase(prompt, db, GetDatabasePassword(), DatabaseKind::User));
+  return db;
+}
+
+std::vector<std::string> ResetAndRecord() {
+  std::vector<std::string> order;
+  ResetSharedObjects([&order](const char* name) { order.emplace_back(name); });
+  return order;
+}
+
+TEST(KestrovaApp, ExitDeletesTheSharedObjectsInItsOrderAndSkipsWhatNeverExisted) {
+  CScriptedPrompt prompt;
+  const fs::path db = MakeUserDatabase(prompt, "exit-order");
+  CKestrovaApp::CreateSharedObjects(prompt, "exit-order", db);
+  EXPECT_EQ(g_strUserFolder, db.parent_path().string());
+  CExperimentCommands commands(prompt);
+  ASSERT_TRUE(commands.OnNewExperiment());
+  g_pPlatformSetting = std::make_unique<CPlatformSetting>();
+  g_pQuorvex = std::make_unique<CQuorvex>();
+
+  // Each global is null at the moment the next one goes: the order is real.
+  std::vector<std::string> order;
+  ResetSharedObjects([&order](const char* name) {
+    order.emplace_back(name);
+    if (order.size() == 1) {
+      EXPECT_FALSE(g_pPlatformStore);
+      EXPECT_TRUE(g_pAdoConnection);  // the store went while its connection lived
+    }
+    if (std::string(name) == "g_pAdoConnection") {
+      EXPECT_TRUE(g_pEventLog);
+    }
+  });
+  const std::vector<std::string> full = {
+      "g_pPlatformStore",    "g_pTrackManager", "g_pExperimentTable",  "g_pAdoConnection",
+      "g_pQuorvex",          "g_pVideoCamera",  "g_pExperimentDesign", "g_pExperimentFile",
+      "g_pTrackPointBuffer", "g_pEventLog",     "g_pExperiment",       "g_pPlatformSetting"};
+  EXPECT_EQ(order, full);
+  EXPECT_TRUE(ResetAndRecord().empty());
+
+  // Without an experiment or detector the rest keeps its order.
+  CKestrovaApp::CreateSharedObjects(prompt, "exit-order", db);
+  const std::vector<std::string> shared = {
+      "g_pPlatformStore", "g_pTrackManager",     "g_pExperimentTable", "g_pAdoConnection",
+      "g_pVideoCamera",   "g_pTrackPointBuffer", "g_pEventLog"};
+  EXPECT_EQ(ResetAndRecord(), shared);
+}
+
+TEST(KestrovaApp, TheTempFileNoticeShowsWhileTheFileIsThereAndOpensNothing) {
+  CScriptedPrompt prompt;
+  test::TempDir folder;
+  EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(prompt, folder.path()));
+  std::ofstream(folder.path() / "temp.kestrova") << "[Experiment]\r\nKey=3\r\n";
+  for (int start = 0; start < 2; ++start)
+    EXPECT_TRUE(CKestrovaApp::CheckTempExperimentFile(prompt, folder.path()));
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[0].text, CKestrovaApp::kTempNotice);
+  EXPECT_EQ(prompt.shown[0].caption, "Kestrova");
+  EXPECT_TRUE(fs::exists(folder.path() / "temp.kestrova"));
+}
+
+TEST(KestrovaApp, SharedDrawingObjectsHoldEveryPictureAtItsSize) {
+  CreateSharedGdiObjects();
+  ASSERT_EQ(g_buttonPictures.size(), 47u);
+  for (const ButtonPictureSpec& spec : ButtonPictureSpecs()) {
+    const QPixmap* picture = GetButtonPicture(spec.resource);
+    ASSERT_NE(picture, nullptr) << spec.resource;
+    EXPECT_EQ(picture->size(), spec.size) << spec.resource;
+  }
+  EXPECT_EQ(GetButtonPicture(999), nullptr);
+  EXPECT_EQ(g_fontTitle->pixelSize(), 24);
+  EXPECT_EQ(g_fontTitle->families().first(), QStringLiteral("Arial "));
+  EXPECT_EQ(g_hbrBlue->color(), QColor(139, 166, 255));
+  EXPECT_EQ(g_hbrAmber->color(), QColor(238, 186, 45));
+  DeleteSharedGdiObjects();
+  EXPECT_FALSE(g_fontTitle);
+  EXPECT_TRUE(g_buttonPictures.empty());
+}
+
+// The real program in a data root of its own, unattended boxes on stderr.
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTROVA_HOME", QString::fromStdString(home.path().string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home.path().string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KESTROVA_PROMPT_ECHO", "1");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+  }
+  void TearDown() override {
+    for (QProcess* p : {&first, &third}) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(10000);
+      }
+    }
+  }
+  void Start(QProcess& p) {
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KESTROVA_EXECUTABLE), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+  }
+  // Whether some process holds the instance lock (tried without taking it for long).
+  bool LockHeld() const {
+    const fs::path path = home.path() / CSingleInstanceLock::kLockName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+  }
+  bool WaitForLock(QProcess& owner) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000 && owner.state() == QProcess::Running) {
+      if (LockHeld()) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  test::TempDir home;
+  QProcessEnvironment env;
+  QProcess first;
+  QProcess third;
+};
+
+TEST_F(SingleInstanceTest, ASecondStartSaysSoAndEndsAndAKilledFirstBlocksNothing) {
+  Start(first);
+  ASSERT_TRUE(WaitForLock(first));
+
+  QProcess second;
+  Start(second);
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                  .contains(QString::fromUtf8(CKestrovaApp::kSecondInstance)));
+  EXPECT_EQ(first.state(), QProcess::Running);  // still at its log-in
+
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_FALSE(LockHeld());
+
+  Start(third);
+  ASSERT_TRUE(WaitForLock(third));
+  EXPECT_FALSE(QString::fromUtf8(third.readAllStandardError())
+                   .contains(QString::fromUtf8(CKestrovaApp::kSecondInstance)));
+}
+
+}  // namespace
+}  // namespace kestrova
