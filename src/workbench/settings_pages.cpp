@@ -22,6 +22,7 @@
 #include "workbench/expr_platform.h"
 #include "workbench/hidden_area_inf_dlg.h"
 #include "workbench/interest_point_dlg.h"
+#include "workbench/label_keeping_delegate.h"
 #include "workbench/new_platform_discription_dlg.h"
 #include "workbench/sixteen_zone_dlg.h"
 #include "workbench/states_thresh_dlg.h"
@@ -46,6 +47,7 @@ CSettingsPages::CSettingsPages(CExprPlatform& page, IPrompt& prompt)
       m_zones(*this, *page.View(), prompt, &m_dialogNamer),
       m_lists(*this, prompt) {
   page.View()->Controller().SetNamer(&m_zones);
+  CLabelKeepingDelegate::Install(*page.Tree());
   page.SetZoneLoader([this] { m_zones.LoadZones(); });
   page.SetListLoader([this] { m_lists.LoadNodes(); });
   RegisterPages();

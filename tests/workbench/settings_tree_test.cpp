@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidgetItem>
 #include <cstdlib>
 #include <functional>
@@ -156,6 +157,23 @@ TEST_F(SettingsTreeTest, TheBackgroundPageFollowsAMethodChangeAndTheKeyPageTheLo
   EXPECT_FALSE(background->Control<QWidget>(1063)->isEnabled());
   page->OnMessage(WM_EXPERIMENT_LOCKED, 0, 0);
   EXPECT_FALSE(page->Registry().Find(page->Tree()->Node(SettingsNode::EventKeys))->isEnabled());
+}
+
+TEST_F(SettingsTreeTest, AnEditedLabelIsNotKept) {
+  g_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
+  page->BuildSettingsTree();
+  CSettingsTree* tree = page->Tree();
+  QTreeWidgetItem* field = tree->Node(SettingsNode::AnimalFields)->child(0);
+  ASSERT_TRUE(field->flags() & Qt::ItemIsEditable);
+  QLineEdit editor;
+  editor.setText("重量");
+  const QAbstractItemModel* model = tree->model();
+  const int fieldsRow = tree->Root()->indexOfChild(tree->Node(SettingsNode::AnimalFields));
+  const QModelIndex index = model->index(0, 0, model->index(fieldsRow, 0, model->index(0, 0)));
+  ASSERT_EQ(index.data().toString(), "体重");
+  tree->itemDelegate()->setModelData(&editor, tree->model(), index);
+  EXPECT_EQ(field->text(0), "体重");
+  EXPECT_TRUE(g_pPlatformSetting->HasAnimalField("体重"));
 }
 
 TEST_F(SettingsTreeTest, EveryPageFitsThePageAreaOverASubdividedArena) {
