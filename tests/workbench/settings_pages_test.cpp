@@ -189,6 +189,10 @@ TEST_F(SettingsPagesTest, KeyRowsWriteTheTableCutToItsFields) {
   EXPECT_EQ(grid->GetItemText(0, 2), "事件名称");
   EXPECT_EQ(grid->GetItemText(3, 0), CEventSettingDlg::kUsedMark);
   EXPECT_EQ(grid->GetItemText(26, 1), "Z");
+  // The used mark and the letter change only by a click, never by an editor.
+  EXPECT_TRUE(grid->GetItemState(1, 0) & GVIS_READONLY);
+  EXPECT_TRUE(grid->GetItemState(1, 1) & GVIS_READONLY);
+  EXPECT_FALSE(grid->GetItemState(1, 2) & GVIS_READONLY);
 
   page.OnUsedClicked(2);
   EXPECT_FALSE(keys.IsKeyEnabled('C'));
