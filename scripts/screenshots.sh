@@ -2,7 +2,8 @@
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
 # main window before and after New, the workbench (a platform on a video with a
-# subdivided arena and some of its settings pages) and results pages, the About
+# subdivided arena and some of its settings pages) and results pages, the
+# calculator and the stopwatch, the About
 # dialog and the close question. One PNG per screen
 # goes into the folder given as the argument.
 #
@@ -183,7 +184,7 @@ click_in "$main" 603 "$tool_y"
 window 九等分平台轮廓图 >/dev/null
 xdotool key Return
 shot 09-workbench-grid
-# The root's page, then 阈值调节 and 行为记录 once the tree is scrolled to its top.
+# The root's page, with the tree scrolled back to its top.
 xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 click 4 click 4
 click_in "$main" 80 $((tree_y + 9))
 shot 10-workbench-root
@@ -192,11 +193,32 @@ xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 11-results
 xdotool mousemove --window "$main" 60 "$strip_y" click 1
 
+# 工具 → 计算器 and 秒表, clicked in the menu bar.
+tools_menu() {
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool mousemove --window "$main" 112 8 click 1
+  sleep 0.4
+}
+tools_menu
+xdotool key Down Return
+calc="$(window '             计算器')"
+type_text "2^3^2+sqrt(0)"
+xdotool key Return
+shot 12-calculator
+keys "$calc" Escape
+tools_menu
+xdotool key Down Down Return
+watch="$(window '                 秒表')"
+keys "$watch" space
+sleep 1.3
+shot 13-stopwatch
+keys "$watch" space Escape
+
 keys "$main" alt+h
 sleep 0.3
 xdotool key a
 about="$(window '关于 Kestrova')"
-shot 12-about
+shot 14-about
 keys "$about" Escape
 
 # 退出 asks the close question (answered No, so nothing is saved).
@@ -204,5 +226,5 @@ keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 13-close-question
+shot 15-close-question
 keys "$question" n

@@ -1,5 +1,5 @@
 // Writing a result grid of 2,000 rows x 255 columns of short texts, as the
-// export does: fill the cells, then SaveAs. Target: at most 0.5 s.
+// export does: fill the cells, then SaveAs. Target: at most 0.2 s.
 #include <benchmark/benchmark.h>
 
 #include <array>

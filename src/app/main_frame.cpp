@@ -20,6 +20,8 @@
 #include "app/prog_status_bar.h"
 #include "app/shared/globals.h"
 #include "app/shared/tab_wnd.h"
+#include "tools/computer_dlg.h"
+#include "tools/second_watch_dlg.h"
 
 namespace kestrova {
 namespace {
@@ -239,8 +241,15 @@ void CMainFrame::OnOpenExperiment() {
 void CMainFrame::OnSaveExperiment() { m_commands.OnSaveExperiment(); }
 
 // The calculator and the stopwatch dialogs are wired here when they land.
-void CMainFrame::OnCalculator() {}
-void CMainFrame::OnStopwatch() {}
+void CMainFrame::OnCalculator() {
+  CComputerDlg dlg(this);
+  dlg.exec();
+}
+
+void CMainFrame::OnStopwatch() {
+  CSecondWatchDlg dlg(this);
+  dlg.exec();
+}
 
 void CMainFrame::OnHelp() {
   // The result is ignored: a missing help file changes nothing.

@@ -77,6 +77,20 @@ std::string CQtPrompt::GetSaveFileName(const std::string& folder, const std::str
   return S(QFileDialog::getSaveFileName(parent_, QString(), start, Filter(filter)));
 }
 
+std::string CQtPrompt::GetSaveFileNameEx(const std::string& title, const std::string& folder,
+                                         const std::string& fileName, const std::string& filter,
+                                         const std::string& defaultExtension) {
+  QString start = Q(folder);
+  if (!fileName.empty()) start += QLatin1Char('/') + Q(fileName);
+  QFileDialog dialog(parent_, Q(title), start, Filter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The dialog adds the suffix before it asks about overwriting.
+  dialog.setDefaultSuffix(Q(defaultExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return S(dialog.selectedFiles().front());
+}
+
 std::string CQtPrompt::BrowseForFolder(const std::string& title) {
   return S(QFileDialog::getExistingDirectory(parent_, Q(title)));
 }

@@ -15,6 +15,9 @@ class CQtPrompt : public IPrompt {
   std::string GetOpenFileName(const std::string& folder, const std::string& filter) override;
   std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
                               const std::string& filter) override;
+  std::string GetSaveFileNameEx(const std::string& title, const std::string& folder,
+                                const std::string& fileName, const std::string& filter,
+                                const std::string& defaultExtension) override;
   std::string BrowseForFolder(const std::string& title) override;
   bool ChooseColor(COLORREF& colour) override;
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "platform/number_text.h"
@@ -72,6 +74,9 @@ void CBlockFile::Reset() {
   m_fd = -1;
   m_failed = false;
   m_blockCount = 0;
+  m_fileBlocks = 0;
+  m_runStart = 0;
+  std::vector<std::uint8_t>().swap(m_run);
 }
 
 bool CBlockFile::Create(const std::string& path) {
@@ -113,22 +118,52 @@ bool CBlockFile::Create(const std::string& path) {
   m_fd = fd;
   m_failed = false;
   m_blockCount = 0;
+  m_run.reserve(kRunLimit * kBlockSize);
   return true;
 }
 
 bool CBlockFile::WriteBlock(std::uint64_t n, const std::uint8_t* data) {
   if (m_fd < 0 || m_failed) return false;
-  if (n >= static_cast<std::uint64_t>(LLONG_MAX) / kBlockSize ||
-      !WriteAll(m_fd, data, kBlockSize, static_cast<off_t>(n * kBlockSize))) {
+  if (n >= static_cast<std::uint64_t>(LLONG_MAX) / kBlockSize) {
     m_failed = true;
     return false;
   }
+  const bool inRun = !m_run.empty() && n >= m_runStart && n < RunEnd();
+  if (!inRun) {
+    // Blocks skipped on the way to n must lie past the file's end, else the
+    // zeros standing in for them would overwrite what the file holds.
+    const bool extends =
+        !m_run.empty() && n >= RunEnd() && RunEnd() >= m_fileBlocks && n - m_runStart < kRunLimit;
+    if (!extends) {
+      if (!FlushWrites()) return false;
+      m_runStart = n;
+    }
+    m_run.resize((n - m_runStart + 1) * kBlockSize, 0);
+  }
+  std::memcpy(m_run.data() + (n - m_runStart) * kBlockSize, data, kBlockSize);
   if (n >= m_blockCount) m_blockCount = n + 1;
   return true;
 }
 
+bool CBlockFile::FlushWrites() {
+  if (m_fd < 0 || m_failed) return false;
+  if (m_run.empty()) return true;
+  const bool ok =
+      WriteAll(m_fd, m_run.data(), m_run.size(), static_cast<off_t>(m_runStart * kBlockSize));
+  if (ok)
+    m_fileBlocks = std::max(m_fileBlocks, RunEnd());
+  else
+    m_failed = true;
+  m_run.clear();
+  return ok;
+}
+
 bool CBlockFile::ReadBlock(std::uint64_t n, std::uint8_t* data) const {
   if (m_fd < 0 || n >= m_blockCount) return false;
+  if (!m_run.empty() && n >= m_runStart && n < RunEnd()) {
+    std::memcpy(data, m_run.data() + (n - m_runStart) * kBlockSize, kBlockSize);
+    return true;
+  }
   std::size_t done = 0;
   while (done < kBlockSize) {
     const ssize_t got =
@@ -142,7 +177,7 @@ bool CBlockFile::ReadBlock(std::uint64_t n, std::uint8_t* data) const {
 
 bool CBlockFile::Close() {
   if (m_fd < 0) return false;
-  bool ok = !m_failed;
+  bool ok = FlushWrites();
   // A device cannot be synced; a regular file must be on disk before it
   // replaces the old one.
   if (ok && !m_tempPath.empty() && ::fsync(m_fd) != 0) ok = false;

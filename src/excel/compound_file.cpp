@@ -438,6 +438,9 @@ bool CCompoundFile::Flush() {
     }
     WriteBlock(m_directoryBlocks[b], m_block.data());
   }
+  // Every operation ends with its blocks in the file, so it reports its own
+  // write errors.
+  if (!m_failed && !m_blockFile.FlushWrites()) m_failed = true;
   return !m_failed;
 }
 

@@ -56,6 +56,9 @@ struct WritingSink {
   }
 };
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 std::uint32_t HashText(std::u16string_view text) {
   std::uint64_t h = 0xCBF29CE484222325ull ^ text.size();
   for (char16_t c : text) h = (h ^ c) * 0x100000001B3ull;
@@ -133,7 +136,14 @@ void CSstRecord::Walk(Sink& sink) const {
     std::size_t left = s.CharBytes();
     while (sink.pos + left > end) {
       std::size_t room = end - sink.pos;
-      if (s.UnitSize() == 2) room &= ~std::size_t{1};  // end between two characters
+      if (s.UnitSize() == 2) {
+        room &= ~std::size_t{1};  // end between two 16-bit units
+        // Readers decode every piece on its own and refuse half a surrogate
+        // pair, so a pair stays whole: the piece ends one unit earlier.
+        const std::u16string_view text = s.Text();
+        const std::size_t next = (from + room) / 2;
+        if (room > 0 && IsHighSurrogate(text[next - 1]) && IsLowSurrogate(text[next])) room -= 2;
+      }
       sink.PutChars(s, from, room);
       from += room;
       left -= room;

@@ -37,6 +37,16 @@ class IPrompt {
   virtual std::string GetOpenFileName(const std::string& folder, const std::string& filter) = 0;
   virtual std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
                                       const std::string& filter) = 0;
+  // The save dialog with its own title. defaultExtension ("xls") is added by the
+  // dialog to a name typed without one, so the overwrite question is asked for
+  // the file that will really be written.
+  virtual std::string GetSaveFileNameEx(const std::string& title, const std::string& folder,
+                                        const std::string& fileName, const std::string& filter,
+                                        const std::string& defaultExtension) {
+    (void)title;
+    (void)defaultExtension;
+    return GetSaveFileName(folder, fileName, filter);
+  }
   virtual std::string BrowseForFolder(const std::string& title) = 0;
   // False: cancelled.
   virtual bool ChooseColor(COLORREF& colour) = 0;

@@ -1,5 +1,7 @@
 #include "platform/scripted_prompt.h"
 
+#include <filesystem>
+
 namespace kestrova {
 
 int CScriptedPrompt::MessageBox(const std::string& text, const std::string& caption,
@@ -26,9 +28,17 @@ std::string CScriptedPrompt::GetSaveFileName(const std::string& folder, const st
   return GetOpenFileName(folder, filter);
 }
 
-std::string CScriptedPrompt::BrowseForFolder(const std::string&) {
-  return GetOpenFileName({}, {});
+std::string CScriptedPrompt::GetSaveFileNameEx(const std::string& title, const std::string& folder,
+                                               const std::string&, const std::string& filter,
+                                               const std::string& defaultExtension) {
+  dialogTitles.push_back(title);
+  std::string path = GetOpenFileName(folder, filter);
+  if (!path.empty() && !defaultExtension.empty() && std::filesystem::path(path).extension().empty())
+    path += "." + defaultExtension;
+  return path;
 }
+
+std::string CScriptedPrompt::BrowseForFolder(const std::string&) { return GetOpenFileName({}, {}); }
 
 bool CScriptedPrompt::ChooseColor(COLORREF& colour) {
   if (colours.empty()) return false;

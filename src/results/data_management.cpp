@@ -1,15 +1,19 @@
 #include "results/data_management.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidgetItem>
-#include <filesystem>
+#include <algorithm>
 
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
 #include "controls/grid_ctrl.h"
+#include "controls/grid_default_cell.h"
+#include "controls/grid_model.h"
 #include "controls/group_box.h"
 #include "controls/qt_colour.h"
 #include "controls/tree_ctrl_x.h"
@@ -98,10 +102,25 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
   SetBackground(m_pSeparator, QColor(150, 150, 170));
   m_pTree = new CTreeCtrlX(this);
   m_pTree->setHeaderHidden(true);
+  // Long option names scroll sideways instead of being cut to "…".
+  m_pTree->setIndentation(16);
+  m_pTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_pTree->header()->setStretchLastSection(false);
   m_pGrid = new CGridCtrl(0, 0, 0, 0, this);
   m_pGrid->AllowEditing(false);
   m_pGrid->AllowDragAndDrop(true);
+  // Cells in Chinese glyphs of 12 pixels, as small as the form's own, so names
+  // fit their columns; the rows are made tall enough for the font.
+  QFont cellFont = font();
+  cellFont.setPixelSize(12);
+  GridFont gridFont;
+  gridFont.faceName = cellFont.family().toStdString();
+  gridFont.height = 12;
+  for (bool fixedRow : {false, true})
+    for (bool fixedCol : {false, true})
+      m_pGrid->Model().GetDefaultCell(fixedRow, fixedCol)->SetFont(&gridFont);
   m_pRules = std::make_unique<CDataManagementRules>(m_pGrid->Model());
+  m_pRules->SetLineHeight(QFontMetrics(cellFont).height());
   m_pRules->SetPump([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
   m_pRefresh->setToolTip(QStringLiteral("刷新实验结果"));
@@ -118,7 +137,7 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
   BuildMetricTree(false);
   resize(1000, 640);
   LayoutControls();
-  m_pRules->Rebuild(false);
+  m_pRules->CreateGrid();
   ShowGrid();
 }
 
@@ -129,12 +148,31 @@ void CDataManagement::resizeEvent(QResizeEvent* event) {
   LayoutControls();
 }
 
+void CDataManagement::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_bShown) return;
+  m_bShown = true;
+  LayoutControls();
+  // The grid made before the page had its size: made again to fill it, with the
+  // columns it had (only the information columns when nothing was laid out yet).
+  if (m_pGrid->GetColumnCount() <= 6)
+    m_pRules->CreateGrid();
+  else
+    m_pRules->Rebuild(m_pRules->ShowsSegments());
+  ShowGrid();
+}
+
 void CDataManagement::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }
 
 void CDataManagement::LayoutControls() {
   const int W = width(), H = height();
-  // The panel is wider than a quarter of the page so its Chinese labels fit.
-  const int c = std::max(static_cast<int>(W * 0.27), 250);
+  // The panel takes 27% of the page, and more when its labels would be cut.
+  auto room = [](const QLabel* label, int rightGap) {
+    return 125 + label->fontMetrics().horizontalAdvance(label->text()) + rightGap + 2;
+  };
+  const int c =
+      std::max({static_cast<int>(W * 0.27), room(m_pRefreshLabel, 20), room(m_pFilterLabel, 20),
+                room(m_pExportLabel, 20), room(m_pApplyLabel, 10)});
   const int e = static_cast<int>(H * 0.25) < 175 ? 175 : static_cast<int>(H * 0.25);
   auto place = [](QWidget* w, int l, int t, int r, int b) { w->setGeometry(l, t, r - l, b - t); };
   place(m_pTitle, 76, 1, W - 1, 30);
@@ -259,10 +297,9 @@ void CDataManagement::OnTrackFilter() {
 
 void CDataManagement::OnExportToExcel() {
   if (g_pPrompt == nullptr) return;
-  std::string path = g_pPrompt->GetSaveFileName(g_strUserFolder, "", "excel file(*.xls)");
+  const std::string path = g_pPrompt->GetSaveFileNameEx("请选择导出表格文件路径", g_strUserFolder,
+                                                        "", "excel file(*.xls)", "xls");
   if (path.empty()) return;
-  // The default extension of the save dialog.
-  if (std::filesystem::path(path).extension().empty()) path += ".xls";
   m_pRules->Export(path);
 }
 

@@ -52,6 +52,7 @@ class CDataManagement : public QWidget, public IMessageTarget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -78,6 +79,7 @@ class CDataManagement : public QWidget, public IMessageTarget {
   QPushButton* m_pExport = nullptr;
   QPushButton* m_pApply = nullptr;
   bool m_bCascading = false;
+  bool m_bShown = false;  // the first grid is made again at the page's real size
 };
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "results/data_management_rules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "analysis/segment_analyzer.h"
 #include "analysis/track_analyzer.h"
@@ -14,7 +15,9 @@
 #include "platform/prompt.h"
 #include "platform/window_messages.h"
 #include "results/grid_export.h"
+#include "storage/ado_connection.h"
 #include "storage/experiment.h"
+#include "storage/transaction.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -36,10 +39,18 @@ CResultGrid::Source CDataManagementRules::MakeSource() const {
   source.options = &m_options;
   source.rectWidth = m_nWidth;
   source.rectHeight = m_nHeight;
+  source.lineHeight = m_nLineHeight;
   return source;
 }
 
-void CDataManagementRules::Rebuild(bool segments) {
+void CDataManagementRules::CreateGrid() {
+  m_bSegments = false;
+  m_layout.Create(MakeSource(), g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+}
+
+void CDataManagementRules::Rebuild(bool segments) { Rebuild(segments, false); }
+
+void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
   const CResultGrid::Source source = MakeSource();
   const CPlatformSetting* platform = source.platform;
   m_bSegments = segments && CResultGrid::SegmentRowsPerTrack(platform) > 0;
@@ -50,9 +61,18 @@ void CDataManagementRules::Rebuild(bool segments) {
   const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_layout.Create(source, tracks);
   m_layout.BuildColumnHeaders(source, m_bSegments);
-  if (g_pTrackManager && g_pTrackPointBuffer && g_pEventLog)
-    m_layout.FillResultRows(source, m_bSegments, *g_pTrackManager, *g_pTrackPointBuffer,
-                            *g_pEventLog);
+  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) return;
+  // Segment rows mean running every track's samples again: tracks done out of
+  // tracks, with the window kept painting.
+  const bool progress = showProgress && !g_pTrackManager->IsEmpty();
+  if (progress) Progress(0);
+  m_layout.FillResultRows(source, m_bSegments, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog,
+                          [this, progress](int done, int total) {
+                            if (!progress || total <= 0) return;
+                            Progress(done * 100 / total);
+                            if (m_pump) m_pump();
+                          });
+  if (progress) Progress(0);
 }
 
 void CDataManagementRules::RebuildWithPlatformSegments() {
@@ -92,6 +112,10 @@ bool CDataManagementRules::Refresh() {
   // Without a platform there is nothing to measure against; stored metrics stay.
   if (source.platform != nullptr) {
     Progress(0);
+    // One transaction around every track's store: a sync for the refresh, not
+    // one per track. A track that fails to store rolls back alone.
+    std::optional<CTransaction> all;
+    if (g_pAdoConnection && g_pAdoConnection->IsOpen()) all.emplace(*g_pAdoConnection);
     int done = 0;
     for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
       CTrackRecord* record = nullptr;
@@ -99,12 +123,17 @@ bool CDataManagementRules::Refresh() {
       if (g_pTrackManager->GetCurrent(record, analyzer) && record->HasData &&
           g_pTrackManager->LoadTrackPoints(*record) && g_pTrackManager->LoadTrackEvents(*record)) {
         analyzer->Recompute(*record);
+        // The samples are the stored ones: an empty buffer keeps them stored
+        // instead of writing them back unchanged, the bulk of a refresh.
+        g_pTrackPointBuffer->Clear();
         g_pTrackManager->SaveTrack(*record);
       }
       ++done;
       Progress(done * 100 / count);
       if (m_pump) m_pump();
     }
+    if (all && all->IsActive() && !all->Commit() && g_pPrompt)
+      g_pPrompt->MessageBox(kStoreFailedText, kRefreshCaption, MB_OK | MB_ICONERROR);
     Progress(0);
     g_nModifiedFlags |= kModifiedTracks;
   }
@@ -118,7 +147,9 @@ bool CDataManagementRules::DesignListsChanged(int which) {
   return which == ResultNameLists::kZones || which == ResultNameLists::kAll;
 }
 
-void CDataManagementRules::TimeSegmentsChanged() { RebuildWithPlatformSegments(); }
+void CDataManagementRules::TimeSegmentsChanged() {
+  Rebuild(CResultGrid::SegmentRowsPerTrack(g_pPlatformSetting.get()) > 0, true);
+}
 
 bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
   if (RefuseWhileTestRuns()) return false;

@@ -22,14 +22,19 @@ class CDataManagementRules {
  public:
   static constexpr const char* kRefreshCaption = "刷新指标";
   static constexpr const char* kTestRunningText = "正在采集分析数据,此时不能刷新指标";
+  static constexpr const char* kStoreFailedText = "更新轨迹记录异常";
 
   explicit CDataManagementRules(CGridModel& grid);
 
   // The grid's rectangle on the page; the row count and filler follow it.
   void SetGridRect(int width, int height);
+  // The line height of the grid's font; rows are made tall enough for it.
+  void SetLineHeight(int height) { m_nLineHeight = height; }
   // Called between the tracks of a refresh so the window keeps painting.
   void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
+  // The grid alone: the six information columns and no data, as the page starts.
+  void CreateGrid();
   void Rebuild(bool segments);
   // Segments when the platform has any.
   void RebuildWithPlatformSegments();
@@ -43,6 +48,7 @@ class CDataManagementRules {
   // Reloads the list(s) named by which and rebuilds without segments; true
   // when the metric tree must be made again with its zones (0 or -1).
   bool DesignListsChanged(int which);
+  // Rebuilds with the platform's segments, sending WM_PROGRESS while it fills.
   void TimeSegmentsChanged();
   // Whole-track rows of the chosen tracks under columns without segments;
   // false when refused while a test runs.
@@ -57,6 +63,7 @@ class CDataManagementRules {
   bool RefuseWhileTestRuns() const;
 
  private:
+  void Rebuild(bool segments, bool showProgress);
   void Progress(int percent) const;
 
   CGridModel& m_grid;
@@ -66,6 +73,7 @@ class CDataManagementRules {
   bool m_bSegments = false;  // the columns now include the segment group
   int m_nWidth = 0;
   int m_nHeight = 0;
+  int m_nLineHeight = 0;
   std::function<void()> m_pump;
 };
 

@@ -1,7 +1,12 @@
 #include "results/list_option_dlg.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -30,10 +35,25 @@ void CopyChildren(const QTreeWidgetItem* from, QTreeWidgetItem* to) {
   to->setExpanded(true);
 }
 
+// The dialog's big icon, drawn here: a check mark on a tile.
+QIcon DialogIcon() {
+  QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(30, 80, 180));
+  p.setBrush(QColor(45, 106, 231));
+  p.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 6, 6);
+  p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(8, 17), QPointF(14, 23), QPointF(25, 9)}));
+  return QIcon(QPixmap::fromImage(image));
+}
+
 }  // namespace
 
 CListOptionDlg::CListOptionDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("列表选项"));
+  setWindowIcon(DialogIcon());
   auto* text = new QLabel(QStringLiteral("请选择在列表中显示的实验/动物/轨迹项目"), this);
   m_pTree = new CTreeCtrlX(this);
   m_pTree->setHeaderHidden(true);

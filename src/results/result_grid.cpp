@@ -195,8 +195,12 @@ void CResultGrid::Create(const Source& source, int trackCount) {
   m_grid.SetColumnCount(6);
   m_grid.SetFixedRowCount(0);
   m_grid.SetFixedColumnCount(0);
+  const int rowHeight = std::max(kRowHeight, source.lineHeight + 2);
+  const int headerHeight = std::max(kHeaderRowHeight, rowHeight);
+  // The column titles of columns 0 to 5 break into two lines ("总路程" over "(mm)").
+  const int titleHeight = source.lineHeight > 0 ? 2 * source.lineHeight + 2 : kRowHeight;
   for (int r = 0; r < rows; ++r) {
-    m_grid.SetRowHeight(r, r == 0 ? 23 : 15);
+    m_grid.SetRowHeight(r, r == 0 ? headerHeight : r == 1 ? titleHeight : rowHeight);
     for (int c = 0; c < 6; ++c) {
       GridItem item;
       item.row = r;
@@ -458,7 +462,8 @@ void CResultGrid::FillSegmentRows(const Source& source, int& row, const CTrackRe
 }
 
 void CResultGrid::FillResultRows(const Source& source, bool segments, CTrackManager& tracks,
-                                 CTrackPointBuffer& samples, CEventLog& events) {
+                                 CTrackPointBuffer& samples, CEventLog& events,
+                                 const std::function<void(int, int)>& progress) {
   const bool bySegment = segments && SegmentRowsPerTrack(source.platform) > 0;
   for (int r = kFirstDataRow; r < m_grid.GetRowCount(); ++r)
     for (int c = 0; c < m_grid.GetColumnCount(); ++c) m_grid.SetItemText(r, c, "");
@@ -471,22 +476,26 @@ void CResultGrid::FillResultRows(const Source& source, bool segments, CTrackMana
   Source withEvents = source;
   withEvents.events = &events;
   int row = kFirstDataRow;
+  const int total = tracks.GetTrackCount();
+  int done = 0;
   for (bool on = tracks.MoveFirst(); on; on = tracks.MoveNext()) {
     CTrackRecord* record = nullptr;
     CTrackAnalyzer* analyzer = nullptr;
-    if (!tracks.GetCurrent(record, analyzer) || !record->HasData) continue;
-    if (bySegment) {
-      tracks.LoadTrackPoints(*record);
-      tracks.LoadTrackEvents(*record);
-      segmentAnalyzer->SetTrack(record, analyzer);
-      segmentAnalyzer->Run();
-      FillSegmentRows(withEvents, row, *record, *segmentAnalyzer);
-      samples.Clear();
-    } else {
-      tracks.LoadTrackEvents(*record);
-      FillTrackRow(withEvents, row, *record, *analyzer);
+    if (tracks.GetCurrent(record, analyzer) && record->HasData) {
+      if (bySegment) {
+        tracks.LoadTrackPoints(*record);
+        tracks.LoadTrackEvents(*record);
+        segmentAnalyzer->SetTrack(record, analyzer);
+        segmentAnalyzer->Run();
+        FillSegmentRows(withEvents, row, *record, *segmentAnalyzer);
+        samples.Clear();
+      } else {
+        tracks.LoadTrackEvents(*record);
+        FillTrackRow(withEvents, row, *record, *analyzer);
+      }
+      events.Clear();
     }
-    events.Clear();
+    if (progress) progress(++done, total);
   }
 }
 

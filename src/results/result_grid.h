@@ -16,6 +16,7 @@
 // segments and no rows in use; the platform is never read then.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class CResultGrid {
   static constexpr COLORREF kHeaderColour = RGB(180, 255, 180);
   static constexpr int kFirstDataRow = 2;
   static constexpr int kZoneOptionCount = 7;
+  static constexpr int kHeaderRowHeight = 23;
+  static constexpr int kRowHeight = 15;
   // Stored visit times that mean no visit closed.
   static constexpr float kNoLongestVisit = -10000.0f;
   static constexpr float kNoShortestVisit = 10000.0f;
@@ -73,6 +76,10 @@ class CResultGrid {
     const ResultOptions* options = nullptr;
     int rectWidth = 0;  // the grid's rectangle on the page
     int rectHeight = 0;
+    // The grid font's line height: rows are made at least this tall (plus the
+    // grid line) and the column titles two lines, so no text is cut; 0 keeps
+    // the heights of 23 and 15.
+    int lineHeight = 0;
   };
 
   explicit CResultGrid(CGridModel& grid) : m_grid(grid) {}
@@ -84,9 +91,11 @@ class CResultGrid {
   void BuildColumnHeaders(const Source& source, bool segments);
   // Empties the data rows and fills one row per track with data (or per track
   // and segment) in the manager's listing order. With segments each track's
-  // samples and events are loaded and the buffers emptied again.
+  // samples and events are loaded and the buffers emptied again. progress,
+  // when given, hears (tracks done, tracks) after every track.
   void FillResultRows(const Source& source, bool segments, CTrackManager& tracks,
-                      CTrackPointBuffer& samples, CEventLog& events);
+                      CTrackPointBuffer& samples, CEventLog& events,
+                      const std::function<void(int, int)>& progress = {});
   // One whole-track row at row, which advances by one.
   void FillTrackRow(const Source& source, int& row, const CTrackRecord& track,
                     const CTrackAnalyzer& analyzer);

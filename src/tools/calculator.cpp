@@ -138,7 +138,8 @@ double CCalculator::Factorial(double x) {
 void CCalculator::CheckCharacters() const {
   for (std::size_t i = 0; i < m_strExpression.size(); ++i) {
     const char c = m_strExpression[i];
-    if (IsDigit(c) || std::strchr("!()*+-./^acgilnoqrst", c) != nullptr) continue;
+    // strchr finds the terminator for a NUL, which must not pass.
+    if (IsDigit(c) || (c != 0 && std::strchr("!()*+-./^acgilnoqrst", c) != nullptr)) continue;
     Fail("非法字符", i + 1, CCalcException::kCharacter);
   }
 }

@@ -172,6 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
                    g.Set(0, 2, Filler(300, 2));
                  },
                  {{"sst_pieces", "8223 393"}, {"sst_continue", "opt"}}},
+        // 213 bytes left again, but the 105th unit is the first half of a
+        // pair: the piece ends one unit earlier and the pair opens the CONTINUE.
+        GridCase{"SurrogatePairAtTheCut",
+                 [](TextGrid& g) {
+                   g.Set(0, 0, Filler(4000, 1));
+                   g.Set(0, 1, std::string(104, 'a') + "𝄞" + std::string(194, 'b'));
+                 },
+                 {{"sst_pieces", "8222 393"}, {"sst_continue", "opt"}}},
+        // Nothing but pairs (Extension B): every cut falls one unit short.
+        GridCase{"SurrogatePairsOverManyPieces",
+                 [](TextGrid& g) {
+                   g.Set(0, 0, "xy");
+                   g.Set(0, 1, Repeat("𠀀", 5000));
+                 },
+                 {{"sst_pieces", "8222 8221 3577"}, {"sst_continue", "opt opt"}}},
         GridCase{"SstExactlyOnePiece",
                  [](TextGrid& g) {
                    g.Set(0, 0, Filler(4104, 1));

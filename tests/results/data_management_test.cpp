@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QTreeWidgetItem>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,8 @@
 #include "excel/xls_test_support.h"
 #include "results/data_management.h"
 #include "results/grid_export.h"
+#include "storage/ado_connection.h"
+#include "storage/statement.h"
 #include "tracks/track_store_fixture.h"
 
 namespace kestrova {
@@ -125,6 +130,36 @@ TEST_F(ResultsPageTest, RefreshRecomputesStoresAndShowsRealProgress) {
   EXPECT_EQ(samples.GetCount(), 0);
 }
 
+// With the user's connection shared the refresh stores every track in one
+// transaction: it must be committed (another connection sees the recomputed
+// metrics) and the stored samples must stay as they were.
+TEST_F(ResultsPageTest, RefreshCommitsEveryTrackAndKeepsTheStoredSamples) {
+  AddTracks();
+  Lend<CAdoConnection> connection(g_pAdoConnection, db.get());
+  const std::string samplesQuery =
+      "SELECT group_concat(hex(TrackSet)) FROM (SELECT TrackSet FROM TrackSamples "
+      "ORDER BY TrackRecordID)";
+  auto text = [](CAdoConnection& on, const std::string& sql) {
+    CStatement s = on.Prepare(sql);
+    return s.IsValid() && s.Next() == CStatement::Step::Row ? s.GetText(0) : std::string("?");
+  };
+  const std::string samplesBefore = text(*db, samplesQuery);
+  Exec("UPDATE TrackAnalyze SET Distance = -1");  // stale stored metrics
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(rules.Refresh());
+
+  CAdoConnection other(prompt, path, test::kTestPassword);
+  ASSERT_TRUE(other.IsOpen());
+  EXPECT_EQ(text(other, "SELECT count(*) FROM TrackAnalyze WHERE Distance = -1"), "0");
+  EXPECT_NE(text(other, "SELECT count(*) FROM TrackAnalyze"), "0");
+  EXPECT_EQ(text(other, samplesQuery), samplesBefore);
+  EXPECT_NE(samplesBefore, "");
+  // Nothing is left open: a later store commits on its own.
+  Exec("UPDATE TrackAnalyze SET Distance = -2");
+  EXPECT_NE(text(other, "SELECT count(*) FROM TrackAnalyze WHERE Distance = -2"), "0");
+}
+
 TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
   AddTracks();
   rules.DesignListsChanged(ResultNameLists::kAll);
@@ -170,10 +205,27 @@ TEST_F(ResultsPageTest, SegmentRowsOnlyAfterApplyOrASegmentChange) {
   EXPECT_EQ(Cell(0, 5), "总区域");
   EXPECT_EQ(Cell(2, 3), "组1-动物 2-1");
   EXPECT_EQ(Cell(3, 3), "");
+  progress.percents.clear();
   rules.TimeSegmentsChanged();
   EXPECT_TRUE(rules.ShowsSegments());
+  // Real progress while the segment rows are computed: tracks done out of three.
+  EXPECT_EQ(progress.percents, (std::vector<int>{0, 33, 66, 100, 0}));
   rules.Rebuild(false);  // a stored track or an opened experiment
   EXPECT_FALSE(rules.ShowsSegments());
+}
+
+TEST_F(ResultsPageTest, FilterWritesOnlyCheckedTracksWithData) {
+  AddTracks();
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  const auto first = Row(2);
+  // Nothing checked empties the data rows; a track without a test never gets one.
+  ASSERT_TRUE(rules.Filter({}));
+  EXPECT_EQ(Cell(2, 3), "");
+  ASSERT_TRUE(rules.Filter({"组1-动物 2-2"}));
+  EXPECT_EQ(Cell(2, 3), "");
+  ASSERT_TRUE(rules.Filter({"组1-动物 2-2", "组1-动物 1-1"}));
+  EXPECT_EQ(Row(2), first);
+  EXPECT_EQ(Cell(3, 3), "");
 }
 
 TEST_F(ResultsPageTest, MoreThanTenSegmentsAreSaidAndLaidOutAsTen) {
@@ -274,6 +326,11 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   platform->AddGeneralZone(test::NamedRect("总区域", 1, 300, 300, 400, 400));
   AddTracks();
   CDataManagement page;
+  // The page starts with the six information columns and no data.
+  EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 6);
+  EXPECT_EQ(page.Grid()->Model().GetItemText(0, 5), "");
+  EXPECT_EQ(page.Grid()->Model().GetItemText(2, 3), "");
+  EXPECT_EQ(page.MetricTree()->topLevelItem(0)->childCount(), 1);  // only 总区域
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
   ASSERT_NE(root, nullptr);
@@ -296,6 +353,72 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   EXPECT_EQ(page.MetricTree()->topLevelItem(0)->child(4)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(page.Rules().Options().zoneBits.back(), 0x7F);
   EXPECT_EQ(page.OnMessage(WM_DESIGN_LISTS_CHANGED, 7, 0), 1);
+}
+
+TEST_F(ResultsPageTest, ExportAsksItsTitledDialogWhichAddsTheExtension) {
+  AddTracks();
+  CDataManagement page;
+  page.OnMessage(WM_TRACK_RESULTS_STORED, 0, 0);
+  // The extension is the dialog's, so its overwrite question is about this file.
+  prompt.paths.push_back((dir.path() / "结果").string());
+  prompt.Clear();
+  page.OnExportToExcel();
+  ASSERT_EQ(prompt.dialogTitles, (std::vector<std::string>{"请选择导出表格文件路径"}));
+  EXPECT_EQ(prompt.LastText(), "表格导出成功");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "结果.xls"));
+  // Cancel writes nothing and shows nothing.
+  prompt.Clear();
+  page.OnExportToExcel();
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
+  // As start-up sets them: a Simplified Chinese family and the title font.
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  const QFont before = QApplication::font();
+  if (!chinese.isEmpty()) QApplication::setFont(QFont(chinese.front()));
+  g_fontTitle = std::make_unique<QFont>(QStringLiteral("Arial "));
+  g_fontTitle->setPixelSize(24);
+  AddTracks();
+  CDataManagement page;
+  page.resize(1100, 600);
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  page.show();
+  QApplication::processEvents();
+  const QImage image = page.grab().toImage();
+  if (const char* out = std::getenv("KESTROVA_GRAB_DIR")) image.save(QString(out) + "/results.png");
+  const CGridModel& cells = page.Grid()->Model();
+  EXPECT_EQ(cells.GetItemText(2, 3), "组1-动物 1-1");
+  // No text is cut: the rows hold a line of the cells' font, the titles two,
+  // and the option names of the tree are not cut to "…".
+  QFont cellFont = page.font();
+  cellFont.setPixelSize(12);
+  const int line = QFontMetrics(cellFont).height();
+  EXPECT_GE(cells.GetRowHeight(0), line + 2);
+  EXPECT_GE(cells.GetRowHeight(1), 2 * line);
+  EXPECT_GE(cells.GetRowHeight(2), line + 2);
+  CTreeCtrlX* tree = page.MetricTree();
+  QTreeWidgetItem* longest = tree->topLevelItem(0)->child(1)->child(6);
+  ASSERT_EQ(longest->text(0), QStringLiteral("首次进入前路程"));
+  EXPECT_GE(tree->visualItemRect(longest).width(),
+            tree->fontMetrics().horizontalAdvance(longest->text(0)) + 16);
+  // Segment rows with options, on a smaller window.
+  platform->AddTimeSegment("前段", 0, 4);
+  platform->AddTimeSegment("后段", 4, 12);
+  tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  page.OnApplyMetrics();
+  page.resize(800, 480);
+  QApplication::processEvents();
+  if (const char* out = std::getenv("KESTROVA_GRAB_DIR"))
+    page.grab().save(QString(out) + "/results_segments.png");
+  EXPECT_EQ(cells.GetItemText(2, 5), "前段");
+  for (QLabel* label : page.findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << label->text().toStdString();
+  }
+  g_fontTitle.reset();
+  QApplication::setFont(before);
 }
 
 }  // namespace

@@ -70,9 +70,25 @@ TEST(Calculator, ShownTexts) {
       {"-0", "获取操作数失败"},
       {"", "表达式不能为空"},
       {"  ", "表达式不能为空"},
+      {"1.+2", "3.000000"},
+      {"(+5)", "5.000000"},
+      {"2^-1", "0.500000"},
+      {"-2^2", "4.000000"},  // the sign belongs to the number
+      {"2--3", "5.000000"},
+      {"3!!", "Syntax error: --> !! <--"},  // nothing may follow "!" but ")" or an operator
+      {"(1)(2)", "Syntax error: --> )( <--"},
+      {"1000000*1000000", "1000000000000.000000"},
+      {"1e5", "非法字符"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CCalculator::EvaluateToText(c.expression), c.shown) << c.expression;
+}
+
+TEST(Calculator, ANulCharacterIsNotAllowed) {
+  EXPECT_EQ(CCalculator::EvaluateToText(std::string("1+\0"
+                                                    "2",
+                                                    4)),
+            "非法字符");
 }
 
 TEST(Calculator, FaultCodesAndPositions) {

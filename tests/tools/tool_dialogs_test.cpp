@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QTest>
 #include <cstdlib>
 
 #include "controls/shade_button.h"
@@ -123,6 +124,12 @@ TEST(ComputerDlg, ButtonsBuildTheExpressionAndComputeShowsTheResult) {
   EXPECT_EQ(dlg.Edit()->text(), QString());
   dlg.BackspaceButton()->click();  // an empty text stays empty
   EXPECT_EQ(dlg.Edit()->text(), QString());
+  // Enter in the edit is Compute, the default button, even after a key was clicked.
+  dlg.show();
+  dlg.ButtonFor(QStringLiteral("3"))->click();
+  dlg.ButtonFor(QStringLiteral("!"))->click();
+  QTest::keyClick(dlg.Edit(), Qt::Key_Return);
+  EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("6.000000"));
 }
 
 TEST(ComputerDlg, BackspaceRemovesAWholeCharacterOfAMessage) {
