@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -34,15 +36,21 @@
 #include "design/new_expr_form.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
+#include "model/shape.h"
 #include "platform/data_root.h"
 #include "platform/scripted_prompt.h"
 #include "storage/experiment.h"
 #include "storage/experiment_file.h"
 #include "storage/tiepai_table.h"
+#include "support/synthetic_video.h"
 #include "support/test_env.h"
+#include "view/my_video_display_window.h"
+#include "workbench/cell_names_dlg.h"
 #include "workbench/expr_platform.h"
 #include "workbench/new_platform_dlg.h"
 #include "workbench/settings_tree.h"
+#include "workbench/video_source_dlg.h"
+#include "workbench/zone_info_input_dlg.h"
 
 namespace kestrova {
 namespace {
@@ -171,6 +179,22 @@ void EditCell(CGridCtrl& grid, int row, int col, const std::string& text) {
   QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// The outline's corners in the view (the clip and the view are both 640 x 480).
+constexpr QRect kOutline(QPoint(40, 30), QPoint(600, 450));
+
+// A mouse drag over the view from one corner of rect to the other.
+void Drag(QWidget& view, const QRect& rect) {
+  const auto send = [&view](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                            Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)), button, buttons, {});
+    QApplication::sendEvent(&view, &event);
+  };
+  send(QEvent::MouseButtonPress, rect.topLeft(), Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, rect.center(), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseMove, rect.bottomRight(), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, rect.bottomRight(), Qt::LeftButton, Qt::NoButton);
+}
+
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -186,14 +210,25 @@ class ResearcherRoadTest : public ::testing::Test {
     m_savedHome = before ? before : "";
     m_root = test::MakeTempDir("kestrova-road");
     ::setenv("KESTROVA_HOME", m_root.c_str(), 1);
+    // The recordings lie outside the data root, as a researcher's files do.
+    m_clipDir = test::MakeTempDir("kestrova-road-clips");
+    test::SceneSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.frames = 50;
+    m_clip = (m_clipDir / "第一天.avi").string();
+    ASSERT_TRUE(test::WriteClip(m_clip, spec, nullptr));
   }
   void TearDown() override {
     ::setenv("KESTROVA_HOME", m_savedHome.c_str(), 1);
     std::error_code ec;
     fs::remove_all(m_root, ec);
+    fs::remove_all(m_clipDir, ec);
   }
 
   fs::path m_root;
+  fs::path m_clipDir;
+  std::string m_clip;
   CScriptedPrompt prompt;
 
  private:
@@ -244,6 +279,35 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     EXPECT_EQ(g_pPlatformSetting->GetName(), kPlatformName);
     ASSERT_NE(workbench->Tree()->Root(), nullptr);
     EXPECT_EQ(workbench->Tree()->Root()->text(0).toStdString(), kPlatformName);
+
+    // Its video: the recording chosen on the source page.
+    QTreeWidgetItem* sourceNode = workbench->Tree()->Node(SettingsNode::VideoSource);
+    ASSERT_NE(sourceNode, nullptr);
+    emit workbench->Tree()->itemClicked(sourceNode, 0);
+    auto* source = dynamic_cast<CVideoSourceDlg*>(workbench->ShownPage());
+    ASSERT_NE(source, nullptr);
+    prompt.paths.push_back(m_clip);
+    source->OnSelChange(source->Combo()->count() - 1);
+    ASSERT_TRUE(workbench->Preview().IsVideoOpen()) << prompt.LastText();
+    EXPECT_EQ(g_pPlatformSetting->GetVideoFilePath(), m_clip);
+
+    // The outline drawn with the rectangle tool and named in its dialog.
+    prompt.colours.push_back(RGB(255, 0, 0));
+    AnswerNextDialog<CZoneInfoInputDlg>([](CZoneInfoInputDlg& dlg) {
+      dlg.NameEdit()->setText(QString::fromUtf8("外框"));
+      dlg.RoleButton(ZONE_ROLE_OUTLINE)->setChecked(true);
+      dlg.OnOK();
+    });
+    workbench->OnCommand(CExprPlatform::IDC_DRAW_RECT);
+    ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), kOutline));
+    ASSERT_TRUE(g_pPlatformSetting->GetOutline()) << prompt.LastText();
+    EXPECT_EQ(g_pPlatformSetting->GetOutline()->GetName(), "外框");
+
+    // Cut into 3 x 3 cells under the names the dialog proposes.
+    AnswerNextDialog<CCellNamesDlg>([](CCellNamesDlg& dlg) { dlg.OnOK(); });
+    workbench->OnCommand(CExprPlatform::IDC_GRID_3);
+    EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9) << prompt.LastText();
+
     prompt.Clear();
     workbench->OnCommand(CExprPlatform::IDC_SAVE_PLATFORM);
     EXPECT_EQ(prompt.LastText(), "平台保存成功");
@@ -288,6 +352,10 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     program.ShowTab(1);
     ASSERT_TRUE(g_pPlatformSetting);
     EXPECT_EQ(g_pPlatformSetting->GetName(), kPlatformName);
+    EXPECT_EQ(g_pPlatformSetting->GetVideoFilePath(), m_clip);
+    ASSERT_TRUE(g_pPlatformSetting->GetOutline());
+    EXPECT_EQ(g_pPlatformSetting->GetOutline()->GetName(), "外框");
+    EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9);
     CExprPlatform* workbench = program.Workbench();
     ASSERT_NE(workbench, nullptr);
     ASSERT_NE(workbench->Tree()->Root(), nullptr);
