@@ -1,5 +1,6 @@
 #include "app/page_factory.h"
 
+#include "acquisition/ui/track_analyze_form.h"
 #include "app/stand_in_page.h"
 #include "design/new_expr_form.h"
 #include "results/data_management.h"
@@ -21,11 +22,14 @@ PageWindow CreatePage(int index, QWidget* parent) {
     auto* page = new CExprPlatform(parent);
     return {page, page};
   }
+  if (index == 2) {
+    auto* page = new CTrackAnalyzeForm(parent);
+    return {page, page};
+  }
   if (index == 3) {
     auto* page = new CDataManagement(parent);
     return {page, page};
   }
-  // CTrackAnalyzeForm takes this place when it lands.
   auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
   return {page, page};
 }

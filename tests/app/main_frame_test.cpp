@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "acquisition/ui/track_analyze_form.h"
 #include "app/app_font.h"
 #include "app/prog_status_bar.h"
 #include "app/shared/globals.h"
@@ -156,7 +157,7 @@ TEST_F(MainFrameTest, ProgressShowsTheBarAndZeroHidesItAfterThePause) {
   EXPECT_EQ(bar->MessagePane()->text(), QString::fromUtf8("就绪"));
 }
 
-TEST(MainFrameDefaultPages, TheLandedPagesTakeTheirTabsAndTheRestStandIn) {
+TEST(MainFrameDefaultPages, TheFourRealPagesTakeTheirTabs) {
   CScriptedPrompt prompt;
   g_pPrompt = &prompt;  // the pages show their boxes through it from the start
   CMainFrame frame(prompt);
@@ -166,7 +167,7 @@ TEST(MainFrameDefaultPages, TheLandedPagesTakeTheirTabsAndTheRestStandIn) {
   EXPECT_NE(dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWnd()), nullptr);
   EXPECT_NE(dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWnd()), nullptr);
   EXPECT_NE(dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWnd()), nullptr);
-  EXPECT_NE(g_pTrackAnalyzeFormTab->GetWnd(), nullptr);
+  EXPECT_NE(dynamic_cast<CTrackAnalyzeForm*>(g_pTrackAnalyzeFormTab->GetWnd()), nullptr);
   for (int tab : {1, 2, 3, 0}) frame.OnTabClicked(tab);  // real pages answer the relay
   EXPECT_EQ(frame.TabWnd()->GetActiveIndex(), 0);
   g_pPrompt = nullptr;

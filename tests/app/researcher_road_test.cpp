@@ -5,6 +5,7 @@
 // the same experiment.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,8 @@
 
 #include "accounts/account_manager.h"
 #include "accounts/program_database.h"
+#include "acquisition/ui/add_track_dlg.h"
+#include "acquisition/ui/track_analyze_form.h"
 #include "app/kestrova_app.h"
 #include "app/main_frame.h"
 #include "app/shared/globals.h"
@@ -33,10 +37,12 @@
 #include "app/shared_gdi_objects.h"
 #include "controls/grid_ctrl.h"
 #include "controls/grid_in_place_edit.h"
+#include "controls/tree_ctrl_x.h"
 #include "design/new_expr_form.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "model/shape.h"
+#include "model/track_record.h"
 #include "platform/data_root.h"
 #include "platform/scripted_prompt.h"
 #include "storage/experiment.h"
@@ -44,6 +50,7 @@
 #include "storage/tiepai_table.h"
 #include "support/synthetic_video.h"
 #include "support/test_env.h"
+#include "tracks/track_manager.h"
 #include "view/my_video_display_window.h"
 #include "workbench/cell_names_dlg.h"
 #include "workbench/expr_platform.h"
@@ -61,6 +68,8 @@ constexpr const char* kUser = "研究员甲";
 constexpr const char* kPassword = "maze-2026";
 constexpr const char* kExperimentName = "水迷宫学习";
 constexpr const char* kPlatformName = "水迷宫一号";
+constexpr int kFps = 25;
+constexpr int kTestSeconds = 2;
 
 // Answers the next modal dialog of type Dlg with fill once it is up; a
 // dialog that never comes fails the test instead of hanging it.
@@ -142,6 +151,11 @@ class CRunningProgram {
     return g_pNewExprFormTab ? dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWidget())
                              : nullptr;
   }
+  CTrackAnalyzeForm* Acquisition() const {
+    return g_pTrackAnalyzeFormTab
+               ? dynamic_cast<CTrackAnalyzeForm*>(g_pTrackAnalyzeFormTab->GetWidget())
+               : nullptr;
+  }
   CExprPlatform* Workbench() const {
     return g_pExprPlatformTab ? dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWidget())
                               : nullptr;
@@ -195,6 +209,25 @@ void Drag(QWidget& view, const QRect& rect) {
   send(QEvent::MouseButtonRelease, rect.bottomRight(), Qt::LeftButton, Qt::NoButton);
 }
 
+QTreeWidgetItem* FindItem(QTreeWidget& tree, const std::string& text) {
+  for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+    if ((*it)->text(0).toStdString() == text) return *it;
+  return nullptr;
+}
+
+// Plays and tests the track through the page's buttons, each frame by its
+// timer's handler, to the end of the test.
+void RunTest(CTrackAnalyzeForm& form, QTreeWidgetItem* track) {
+  form.Tree()->setCurrentItem(track);
+  form.ButtonById(CTrackAnalyzeForm::kStartPlay)->click();
+  ASSERT_TRUE(form.Timer(CTestRun::kFileTimer).isActive());
+  form.ButtonById(CTrackAnalyzeForm::kStartTest)->click();
+  ASSERT_EQ(form.Run().GetState(), CTestRun::kTesting);
+  for (int i = 0; i < 1000 && form.Run().GetState() != CTestRun::kIdle; ++i)
+    form.OnTimer(CTestRun::kFileTimer);
+  ASSERT_EQ(form.Run().GetState(), CTestRun::kIdle);
+}
+
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -215,7 +248,8 @@ class ResearcherRoadTest : public ::testing::Test {
     test::SceneSpec spec;
     spec.width = 640;
     spec.height = 480;
-    spec.frames = 50;
+    spec.fps = kFps;
+    spec.frames = kFps * (kTestSeconds + 1);
     m_clip = (m_clipDir / "第一天.avi").string();
     ASSERT_TRUE(test::WriteClip(m_clip, spec, nullptr));
   }
@@ -308,10 +342,33 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     workbench->OnCommand(CExprPlatform::IDC_GRID_3);
     EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9) << prompt.LastText();
 
+    // Detection as its pages set it: grey level, a dark animal on a light
+    // arena; the test lasts two seconds.
+    workbench->OnMessage(WM_DETECT_METHOD_CHANGED, 0, 0);
+    workbench->OnMessage(WM_BINARY_THRESH_CHANGED, 1, 0);
+    workbench->OnMessage(WM_BINARY_THRESH_CHANGED, 0, 100);
+    workbench->OnMessage(WM_TEST_DELAY_CHANGED, 1, kTestSeconds);
+
     prompt.Clear();
     workbench->OnCommand(CExprPlatform::IDC_SAVE_PLATFORM);
     EXPECT_EQ(prompt.LastText(), "平台保存成功");
     EXPECT_EQ(g_pExperiment->GetPlatformName(), kPlatformName);
+
+    // The first animal's test from the recording, through the acquisition page.
+    program.ShowTab(2);
+    CTrackAnalyzeForm* acquisition = program.Acquisition();
+    ASSERT_NE(acquisition, nullptr);
+    QTreeWidgetItem* animal = FindItem(*acquisition->Tree(), "对照组-动物 1");
+    ASSERT_NE(animal, nullptr);
+    AnswerNextDialog<CAddTrackDlg>([](CAddTrackDlg& dlg) { dlg.accept(); });
+    acquisition->OnAddTrack(animal);
+    ASSERT_EQ(animal->childCount(), 1) << prompt.LastText();
+    const std::string trackName = animal->child(0)->text(0).toStdString();
+    ASSERT_NO_FATAL_FAILURE(RunTest(*acquisition, animal->child(0)));
+    const CTrackRecord* track = g_pTrackManager->FindTrack(trackName);
+    ASSERT_NE(track, nullptr);
+    EXPECT_GE(track->TrackRecordID, 0) << prompt.LastText();
+    EXPECT_TRUE(g_bExperimentStarted);
 
     // Save asks, takes the file name and keeps nothing modified.
     prompt.paths.push_back(saved.string());
@@ -360,6 +417,16 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     ASSERT_NE(workbench, nullptr);
     ASSERT_NE(workbench->Tree()->Root(), nullptr);
     EXPECT_EQ(workbench->Tree()->Root()->text(0).toStdString(), kPlatformName);
+
+    program.ShowTab(2);
+    CTrackAnalyzeForm* acquisition = program.Acquisition();
+    ASSERT_NE(acquisition, nullptr);
+    QTreeWidgetItem* animal = FindItem(*acquisition->Tree(), "对照组-动物 1");
+    ASSERT_NE(animal, nullptr);
+    ASSERT_EQ(animal->childCount(), 1);
+    const CTrackRecord* track = g_pTrackManager->FindTrack(animal->child(0)->text(0).toStdString());
+    ASSERT_NE(track, nullptr);
+    EXPECT_GE(track->TrackRecordID, 0);
 
     prompt.Clear();
     EXPECT_TRUE(frame.close());
