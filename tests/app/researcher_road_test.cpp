@@ -19,17 +19,23 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "accounts/account_manager.h"
 #include "accounts/program_database.h"
 #include "acquisition/ui/add_track_dlg.h"
 #include "acquisition/ui/track_analyze_form.h"
+#include "analysis/analysis_parameters.h"
+#include "analysis/track_analyzer.h"
 #include "app/kestrova_app.h"
 #include "app/main_frame.h"
 #include "app/shared/globals.h"
@@ -42,7 +48,10 @@
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "model/shape.h"
+#include "model/track_point.h"
+#include "model/track_point_buffer.h"
 #include "model/track_record.h"
+#include "model/zone_metrics.h"
 #include "platform/data_root.h"
 #include "platform/scripted_prompt.h"
 #include "storage/experiment.h"
@@ -228,6 +237,47 @@ void RunTest(CTrackAnalyzeForm& form, QTreeWidgetItem* track) {
   ASSERT_EQ(form.Run().GetState(), CTestRun::kIdle);
 }
 
+void ExpectSameMetrics(const ZoneMetrics& stored, const ZoneMetrics& recomputed) {
+  SCOPED_TRACE(stored.GetName());
+  EXPECT_EQ(stored.GetName(), recomputed.GetName());
+  EXPECT_EQ(stored.Visits, recomputed.Visits);
+  const std::pair<const char*, float ZoneMetrics::*> fields[] = {
+      {"Duration", &ZoneMetrics::Duration},
+      {"Distance", &ZoneMetrics::Distance},
+      {"Latency", &ZoneMetrics::Latency},
+      {"Speed", &ZoneMetrics::Speed},
+      {"Immobility", &ZoneMetrics::Immobility},
+      {"MaxSpeed", &ZoneMetrics::MaxSpeed},
+      {"DistanceRate", &ZoneMetrics::DistanceRate},
+      {"DurationRate", &ZoneMetrics::DurationRate},
+      {"StillDurationRate", &ZoneMetrics::StillDurationRate},
+      {"MaxVisitDuration", &ZoneMetrics::MaxVisitDuration},
+      {"MinVisitDuration", &ZoneMetrics::MinVisitDuration},
+      {"FirstLeaveTime", &ZoneMetrics::FirstLeaveTime},
+      {"LatencyDistance", &ZoneMetrics::LatencyDistance},
+  };
+  for (const auto& [name, field] : fields)
+    EXPECT_FLOAT_EQ(stored.*field, recomputed.*field) << name;
+}
+
+// The length of the drawn path over the frames the samples cover: the first
+// sample is matched to the frame whose centre lies nearest to it.
+double KnownDistance(const CTrackPointBuffer& samples,
+                     const std::vector<test::AnimalPose>& truths) {
+  const TrackPoint* s = samples.GetData();
+  const int count = samples.GetCount();
+  std::size_t first = 0;
+  double best = 1e9;
+  for (std::size_t f = 0; f < std::min<std::size_t>(truths.size(), 10); ++f) {
+    const double d = std::hypot(truths[f].x - s[0].centreX, truths[f].y - s[0].centreY);
+    if (d < best) best = d, first = f;
+  }
+  double length = 0;
+  for (std::size_t f = first + 1; f < std::min(truths.size(), first + count); ++f)
+    length += std::hypot(truths[f].x - truths[f - 1].x, truths[f].y - truths[f - 1].y);
+  return length;
+}
+
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -251,7 +301,7 @@ class ResearcherRoadTest : public ::testing::Test {
     spec.fps = kFps;
     spec.frames = kFps * (kTestSeconds + 1);
     m_clip = (m_clipDir / "第一天.avi").string();
-    ASSERT_TRUE(test::WriteClip(m_clip, spec, nullptr));
+    ASSERT_TRUE(test::WriteClip(m_clip, spec, &m_truths));
   }
   void TearDown() override {
     ::setenv("KESTROVA_HOME", m_savedHome.c_str(), 1);
@@ -263,6 +313,7 @@ class ResearcherRoadTest : public ::testing::Test {
   fs::path m_root;
   fs::path m_clipDir;
   std::string m_clip;
+  std::vector<test::AnimalPose> m_truths;
   CScriptedPrompt prompt;
 
  private:
@@ -424,9 +475,30 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     QTreeWidgetItem* animal = FindItem(*acquisition->Tree(), "对照组-动物 1");
     ASSERT_NE(animal, nullptr);
     ASSERT_EQ(animal->childCount(), 1);
-    const CTrackRecord* track = g_pTrackManager->FindTrack(animal->child(0)->text(0).toStdString());
+    CTrackRecord* track = g_pTrackManager->FindTrack(animal->child(0)->text(0).toStdString());
     ASSERT_NE(track, nullptr);
     EXPECT_GE(track->TrackRecordID, 0);
+
+    // Its stored metrics are what its stored samples give.
+    const CTrackAnalyzer* stored = g_pTrackManager->FindAnalyzer(track->GetTrackName());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(g_pTrackManager->LoadTrackPoints(*track));
+    const CTrackPointBuffer& samples = *g_pTrackPointBuffer;
+    ASSERT_GT(samples.GetCount(), kFps * kTestSeconds / 2);
+    CTrackAnalyzer recomputed(g_pPlatformSetting.get(), samples);
+    recomputed.Recompute(*track);
+    ExpectSameMetrics(stored->GetArenaMetrics(), recomputed.GetArenaMetrics());
+    ASSERT_EQ(stored->GetZoneCount(), recomputed.GetZoneCount());
+    EXPECT_EQ(stored->GetZoneCount(), 9);
+    for (int i = 0; i < stored->GetZoneCount(); ++i)
+      ExpectSameMetrics(stored->GetZoneMetrics(i), recomputed.GetZoneMetrics(i));
+
+    // The arena distance follows the drawn path within the detector's error.
+    const float mmPerPixel = AnalysisParameters::FromPlatform(g_pPlatformSetting.get()).mmPerPixel;
+    const double known = KnownDistance(samples, m_truths);
+    const double measured = stored->GetArenaMetrics().Distance / mmPerPixel;
+    ASSERT_GT(known, 100.0);
+    EXPECT_NEAR(measured, known, 0.05 * known);
 
     prompt.Clear();
     EXPECT_TRUE(frame.close());
