@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
@@ -45,6 +46,7 @@
 #include "controls/grid_in_place_edit.h"
 #include "controls/tree_ctrl_x.h"
 #include "design/new_expr_form.h"
+#include "excel/xls_test_support.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "model/shape.h"
@@ -54,6 +56,7 @@
 #include "model/zone_metrics.h"
 #include "platform/data_root.h"
 #include "platform/scripted_prompt.h"
+#include "results/data_management.h"
 #include "storage/experiment.h"
 #include "storage/experiment_file.h"
 #include "storage/tiepai_table.h"
@@ -164,6 +167,10 @@ class CRunningProgram {
     return g_pTrackAnalyzeFormTab
                ? dynamic_cast<CTrackAnalyzeForm*>(g_pTrackAnalyzeFormTab->GetWidget())
                : nullptr;
+  }
+  CDataManagement* Results() const {
+    return g_pDataManagementTab ? dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWidget())
+                                : nullptr;
   }
   CExprPlatform* Workbench() const {
     return g_pExprPlatformTab ? dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWidget())
@@ -278,6 +285,17 @@ double KnownDistance(const CTrackPointBuffer& samples,
   return length;
 }
 
+// The used part of a grid, its non-empty cells.
+test::TextGrid GridCells(const CGridCtrl& grid) {
+  test::TextGrid cells;
+  cells.rows = grid.GetUsedRowCount();
+  cells.columns = grid.GetColumnCount();
+  for (int r = 0; r < cells.rows; ++r)
+    for (int c = 0; c < cells.columns; ++c)
+      if (std::string text = grid.GetItemText(r, c); !text.empty()) cells.Set(r, c, text);
+  return cells;
+}
+
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -323,6 +341,7 @@ class ResearcherRoadTest : public ::testing::Test {
 TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUnchanged) {
   const fs::path userFolder = m_root / "Database" / kUser;
   const fs::path saved = userFolder / "水迷宫学习.kestrova";
+  test::TextGrid gridBefore;
   {
     CRunningProgram program(prompt);
     ASSERT_NO_FATAL_FAILURE(program.Start(true));
@@ -421,6 +440,32 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     EXPECT_GE(track->TrackRecordID, 0) << prompt.LastText();
     EXPECT_TRUE(g_bExperimentStarted);
 
+    // The results: the arena's metrics chosen in the tree, the track's row
+    // in the grid, exported and read back cell for cell.
+    program.ShowTab(3);
+    CDataManagement* results = program.Results();
+    ASSERT_NE(results, nullptr);
+    QTreeWidgetItem* metrics = results->MetricTree()->topLevelItem(0);
+    ASSERT_NE(metrics, nullptr);
+    ASSERT_GT(metrics->childCount(), 0);
+    metrics->child(0)->setCheckState(0, Qt::Checked);
+    results->ApplyButton()->click();
+    gridBefore = GridCells(*results->Grid());
+    ASSERT_GE(gridBefore.rows, 2);
+    bool trackShown = false;
+    for (const auto& [at, text] : gridBefore.cells) trackShown |= text == trackName;
+    EXPECT_TRUE(trackShown);
+    const fs::path workbook = m_clipDir / "结果.xls";
+    prompt.paths.push_back(workbook.string());
+    results->ExportButton()->click();
+    ASSERT_EQ(prompt.LastText(), "表格导出成功");
+    const fs::path gridFile = m_clipDir / "grid.txt";
+    gridBefore.Save(gridFile);
+    std::string out;
+    EXPECT_EQ(
+        test::RunChecker("xls_check.py", {"cells", workbook.string(), gridFile.string()}, &out), 0)
+        << out;
+
     // Save asks, takes the file name and keeps nothing modified.
     prompt.paths.push_back(saved.string());
     frame.OnSaveExperiment();
@@ -499,6 +544,20 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     const double measured = stored->GetArenaMetrics().Distance / mmPerPixel;
     ASSERT_GT(known, 100.0);
     EXPECT_NEAR(measured, known, 0.05 * known);
+
+    // The results page shows the same grid once the same metrics are chosen.
+    program.ShowTab(3);
+    CDataManagement* results = program.Results();
+    ASSERT_NE(results, nullptr);
+    QTreeWidgetItem* metrics = results->MetricTree()->topLevelItem(0);
+    ASSERT_NE(metrics, nullptr);
+    ASSERT_GT(metrics->childCount(), 0);
+    metrics->child(0)->setCheckState(0, Qt::Checked);
+    results->ApplyButton()->click();
+    const test::TextGrid gridAfter = GridCells(*results->Grid());
+    EXPECT_EQ(gridAfter.rows, gridBefore.rows);
+    EXPECT_EQ(gridAfter.columns, gridBefore.columns);
+    EXPECT_EQ(gridAfter.cells, gridBefore.cells);
 
     prompt.Clear();
     EXPECT_TRUE(frame.close());
