@@ -92,12 +92,13 @@ bool CTrackAnalyzer::ProcessNewPoint(const CTrackRecord& track) {
     m_stepper->Start(c, targets);
     return false;
   }
+  // The firing sample ends the test but stays in the stored track, so it is
+  // stepped like any other: the stored metrics are then what a recompute of
+  // the stored samples gives, and the arena's duration is the track's.
   if (m_bHasTrigger && m_checker.Evaluate(c.centreX, c.centreY, c.headX, c.headY, c.left, c.top,
-                                          c.right, c.bottom, c.area, c.time)) {
+                                          c.right, c.bottom, c.area, c.time))
     m_events.push_back(AnalysisEvent::Make(AnalysisEvent::kContact, "有效进入事件关联区域", c.time,
                                            m_checker.GetHeldTime()));
-    return true;
-  }
   m_stepper->Step(n, *m_samples.GetAt(n - 2), c, targets, &m_events);
   return !m_events.empty();
 }

@@ -173,7 +173,7 @@ TEST(TrackAnalyzerTest, EdgeCaseScripts) {
   }
 }
 
-TEST(TrackAnalyzerTest, TriggerSampleAddsNothing) {
+TEST(TrackAnalyzerTest, TheFiringSampleIsSteppedSoARecomputeOfTheTrackAgrees) {
   Rig rig;
   rig.platform.AddGeneralZone(Rect("A", 0, 0, 100, 100));
   rig.platform.SetTrigger(std::make_unique<CEventOption>("停留", "A", 1));
@@ -181,28 +181,43 @@ TEST(TrackAnalyzerTest, TriggerSampleAddsNothing) {
   analyzer.Reset(rig.track, rig.samples, rig.events);
   std::vector<TrackPoint> points = {Sample(0.0f, 200, 50)};
   for (int i = 1; i <= 20; ++i) points.push_back(Sample(0.1f * static_cast<float>(i), 40 + i, 50));
-  ZoneMetrics before{};
   int fired = -1;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const ZoneMetrics arena = analyzer.GetArenaMetrics();
     rig.samples.Add(points[i]);
-    if (analyzer.ProcessNewPoint(rig.track) &&
-        analyzer.GetEvents().back().GetText() == "有效进入事件关联区域") {
+    if (!analyzer.ProcessNewPoint(rig.track)) continue;
+    bool trigger = false;
+    for (const AnalysisEvent& e : analyzer.GetEvents())
+      trigger |= e.GetText() == "有效进入事件关联区域";
+    if (trigger) {
       fired = static_cast<int>(i);
-      before = arena;
       break;
     }
   }
   // In from sample 1 at 0.1 s; held 1 s at sample 11.
   ASSERT_EQ(fired, 11);
-  const AnalysisEvent& e = analyzer.GetEvents().back();
+  ASSERT_EQ(analyzer.GetEvents().size(), 1u);
+  const AnalysisEvent& e = analyzer.GetEvents().front();
   EXPECT_EQ(e.type, 2);
   EXPECT_FLOAT_EQ(e.time, 1.1f);
   EXPECT_NEAR(e.value, 1.0f, 1e-5);
-  EXPECT_EQ(analyzer.GetEvents().size(), 1u);
   EXPECT_FLOAT_EQ(analyzer.GetEventOptionChecker().GetFirstFiringTime(), 0.1f);
-  const ZoneMetrics after = analyzer.GetArenaMetrics();
-  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+
+  // The test ends on the firing sample, which the track keeps.
+  rig.track.TrackDuration = 1.1f;
+  analyzer.Finalize(rig.track);
+  const ZoneMetrics live = analyzer.GetArenaMetrics();
+  const ZoneMetrics liveZone = analyzer.GetZoneMetrics(0);
+  EXPECT_FLOAT_EQ(live.Duration, 1.1f);
+  CTrackAnalyzer recomputed(&rig.platform, rig.samples);
+  recomputed.Recompute(rig.track);
+  const ZoneMetrics again = recomputed.GetArenaMetrics();
+  const ZoneMetrics againZone = recomputed.GetZoneMetrics(0);
+  for (const auto& [a, b] : {std::pair{live, again}, std::pair{liveZone, againZone}}) {
+    EXPECT_FLOAT_EQ(a.Duration, b.Duration);
+    EXPECT_FLOAT_EQ(a.Distance, b.Distance);
+    EXPECT_FLOAT_EQ(a.Speed, b.Speed);
+    EXPECT_EQ(a.Visits, b.Visits);
+  }
 }
 
 TEST(TrackAnalyzerTest, TriggerOnMissingZoneWatchesTheOutline) {
