@@ -47,6 +47,7 @@
 #include "controls/tree_ctrl_x.h"
 #include "design/new_expr_form.h"
 #include "excel/xls_test_support.h"
+#include "model/event_option.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "model/shape.h"
@@ -65,6 +66,7 @@
 #include "tracks/track_manager.h"
 #include "view/my_video_display_window.h"
 #include "workbench/cell_names_dlg.h"
+#include "workbench/event_and_option_input_dlg.h"
 #include "workbench/expr_platform.h"
 #include "workbench/new_platform_dlg.h"
 #include "workbench/settings_tree.h"
@@ -82,6 +84,7 @@ constexpr const char* kExperimentName = "水迷宫学习";
 constexpr const char* kPlatformName = "水迷宫一号";
 constexpr int kFps = 25;
 constexpr int kTestSeconds = 2;
+constexpr const char* kTriggerZone = "Zone8";
 
 // Answers the next modal dialog of type Dlg with fill once it is up; a
 // dialog that never comes fails the test instead of hanging it.
@@ -296,6 +299,17 @@ test::TextGrid GridCells(const CGridCtrl& grid) {
   return cells;
 }
 
+// The time at which the drawn path's centre is first inside the named zone.
+double EntryTime(const CPlatformSetting& platform, const char* zoneName,
+                 const std::vector<test::AnimalPose>& truths) {
+  CShapeRef zone;
+  if (!platform.FindGeneralZone(zoneName, zone)) return -1.0;
+  for (std::size_t f = 0; f < truths.size(); ++f)
+    if (zone->PtInZone(static_cast<int>(truths[f].x), static_cast<int>(truths[f].y)))
+      return static_cast<double>(f) / kFps;
+  return -1.0;
+}
+
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -412,6 +426,19 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     workbench->OnCommand(CExprPlatform::IDC_GRID_3);
     EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9) << prompt.LastText();
 
+    // A trigger that stops the test once the animal is in the bottom middle cell.
+    AnswerNextDialog<CEventAndOptionInputDlg>([](CEventAndOptionInputDlg& dlg) {
+      dlg.EventNameEdit()->setText(QString::fromUtf8("到达"));
+      const int zone = dlg.ZoneCombo()->findText(QString::fromUtf8(kTriggerZone));
+      ASSERT_GE(zone, 0);
+      dlg.ZoneCombo()->setCurrentIndex(zone);
+      dlg.StayEdit()->setText(QStringLiteral("0"));
+      dlg.StopButton()->setChecked(true);
+      dlg.OnOK();
+    });
+    workbench->OnCommand(CExprPlatform::ID_ADD_TRIGGER);
+    ASSERT_NE(g_pPlatformSetting->GetTrigger(), nullptr) << prompt.LastText();
+
     // Detection as its pages set it: grey level, a dark animal on a light
     // arena; the test lasts two seconds.
     workbench->OnMessage(WM_DETECT_METHOD_CHANGED, 0, 0);
@@ -439,6 +466,12 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     ASSERT_NE(track, nullptr);
     EXPECT_GE(track->TrackRecordID, 0) << prompt.LastText();
     EXPECT_TRUE(g_bExperimentStarted);
+    // The trigger ended it where the path enters its cell, before the set time.
+    const double entered = EntryTime(*g_pPlatformSetting, kTriggerZone, m_truths);
+    ASSERT_GT(entered, 0.0);
+    ASSERT_LT(entered, kTestSeconds - 0.5);
+    EXPECT_GE(track->TrackDuration, entered - 1.0 / kFps);
+    EXPECT_LE(track->TrackDuration, entered + 0.3);
 
     // The results: the arena's metrics chosen in the tree, the track's row
     // in the grid, exported and read back cell for cell.
@@ -529,7 +562,7 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(g_pTrackManager->LoadTrackPoints(*track));
     const CTrackPointBuffer& samples = *g_pTrackPointBuffer;
-    ASSERT_GT(samples.GetCount(), kFps * kTestSeconds / 2);
+    ASSERT_GT(samples.GetCount(), 10);
     CTrackAnalyzer recomputed(g_pPlatformSetting.get(), samples);
     recomputed.Recompute(*track);
     ExpectSameMetrics(stored->GetArenaMetrics(), recomputed.GetArenaMetrics());
