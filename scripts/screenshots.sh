@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the workbench and results pages, the
+# main window before and after New, the workbench, acquisition and results
+# pages, the
 # calculator and the stopwatch, the About
 # dialog and the close question. One PNG per screen
 # goes into the folder given as the argument.
@@ -124,8 +125,10 @@ shot 06-main-after-new
 strip_y="$(strip_row "$out/06-main-after-new.png")"
 xdotool mousemove --window "$main" 180 "$strip_y" click 1
 shot 07-workbench
+xdotool mousemove --window "$main" 300 "$strip_y" click 1
+shot 08-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
-shot 08-results
+shot 09-results
 xdotool mousemove --window "$main" 60 "$strip_y" click 1
 
 # 工具 → 计算器 and 秒表, clicked in the menu bar.
@@ -139,21 +142,21 @@ xdotool key Down Return
 calc="$(window '             计算器')"
 type_text "2^3^2+sqrt(0)"
 xdotool key Return
-shot 09-calculator
+shot 10-calculator
 keys "$calc" Escape
 tools_menu
 xdotool key Down Down Return
 watch="$(window '                 秒表')"
 keys "$watch" space
 sleep 1.3
-shot 10-stopwatch
+shot 11-stopwatch
 keys "$watch" space Escape
 
 keys "$main" alt+h
 sleep 0.3
 xdotool key a
 about="$(window '关于 Kestrova')"
-shot 11-about
+shot 12-about
 keys "$about" Escape
 
 # 退出 asks the close question (answered No, so nothing is saved).
@@ -161,5 +164,5 @@ keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 12-close-question
+shot 13-close-question
 keys "$question" n
