@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the workbench, acquisition and results
+# main window before and after New, the workbench (a platform on a video with a
+# subdivided arena and some of its settings pages), acquisition and results
 # pages, the
 # calculator and the stopwatch, the About
 # dialog and the close question. One PNG per screen
@@ -125,10 +126,74 @@ shot 06-main-after-new
 strip_y="$(strip_row "$out/06-main-after-new.png")"
 xdotool mousemove --window "$main" 180 "$strip_y" click 1
 shot 07-workbench
+
+# The workbench: a new platform on a generated clip, its outline drawn and cut
+# into a 3 x 3 grid, and a few of its settings pages. The page's controls sit
+# at fixed places below its amber title bar on this 1280 x 800 screen; the
+# dialogs are top-level windows, so their fields are clicked in them.
+clip="$home/arena.avi"
+ffmpeg -loglevel error -f lavfi -i testsrc=size=640x480:rate=25 -t 6 -c:v mpeg4 -vtag XVID "$clip"
+# The first row at or below $2 whose pixel in column 5 has the amber of the titles.
+amber_row() {
+  convert "$1" -crop "1x$((800 - $2))+5+$2" +repage -depth 8 txt:- |
+    awk -v top="$2" -F'[,:]' '/#EEBA2D/ && !found { print $2 + top; found = 1 }'
+}
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
+page_top="$(amber_row "$out/07-workbench.png" "$strip_y")"
+tool_y=$((page_top + 42))
+tree_y=$((page_top + 56))
+click_in "$main" 70 "$tool_y" # 新建平台
+named="$(window 新建平台)"
+click_in "$named" 129 21
+type_text "water-maze"
+xdotool key Return
+# Without a camera the platform's source cannot open: the box says so.
+box="$(window 打开摄像机)"
+click_in "$box" 105 60
+sleep 0.5
+# 视频源 is the tree's second row; its page's combo ends with the file item.
+click_in "$main" 90 $((tree_y + 27))
+import -window root "$home/source.png"
+settings_top="$(amber_row "$home/source.png" $((page_top + 40)))"
+click_in "$main" 150 $((settings_top + 70))
+xdotool key End Return
+window 打开 >/dev/null
+type_text "$clip"
+xdotool key Return
+sleep 1
+shot 08-workbench-source
+# A rectangle outline over the arena: the tool, the colour (OK), a drag, the name.
+click_in "$main" 458 "$tool_y"
+window 选择颜色 >/dev/null
+xdotool key Return
+sleep 0.5
+view_left=540
+view_top=$((page_top + 165))
+xdotool mousemove --window "$main" "$view_left" "$view_top" mousedown 1
+for step in $(seq 10); do
+  xdotool mousemove --window "$main" $((view_left + step * 58)) $((view_top + step * 42))
+  sleep 0.05
+done
+xdotool mouseup 1
+zone="$(window 区域信息输入)"
+click_in "$zone" 130 23
+type_text "arena"
+xdotool key Return
+sleep 0.5
+# 九宫格 with its default cell names: nine zones under 区域设置.
+click_in "$main" 603 "$tool_y"
+window 九等分平台轮廓图 >/dev/null
+xdotool key Return
+shot 09-workbench-grid
+# The root's page, with the tree scrolled back to its top.
+xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 click 4 click 4
+click_in "$main" 80 $((tree_y + 9))
+shot 10-workbench-root
+
 xdotool mousemove --window "$main" 300 "$strip_y" click 1
-shot 08-acquisition
+shot 11-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
-shot 09-results
+shot 12-results
 xdotool mousemove --window "$main" 60 "$strip_y" click 1
 
 # 工具 → 计算器 and 秒表, clicked in the menu bar.
@@ -142,21 +207,21 @@ xdotool key Down Return
 calc="$(window '             计算器')"
 type_text "2^3^2+sqrt(0)"
 xdotool key Return
-shot 10-calculator
+shot 13-calculator
 keys "$calc" Escape
 tools_menu
 xdotool key Down Down Return
 watch="$(window '                 秒表')"
 keys "$watch" space
 sleep 1.3
-shot 11-stopwatch
+shot 14-stopwatch
 keys "$watch" space Escape
 
 keys "$main" alt+h
 sleep 0.3
 xdotool key a
 about="$(window '关于 Kestrova')"
-shot 12-about
+shot 15-about
 keys "$about" Escape
 
 # 退出 asks the close question (answered No, so nothing is saved).
@@ -164,5 +229,5 @@ keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 13-close-question
+shot 16-close-question
 keys "$question" n

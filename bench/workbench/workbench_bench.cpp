@@ -40,7 +40,9 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "bench_workbench";
   static char* argv[] = {name, nullptr};
+  // One application per process: another benchmark file may have made it.
   static QApplication* app = [] {
+    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance())) return made;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QApplication(argc, argv);
   }();

@@ -87,6 +87,45 @@ void CPlatformSetting::RemoveZone(std::string_view name) {
   }
 }
 
+namespace {
+
+bool RemoveObject(std::vector<CShapeRef>& list, const CShape* zone) {
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const CShapeRef& z) { return z.Get() == zone; });
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace
+
+bool CPlatformSetting::RemoveZoneObject(const CShape* zone) {
+  if (zone == nullptr) return false;
+  for (CShapeRef* single : {&m_outline, &m_startZone, &m_endZone}) {
+    if (single->Get() != zone) continue;
+    single->Reset();
+    return true;
+  }
+  return RemoveObject(m_generalZones, zone) || RemoveObject(m_priorityZones, zone);
+}
+
+bool CPlatformSetting::RemoveInterestZoneObject(const CShape* zone) {
+  return zone != nullptr && RemoveObject(m_interestZones, zone);
+}
+
+bool CPlatformSetting::RemoveHiddenZoneObject(const CShape* zone) {
+  return zone != nullptr && RemoveObject(m_hiddenZones, zone);
+}
+
+bool CPlatformSetting::ReplaceGeneralZone(const CShape* zone, CShapeRef by) {
+  for (CShapeRef& z : m_generalZones) {
+    if (z.Get() != zone) continue;
+    z = std::move(by);
+    return true;
+  }
+  return false;
+}
+
 void CPlatformSetting::RemoveInterestZone(std::string_view name) {
   RemoveFirst(m_interestZones, name);
 }

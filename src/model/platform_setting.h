@@ -65,6 +65,13 @@ class CPlatformSetting {
   // Outline, start, end, then the first general, then the first priority zone
   // of that name: only the first match goes.
   void RemoveZone(std::string_view name);
+  // The zone that is this very object (outline, start, end, a general or a
+  // priority zone), not one of the same name; false when the platform does not
+  // hold it. Replace keeps a general zone's place in the order.
+  bool RemoveZoneObject(const CShape* zone);
+  bool ReplaceGeneralZone(const CShape* zone, CShapeRef by);
+  bool RemoveInterestZoneObject(const CShape* zone);
+  bool RemoveHiddenZoneObject(const CShape* zone);
   void RemoveInterestZone(std::string_view name);
   void RemoveHiddenZone(std::string_view name);
 

@@ -1,10 +1,13 @@
 #include "workbench/expr_platform.h"
 
+#include <QCursor>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include "acquisition/video_camera.h"
@@ -20,6 +23,8 @@
 #include "workbench/detector_settings.h"
 #include "workbench/new_platform_dlg.h"
 #include "workbench/open_platform_dlg.h"
+#include "workbench/settings_pages.h"
+#include "workbench/tree_selection_rule.h"
 #include "workbench/workbench_icons.h"
 
 namespace kestrova {
@@ -95,10 +100,13 @@ CExprPlatform::CExprPlatform(QWidget* parent)
   CreateControls();
   setMinimumSize(1024, 600);
   resize(1280, 720);
+  if (g_pPrompt) m_pPages = std::make_unique<CSettingsPages>(*this, *g_pPrompt);
 }
 
 CExprPlatform::~CExprPlatform() {
   for (QTimer& t : m_timers) t.stop();
+  m_pView->Controller().SetNamer(nullptr);
+  m_pPages.reset();
   m_registry.DestroyAll();
 }
 
@@ -136,6 +144,7 @@ void CExprPlatform::CreateControls() {
   m_pTree = new CSettingsTree(this);
   connect(m_pTree, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int) { OnTreeItemClicked(item); });
+  m_pTree->installEventFilter(this);
   connect(m_pTree, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { OnTreeContextMenu(pos); });
 
@@ -283,6 +292,16 @@ QWidget* CExprPlatform::AddPage(const QTreeWidgetItem* item, std::unique_ptr<QWi
   return raw;
 }
 
+void CExprPlatform::SetListLoader(std::function<void()> loader) {
+  m_listLoader = std::move(loader);
+}
+
+void CExprPlatform::RemovePages(const QTreeWidgetItem* item) {
+  if (QWidget* page = m_registry.Find(item); page != nullptr && page == m_pShownPage)
+    m_pShownPage = nullptr;
+  m_registry.Remove(item);
+}
+
 void CExprPlatform::MakePage(SettingsNode node, QTreeWidgetItem* item) {
   auto it = m_factories.find(node);
   if (it == m_factories.end() || !it->second) return;
@@ -356,16 +375,16 @@ void CExprPlatform::BuildSettingsTree() {
 
   QTreeWidgetItem* zones = m_pTree->AddNode(SettingsNode::Zones);
   MakePage(SettingsNode::Zones, zones);
+  // The loader puts interest and hidden zones under their nodes: those come first.
+  for (SettingsNode node : {SettingsNode::InterestZones, SettingsNode::HiddenZones})
+    MakePage(node, m_pTree->AddNode(node));
   if (m_zoneLoader)
     m_zoneLoader();
   else
     LoadZonesIntoView();
-  zones->setExpanded(true);
-  for (SettingsNode node : {SettingsNode::InterestZones, SettingsNode::HiddenZones}) {
-    QTreeWidgetItem* item = m_pTree->AddNode(node);
-    MakePage(node, item);
-    item->setExpanded(true);
-  }
+  for (SettingsNode node :
+       {SettingsNode::Zones, SettingsNode::InterestZones, SettingsNode::HiddenZones})
+    m_pTree->Node(node)->setExpanded(true);
   QTreeWidgetItem* detection = m_pTree->AddNode(SettingsNode::Detection);
   MakePage(SettingsNode::Detection, detection);
   for (SettingsNode node : {SettingsNode::DetectMethod, SettingsNode::DetectThresh,
@@ -380,11 +399,13 @@ void CExprPlatform::BuildSettingsTree() {
 
   QTreeWidgetItem* fields = m_pTree->AddNode(SettingsNode::AnimalFields);
   MakePage(SettingsNode::AnimalFields, fields);
-  for (int i = 0; i < platform->GetAnimalFieldCount(); ++i) {
-    std::string name, unit, description;
-    int type = 0;
-    if (platform->GetAnimalField(i, name, type, unit, description))
-      m_pTree->AddChild(SettingsNode::AnimalFields, name, 10);
+  if (!m_listLoader) {
+    for (int i = 0; i < platform->GetAnimalFieldCount(); ++i) {
+      std::string name, unit, description;
+      int type = 0;
+      if (platform->GetAnimalField(i, name, type, unit, description))
+        m_pTree->AddChild(SettingsNode::AnimalFields, name, 10);
+    }
   }
   if (platform->GetAnimalFieldCount() > 0 && g_nExperimentMode == kExperimentNew)
     SendToPage(g_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED, 0, 0);
@@ -395,10 +416,11 @@ void CExprPlatform::BuildSettingsTree() {
   QTreeWidgetItem* trigger = m_pTree->AddNode(SettingsNode::Trigger);
   MakePage(SettingsNode::Trigger, trigger);
   if (const CEventOption* option = platform->GetTrigger()) {
-    m_pTree->AddChild(SettingsNode::Trigger, option->GetEventName(), 14);
+    if (!m_listLoader) m_pTree->AddChild(SettingsNode::Trigger, option->GetEventName(), 14);
     trigger->setExpanded(true);
   }
   MakePage(SettingsNode::Analysis, m_pTree->AddNode(SettingsNode::Analysis));
+  if (m_listLoader) m_listLoader();
 
   QTreeWidgetItem* root = m_pTree->Root();
   root->setExpanded(true);
@@ -426,15 +448,12 @@ void CExprPlatform::ShowEmptyPlatform() {
 }
 
 void CExprPlatform::OnTreeItemClicked(QTreeWidgetItem* item) {
-  if (item == nullptr) return;
+  const TreeSelection selection = CTreeSelectionRule::Decide(*m_pTree, item);
+  if (!selection.act) return;
   m_pTree->setCurrentItem(item);
-  SettingsNode parent;
-  const bool zoneItem = m_pTree->NodeOf(item->parent(), parent) &&
-                        (parent == SettingsNode::Zones || parent == SettingsNode::InterestZones ||
-                         parent == SettingsNode::HiddenZones);
-  m_buttons[IDC_DELETE_ZONE]->setEnabled(zoneItem);
-  if (zoneItem)
-    m_pView->SelectShape(item->text(0).toStdString());
+  m_buttons[IDC_DELETE_ZONE]->setEnabled(selection.zoneItem);
+  if (selection.zoneItem)
+    m_pView->SelectShape(selection.zoneName);
   else
     m_pView->DeselectAll();
   if (QWidget* page = m_registry.Find(item)) ShowPage(page);
@@ -488,7 +507,38 @@ void CExprPlatform::EnableEventKeyPage(bool enable) {
     page->setEnabled(enable);
 }
 
-void CExprPlatform::OnOutlineDrawn(int /*kind*/) { EnableSubdivisionButtons(true); }
+void CExprPlatform::OnOutlineDrawn(int kind) {
+  // A rectangle takes every grid, an ellipse only its four quarters.
+  EnableSubdivisionButtons(kind == 2);
+  m_buttons[IDC_GRID_2]->setEnabled(kind == 2 || kind == 1);
+}
+
+void CExprPlatform::ShowDetectMethod(int method) {
+  if (m_pPages) m_pPages->ShowDetectMethod(method);
+}
+
+void CExprPlatform::OnShapeNamed(int role, const std::string& name) {
+  if (m_pPages) m_pPages->Zones().OnShapeNamed(role, name);
+}
+
+void CExprPlatform::OnShapeEdited(int role) {
+  if (m_pPages) m_pPages->Zones().OnShapeEdited(role);
+}
+
+bool CExprPlatform::OnRulerMoved() { return !m_pPages || m_pPages->Zones().OnRulerMoved(); }
+
+bool CExprPlatform::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pTree && event->type() == QEvent::KeyPress) {
+    // After the tree has moved its current item: only an item under the mouse
+    // cursor is acted on, the keys' own choice is not.
+    QTimer::singleShot(0, this, [this] {
+      const QPoint at = m_pTree->viewport()->mapFromGlobal(QCursor::pos());
+      if (QTreeWidgetItem* item = CTreeSelectionRule::ItemToSelect(m_pTree->itemAt(at)))
+        OnTreeItemClicked(item);
+    });
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 // --- preview
 

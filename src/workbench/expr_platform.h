@@ -34,6 +34,7 @@ class QTreeWidgetItem;
 namespace kestrova {
 
 class CHoverButton;
+class CSettingsPages;
 class CMyVideoDisplayWindow;
 
 // A page that shows the platform's name (the root's page) takes a new one here.
@@ -96,10 +97,15 @@ class CExprPlatform : public QWidget,
   // Loads the platform's zones into the tree and the view during the tree build;
   // by default the zones go to the view and the outline to the detector.
   void SetZoneLoader(std::function<void()> loader);
+  // Makes the attribute-field and trigger nodes during the tree build.
+  void SetListLoader(std::function<void()> loader);
   // Registers a page for an item added after the build (a new zone, a field).
   QWidget* AddPage(const QTreeWidgetItem* item, std::unique_ptr<QWidget> page);
   // Hides the shown page and shows this one in the page area.
   void ShowPage(QWidget* page);
+  // Destroys the pages of an item (the shown page may be one of them).
+  void RemovePages(const QTreeWidgetItem* item);
+  CSettingsPages* Pages() const { return m_pPages.get(); }
 
   // --- parts, for the plug-ins and the tests
   CSettingsTree* Tree() const { return m_pTree; }
@@ -127,6 +133,10 @@ class CExprPlatform : public QWidget,
   void EnableHeadTailButton(bool enable) override;
   void EnableEventKeyPage(bool enable) override;
   void OnOutlineDrawn(int kind) override;
+  void ShowDetectMethod(int method) override;
+  void OnShapeNamed(int role, const std::string& name) override;
+  void OnShapeEdited(int role) override;
+  bool OnRulerMoved() override;
 
   // --- IPreviewHost
   void StartTimer(int id, int periodMs) override;
@@ -146,6 +156,7 @@ class CExprPlatform : public QWidget,
   void LoadZonesIntoView();
   void OnTreeItemClicked(QTreeWidgetItem* item);
   void OnTreeContextMenu(const QPoint& pos);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   CPlatformPreview m_preview;
   CPlatformLifeCycle m_lifeCycle;
@@ -166,10 +177,13 @@ class CExprPlatform : public QWidget,
   std::map<int, std::function<void()>> m_commands;
   std::map<SettingsNode, PageFactory> m_factories;
   std::function<void()> m_zoneLoader;
+  std::function<void()> m_listLoader;
   QRect m_pageArea;
   int m_nSplitX = 0;
   float m_fScaleX = 1.0f;
   float m_fScaleY = 1.0f;
+  // Last: its pages and commands go before the tree and the view.
+  std::unique_ptr<CSettingsPages> m_pPages;
 };
 
 }  // namespace kestrova

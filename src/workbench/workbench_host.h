@@ -36,6 +36,8 @@ class IWorkbenchHost {
   virtual void OnShapeNamed(int /*role*/, const std::string& /*name*/) {}
   virtual void OnShapeEdited(int /*role*/) {}
   virtual void OnOutlineDrawn(int /*kind*/) {}
+  // The ruler was dragged; false: the move was refused and undone.
+  virtual bool OnRulerMoved() { return true; }
 };
 
 }  // namespace kestrova

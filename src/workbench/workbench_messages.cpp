@@ -70,6 +70,7 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
       SendToPage(g_pTrackAnalyzeFormTab, WM_SHAPE_EDITED, 0, 0);
       return 1;
     case WM_RULER_MOVED:
+      if (!m_host.OnRulerMoved()) return 1;
       // The scale changed, and with it the pixels of the immobility speed.
       m_preview.ComputePixelThreshold();
       MarkDirty(PLATFORM_DIRTY_RULER);

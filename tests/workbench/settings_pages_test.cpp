@@ -1,0 +1,230 @@
+// Each settings page: the values it shows and the messages its controls send.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <functional>
+
+#include "controls/grid_ctrl.h"
+#include "model/event_key_table.h"
+#include "platform/scripted_prompt.h"
+#include "workbench/detect_background_dlg.h"
+#include "workbench/detect_method_dlg.h"
+#include "workbench/detect_thresh_dlg.h"
+#include "workbench/dilate_erosion_dlg.h"
+#include "workbench/event_setting_dlg.h"
+#include "workbench/states_thresh_dlg.h"
+#include "workbench/test_param_dlg.h"
+#include "workbench/video_source_dlg.h"
+#include "workbench/workbench_fixture.h"
+#include "workbench/zone_discription_dlg.h"
+#include "workbench/zone_info_dlg.h"
+
+namespace kestrova::test {
+namespace {
+
+class SettingsPagesTest : public ::testing::Test {
+ protected:
+  void Type(CSettingsPage& page, int id, const char* text) {
+    auto* edit = page.Control<QLineEdit>(id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setText(QString::fromUtf8(text));
+    emit edit->textEdited(edit->text());
+  }
+  SentMessage Last() const { return sent.empty() ? SentMessage{} : sent.back(); }
+
+  CScriptedPrompt prompt;
+  std::vector<SentMessage> sent;
+  CMessageRecorder workbench{"workbench", sent};
+};
+
+TEST_F(SettingsPagesTest, NumericEditsSendTheirValueAndKeepTheLastOneWhenEmptied) {
+  CZoneInfoDlg zone(prompt, &workbench, 80, 200);
+  CStatesThreshDlg states(&workbench, 25.9f);
+  CTestParamDlg test(&workbench, 0, 600);
+  EXPECT_EQ(states.Control<QLineEdit>(1017)->text(), "25");
+  struct Case {
+    CSettingsPage* page;
+    int id;
+    const char* text;
+    SentMessage expected;
+  };
+  const Case cases[] = {
+      {&zone, 1102, "53", {"workbench", WM_ZONE_INFO_CHANGED, 0, 53}},
+      {&zone, 1102, "", {"workbench", WM_ZONE_INFO_CHANGED, 0, 53}},
+      {&zone, 1011, "350", {"workbench", WM_ZONE_INFO_CHANGED, 1, 350}},
+      {&zone, 1011, "", {"workbench", WM_ZONE_INFO_CHANGED, 1, 350}},
+      {&states, 1017, "40", {"workbench", WM_IMMOBILITY_SPEED_CHANGED, 0, 40}},
+      {&states, 1017, "", {"workbench", WM_IMMOBILITY_SPEED_CHANGED, 0, 40}},
+      {&test, 1095, "5", {"workbench", WM_TEST_DELAY_CHANGED, 0, 5}},
+      {&test, 1096, "", {"workbench", WM_TEST_DELAY_CHANGED, 1, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " '" + c.text + "'");
+    Type(*c.page, c.id, c.text);
+    EXPECT_EQ(Last(), c.expected);
+  }
+}
+
+TEST_F(SettingsPagesTest, ARulerLengthBelowOneMillimetreIsRefusedAndTheOldOneStays) {
+  CZoneInfoDlg zone(prompt, &workbench, 80, 200);
+  Type(zone, 1011, "0");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(prompt.LastText(), CZoneInfoDlg::kLengthTooShortText);
+  EXPECT_EQ(zone.Control<QLineEdit>(1011)->text(), "200");
+  Type(zone, 1011, "");
+  EXPECT_EQ(Last(), (SentMessage{"workbench", WM_ZONE_INFO_CHANGED, 1, 200}));
+}
+
+TEST_F(SettingsPagesTest, SlidersSendEveryMoveAndTheSizeButtonSendsTheFourValues) {
+  CDetectThreshDlg thresh(&workbench, 255, 130, 10, 300, 20, 400);
+  CDetectBackgroundDlg background(&workbench, 2, 1, 0.53f);
+  // 0.53 x 100 is 52.99...: shown rounded, so the value read back is the one stored.
+  EXPECT_EQ(background.Control<QSlider>(1017)->value(), 53);
+  EXPECT_TRUE(background.Control<QRadioButton>(1006)->isChecked());
+  struct Case {
+    CSettingsPage* page;
+    int slider;
+    int staticId;
+    int position;
+    long long which;
+  };
+  for (const Case& c : {Case{&thresh, 1015, 1018, 200, 0}, Case{&thresh, 1016, 1019, 90, 1},
+                        Case{&background, 1017, 1020, 7, 2}}) {
+    SCOPED_TRACE(c.slider);
+    // A key moves the slider as setValue does; it reports all the same.
+    c.page->Control<QSlider>(c.slider)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    c.page->Control<QSlider>(c.slider)->setValue(c.position);
+    EXPECT_EQ(Last(), (SentMessage{"workbench", WM_BINARY_THRESH_CHANGED, c.which, c.position}));
+    EXPECT_EQ(c.page->Control<QLabel>(c.staticId)->text().toInt(), c.position);
+  }
+  Type(thresh, 1137, "250");
+  Type(thresh, 1138, "");
+  thresh.Control<QPushButton>(1135)->click();
+  ASSERT_EQ(Last().id, WM_MOUSE_SIZE_CHANGED);
+  const int* size = reinterpret_cast<const int*>(Last().lParam);
+  EXPECT_EQ(std::vector<int>(size, size + 4), (std::vector<int>{10, 250, 20, 400}));
+}
+
+TEST_F(SettingsPagesTest, RadiosAndCombosSendTheirIndex) {
+  CDetectMethodDlg method(&workbench, -1, 1);
+  for (int id : {1005, 1006, 1009}) EXPECT_FALSE(method.Control<QRadioButton>(id)->isChecked());
+  EXPECT_TRUE(method.Control<QRadioButton>(1008)->isChecked());
+  CDilateErosionDlg dilate(&workbench, 1, 3, 2);
+  EXPECT_EQ(dilate.Control<QComboBox>(1074)->currentText(), "先腐蚀后膨胀");
+  EXPECT_EQ(dilate.Control<QComboBox>(1075)->currentText(), "2像素");
+  EXPECT_EQ(dilate.Control<QComboBox>(1076)->currentText(), "3像素");
+  CDetectBackgroundDlg background(&workbench, 1, 0, 0.1f);
+
+  const std::vector<std::pair<std::function<void()>, SentMessage>> cases = {
+      {[&] { method.Control<QRadioButton>(1009)->click(); },
+       {"workbench", WM_DETECT_METHOD_CHANGED, 0, 2}},
+      {[&] { method.Control<QRadioButton>(1007)->click(); },
+       {"workbench", WM_DETECT_POSITION_CHANGED, 0, 0}},
+      {[&] { dilate.Control<QComboBox>(1074)->setCurrentIndex(2); },
+       {"workbench", WM_DILATE_EROSION_CHANGED, 0, 2}},
+      {[&] { dilate.Control<QComboBox>(1075)->setCurrentIndex(0); },
+       {"workbench", WM_DILATE_EROSION_CHANGED, 1, 0}},
+      {[&] { dilate.Control<QComboBox>(1076)->setCurrentIndex(1); },
+       {"workbench", WM_DILATE_EROSION_CHANGED, 2, 1}},
+      {[&] { background.Control<QRadioButton>(1007)->click(); },
+       {"workbench", WM_MOUSE_CONTRAST_CHANGED, 0, 2}},
+      {[&] { background.Control<QPushButton>(1063)->click(); },
+       {"workbench", WM_GRAB_BACKGROUND, 0, 0}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    cases[i].first();
+    EXPECT_EQ(Last(), cases[i].second);
+  }
+}
+
+TEST_F(SettingsPagesTest, TheBackgroundControlsFollowTheMethod) {
+  CDetectBackgroundDlg page(&workbench, 0, 0, 0.1f);
+  auto state = [&] {
+    return std::vector<bool>{page.Control<QWidget>(1063)->isEnabled(),
+                             page.Control<QWidget>(1005)->isEnabled(),
+                             page.Control<QWidget>(1017)->isEnabled()};
+  };
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false}));
+  page.SetMethod(1);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, false}));
+  page.SetMethod(2);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, true}));
+  page.SetMethod(7);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, true}));
+  page.SetMethod(-1);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(SettingsPagesTest, TheVideoSourceListsTheCamerasAndAsksForAFile) {
+  CVideoSourceDlg page(prompt, &workbench, 1, {"USB 摄像头", "内置"});
+  QComboBox* combo = page.Combo();
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), "摄像机:USB 摄像头");
+  EXPECT_EQ(combo->currentText(), "打开视频文件");
+  page.OnSelChange(2);  // cancelled
+  EXPECT_TRUE(sent.empty());
+  prompt.paths.push_back("/data/鼠.avi");
+  page.OnSelChange(2);
+  ASSERT_EQ(Last().wParam, 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(Last().lParam), "/data/鼠.avi");
+  page.OnSelChange(1);
+  EXPECT_EQ(Last(), (SentMessage{"workbench", WM_VIDEO_SOURCE_CHOSEN, 0, 1}));
+
+  CVideoSourceDlg none(prompt, &workbench, 0, {});
+  EXPECT_EQ(none.Combo()->count(), 2);
+  EXPECT_EQ(none.Combo()->currentText(), "打开摄像机");
+}
+
+TEST_F(SettingsPagesTest, KeyRowsWriteTheTableCutToItsFields) {
+  CEventKeyTable keys;
+  keys.SetKey(1, 'C', "理毛", "");
+  CEventSettingDlg page(prompt, &workbench, keys);
+  CGridCtrl* grid = page.Grid();
+  EXPECT_EQ(grid->GetItemText(0, 2), "事件名称");
+  EXPECT_EQ(grid->GetItemText(3, 0), CEventSettingDlg::kUsedMark);
+  EXPECT_EQ(grid->GetItemText(26, 1), "Z");
+  // The used mark and the letter change only by a click, never by an editor.
+  EXPECT_TRUE(grid->GetItemState(1, 0) & GVIS_READONLY);
+  EXPECT_TRUE(grid->GetItemState(1, 1) & GVIS_READONLY);
+  EXPECT_FALSE(grid->GetItemState(1, 2) & GVIS_READONLY);
+
+  page.OnUsedClicked(2);
+  EXPECT_FALSE(keys.IsKeyEnabled('C'));
+  EXPECT_EQ(Last(), (SentMessage{"workbench", WM_EVENT_KEYS_CHANGED, 0, 0}));
+
+  std::string longName;
+  for (int i = 0; i < 30; ++i) longName += "站";  // 60 GBK bytes, the field holds 49
+  page.OnCellEdited(0, 2, longName);
+  int enabled = -1;
+  std::string name, description;
+  keys.GetKey('A', enabled, name, description);
+  EXPECT_EQ(name, longName.substr(0, 24 * 3));
+  EXPECT_EQ(grid->GetItemText(1, 2), name);
+
+  sent.clear();
+  page.OnCellEdited(0, 3, "两行\n描述");
+  EXPECT_TRUE(sent.empty());
+  keys.GetKey('A', enabled, name, description);
+  EXPECT_EQ(description, "");
+  EXPECT_EQ(grid->GetItemText(1, 3), "");
+}
+
+TEST_F(SettingsPagesTest, AZonePageNamesItsRole) {
+  for (int role : {0, 4}) {
+    CZoneDiscriptionDlg page(role, "区一");
+    EXPECT_EQ(page.Control<QLabel>(1021)->text(), "区一");
+    EXPECT_EQ(page.Control<QLabel>(1022)->text().toStdString(),
+              CZoneDiscriptionDlg::RoleName(role));
+  }
+  EXPECT_EQ(CZoneDiscriptionDlg::RoleName(3), std::string("跟踪记录结束区域"));
+  EXPECT_EQ(CZoneDiscriptionDlg::RoleName(5), std::string());
+}
+
+}  // namespace
+}  // namespace kestrova::test
