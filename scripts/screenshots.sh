@@ -2,7 +2,8 @@
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
 # main window before and after New, the workbench (a platform on a video with a
-# subdivided arena and some of its settings pages) and results pages, the
+# subdivided arena and some of its settings pages), acquisition and results
+# pages, the
 # calculator and the stopwatch, the About
 # dialog and the close question. One PNG per screen
 # goes into the folder given as the argument.
@@ -189,8 +190,10 @@ xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 c
 click_in "$main" 80 $((tree_y + 9))
 shot 10-workbench-root
 
+xdotool mousemove --window "$main" 300 "$strip_y" click 1
+shot 11-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
-shot 11-results
+shot 12-results
 xdotool mousemove --window "$main" 60 "$strip_y" click 1
 
 # 工具 → 计算器 and 秒表, clicked in the menu bar.
@@ -204,21 +207,21 @@ xdotool key Down Return
 calc="$(window '             计算器')"
 type_text "2^3^2+sqrt(0)"
 xdotool key Return
-shot 12-calculator
+shot 13-calculator
 keys "$calc" Escape
 tools_menu
 xdotool key Down Down Return
 watch="$(window '                 秒表')"
 keys "$watch" space
 sleep 1.3
-shot 13-stopwatch
+shot 14-stopwatch
 keys "$watch" space Escape
 
 keys "$main" alt+h
 sleep 0.3
 xdotool key a
 about="$(window '关于 Kestrova')"
-shot 14-about
+shot 15-about
 keys "$about" Escape
 
 # 退出 asks the close question (answered No, so nothing is saved).
@@ -226,5 +229,5 @@ keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 15-close-question
+shot 16-close-question
 keys "$question" n

@@ -22,12 +22,12 @@ PageWindow CreatePage(int index, QWidget* parent) {
     auto* page = new CExprPlatform(parent);
     return {page, page};
   }
-  if (index == 2) {
-    auto* page = new CTrackAnalyzeForm(parent);
-    return {page, page};
-  }
   if (index == 3) {
     auto* page = new CDataManagement(parent);
+    return {page, page};
+  }
+  if (index == 2) {
+    auto* page = new CTrackAnalyzeForm(parent);
     return {page, page};
   }
   auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);

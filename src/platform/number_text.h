@@ -9,11 +9,11 @@
 
 namespace kestrova {
 
-std::string FormatInt(long long value);               // "%d"
-std::string FormatFixed(double value, int decimals);  // "%.Nf"
+std::string FormatInt(long long value);                                          // "%d"
+std::string FormatFixed(double value, int decimals);                             // "%.Nf"
 inline std::string FormatFloat2(double value) { return FormatFixed(value, 2); }  // "%.2f"
 inline std::string FormatFloat6(double value) { return FormatFixed(value, 6); }  // "%f"
-std::string FormatGeneral(double value, int precision = 6);  // "%g"
+std::string FormatGeneral(double value, int precision = 6);                      // "%g"
 
 // Strict: the whole text (leading and trailing blanks allowed) must be a number.
 std::optional<long long> ParseInt(std::string_view text);

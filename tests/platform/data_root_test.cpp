@@ -21,7 +21,8 @@ TEST(DataRoot, FollowsKestrovaHome) {
 }
 
 TEST(DataRoot, PathNames) {
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:", "x*", "q?", "\"q\"", "<a>", "a|b", "tab\t"})
+  for (const char* bad :
+       {"", ".", "..", "a/b", "a\\b", "c:", "x*", "q?", "\"q\"", "<a>", "a|b", "tab\t"})
     EXPECT_FALSE(IsValidPathName(bad)) << bad;
   for (const char* good : {"alice", "实验 1", "A组", "..a", "a.b"})
     EXPECT_TRUE(IsValidPathName(good)) << good;

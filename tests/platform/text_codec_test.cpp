@@ -27,7 +27,7 @@ TEST(TextCodec, RefusesWhatGbkCannotHold) {
 }
 
 TEST(TextCodec, CutsBetweenCharacters) {
-  EXPECT_EQ(CutToGbkBytes("静止abc", 3), "静");   // never half a character
+  EXPECT_EQ(CutToGbkBytes("静止abc", 3), "静");  // never half a character
   EXPECT_EQ(CutToGbkBytes("静止abc", 4), "静止");
   EXPECT_EQ(CutToGbkBytes("静止abc", 5), "静止a");
   EXPECT_EQ(CutToGbkBytes("abc", 0), "");
@@ -54,9 +54,9 @@ TEST(TextCodec, RoundTripsThroughGbkAndUtf16) {
 
 TEST(TextCodec, ValidatesUtf8) {
   EXPECT_TRUE(IsValidUtf8("静止"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
-  EXPECT_FALSE(IsValidUtf8("\xE9\x9D"));          // truncated
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xE9\x9D"));      // truncated
 }
 
 }  // namespace
