@@ -34,6 +34,8 @@
 #include "accounts/account_manager.h"
 #include "accounts/program_database.h"
 #include "acquisition/ui/add_track_dlg.h"
+#include "acquisition/ui/batch_process_dlg.h"
+#include "acquisition/ui/batch_process_progress_dlg.h"
 #include "acquisition/ui/track_analyze_form.h"
 #include "analysis/analysis_parameters.h"
 #include "analysis/track_analyzer.h"
@@ -310,6 +312,27 @@ double EntryTime(const CPlatformSetting& platform, const char* zoneName,
   return -1.0;
 }
 
+// Waits until the batch has ended and the page is usable again.
+void WaitForBatch(CTrackAnalyzeForm& form) {
+  ASSERT_TRUE(form.IsBatchRunning());
+  QElapsedTimer waited;
+  waited.start();
+  bool enabled = false;
+  while (waited.elapsed() < 120000) {
+    g_pTrackAnalyzeFormTab->IsEnabled(enabled);
+    CBatchProcessProgressDlg* progress = form.ProgressDialog();
+    if (enabled && form.Run().GetState() == CTestRun::kIdle && progress != nullptr &&
+        progress->GetDone() == g_pTrackManager->GetTrackCount()) {
+      // Its progress window closes once every step is done.
+      progress->reject();
+      EXPECT_FALSE(progress->isVisible());
+      return;
+    }
+    QTest::qWait(20);
+  }
+  FAIL() << "the batch never finished";
+}
+
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -340,6 +363,31 @@ class ResearcherRoadTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(m_root, ec);
     fs::remove_all(m_clipDir, ec);
+  }
+
+  // The stored metrics are what the stored samples give, and the arena
+  // distance follows the drawn path within the detector's error.
+  void ExpectStoredMetricsFromSamples(CTrackRecord& track) {
+    EXPECT_GE(track.TrackRecordID, 0);
+    const CTrackAnalyzer* stored = g_pTrackManager->FindAnalyzer(track.GetTrackName());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(g_pTrackManager->LoadTrackPoints(track));
+    const CTrackPointBuffer& samples = *g_pTrackPointBuffer;
+    ASSERT_GT(samples.GetCount(), 10);
+    CTrackAnalyzer recomputed(g_pPlatformSetting.get(), samples);
+    recomputed.Recompute(track);
+    ExpectSameMetrics(stored->GetArenaMetrics(), recomputed.GetArenaMetrics());
+    ASSERT_EQ(stored->GetZoneCount(), recomputed.GetZoneCount());
+    EXPECT_EQ(stored->GetZoneCount(), 9);
+    for (int i = 0; i < stored->GetZoneCount(); ++i)
+      ExpectSameMetrics(stored->GetZoneMetrics(i), recomputed.GetZoneMetrics(i));
+
+    // The arena distance follows the drawn path within the detector's error.
+    const float mmPerPixel = AnalysisParameters::FromPlatform(g_pPlatformSetting.get()).mmPerPixel;
+    const double known = KnownDistance(samples, m_truths);
+    const double measured = stored->GetArenaMetrics().Distance / mmPerPixel;
+    ASSERT_GT(known, 100.0);
+    EXPECT_NEAR(measured, known, 0.05 * known);
   }
 
   fs::path m_root;
@@ -473,6 +521,32 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     EXPECT_GE(track->TrackDuration, entered - 1.0 / kFps);
     EXPECT_LE(track->TrackDuration, entered + 0.3);
 
+    // The other two animals of the group get tracks, and the batch tests all
+    // three from a folder of recordings, one per track in the dialog's order.
+    for (const char* name : {"对照组-动物 2", "对照组-动物 3"}) {
+      QTreeWidgetItem* other = FindItem(*acquisition->Tree(), name);
+      ASSERT_NE(other, nullptr) << name;
+      AnswerNextDialog<CAddTrackDlg>([](CAddTrackDlg& dlg) { dlg.accept(); });
+      acquisition->OnAddTrack(other);
+      ASSERT_EQ(other->childCount(), 1) << prompt.LastText();
+    }
+    const fs::path batchFolder = m_clipDir / "批处理";
+    fs::create_directories(batchFolder);
+    for (const char* clip : {"1.avi", "2.avi", "3.avi"}) fs::copy_file(m_clip, batchFolder / clip);
+    prompt.paths.push_back(batchFolder.string());
+    AnswerNextDialog<CBatchProcessDlg>([](CBatchProcessDlg& dlg) {
+      dlg.OnBrowse();
+      dlg.OnStartBatch();
+    });
+    acquisition->OnBatchProcess();
+    ASSERT_NO_FATAL_FAILURE(WaitForBatch(*acquisition));
+    ASSERT_EQ(g_pTrackManager->GetTrackCount(), 3);
+    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+      const CTrackRecord* tested = g_pTrackManager->FindTrack(name);
+      EXPECT_GE(tested->TrackRecordID, 0) << name << ": " << prompt.LastText();
+      EXPECT_LE(tested->TrackDuration, entered + 0.3) << name;
+    }
+
     // The results: the arena's metrics chosen in the tree, the track's row
     // in the grid, exported and read back cell for cell.
     program.ShowTab(3);
@@ -485,9 +559,11 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     results->ApplyButton()->click();
     gridBefore = GridCells(*results->Grid());
     ASSERT_GE(gridBefore.rows, 2);
-    bool trackShown = false;
-    for (const auto& [at, text] : gridBefore.cells) trackShown |= text == trackName;
-    EXPECT_TRUE(trackShown);
+    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+      bool shown = false;
+      for (const auto& [at, text] : gridBefore.cells) shown |= text == name;
+      EXPECT_TRUE(shown) << name;
+    }
     const fs::path workbook = m_clipDir / "结果.xls";
     prompt.paths.push_back(workbook.string());
     results->ExportButton()->click();
@@ -557,26 +633,11 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     ASSERT_NE(track, nullptr);
     EXPECT_GE(track->TrackRecordID, 0);
 
-    // Its stored metrics are what its stored samples give.
-    const CTrackAnalyzer* stored = g_pTrackManager->FindAnalyzer(track->GetTrackName());
-    ASSERT_NE(stored, nullptr);
-    ASSERT_TRUE(g_pTrackManager->LoadTrackPoints(*track));
-    const CTrackPointBuffer& samples = *g_pTrackPointBuffer;
-    ASSERT_GT(samples.GetCount(), 10);
-    CTrackAnalyzer recomputed(g_pPlatformSetting.get(), samples);
-    recomputed.Recompute(*track);
-    ExpectSameMetrics(stored->GetArenaMetrics(), recomputed.GetArenaMetrics());
-    ASSERT_EQ(stored->GetZoneCount(), recomputed.GetZoneCount());
-    EXPECT_EQ(stored->GetZoneCount(), 9);
-    for (int i = 0; i < stored->GetZoneCount(); ++i)
-      ExpectSameMetrics(stored->GetZoneMetrics(i), recomputed.GetZoneMetrics(i));
-
-    // The arena distance follows the drawn path within the detector's error.
-    const float mmPerPixel = AnalysisParameters::FromPlatform(g_pPlatformSetting.get()).mmPerPixel;
-    const double known = KnownDistance(samples, m_truths);
-    const double measured = stored->GetArenaMetrics().Distance / mmPerPixel;
-    ASSERT_GT(known, 100.0);
-    EXPECT_NEAR(measured, known, 0.05 * known);
+    EXPECT_EQ(g_pTrackManager->GetTrackCount(), 3);
+    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+      SCOPED_TRACE(name);
+      ASSERT_NO_FATAL_FAILURE(ExpectStoredMetricsFromSamples(*g_pTrackManager->FindTrack(name)));
+    }
 
     // The results page shows the same grid once the same metrics are chosen.
     program.ShowTab(3);
