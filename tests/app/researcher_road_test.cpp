@@ -60,6 +60,7 @@
 #include "platform/data_root.h"
 #include "platform/scripted_prompt.h"
 #include "results/data_management.h"
+#include "results/data_management_rules.h"
 #include "storage/experiment.h"
 #include "storage/experiment_file.h"
 #include "storage/tiepai_table.h"
@@ -72,6 +73,7 @@
 #include "workbench/expr_platform.h"
 #include "workbench/new_platform_dlg.h"
 #include "workbench/settings_tree.h"
+#include "workbench/time_segment_input_dlg.h"
 #include "workbench/video_source_dlg.h"
 #include "workbench/zone_info_input_dlg.h"
 
@@ -474,6 +476,17 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     workbench->OnCommand(CExprPlatform::IDC_GRID_3);
     EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9) << prompt.LastText();
 
+    // An interest zone drawn inside the middle of the arena.
+    prompt.colours.push_back(RGB(0, 0, 255));
+    AnswerNextDialog<CZoneInfoInputDlg>([](CZoneInfoInputDlg& dlg) {
+      dlg.NameEdit()->setText(QString::fromUtf8("平台区"));
+      dlg.RoleButton(ZONE_ROLE_INTEREST)->setChecked(true);
+      dlg.OnOK();
+    });
+    workbench->OnCommand(CExprPlatform::IDC_DRAW_RECT);
+    ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), QRect(QPoint(260, 180), QPoint(380, 300))));
+    EXPECT_EQ(g_pPlatformSetting->GetInterestZoneCount(), 1) << prompt.LastText();
+
     // A trigger that stops the test once the animal is in the bottom middle cell.
     AnswerNextDialog<CEventAndOptionInputDlg>([](CEventAndOptionInputDlg& dlg) {
       dlg.EventNameEdit()->setText(QString::fromUtf8("到达"));
@@ -652,6 +665,28 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     EXPECT_EQ(gridAfter.rows, gridBefore.rows);
     EXPECT_EQ(gridAfter.columns, gridBefore.columns);
     EXPECT_EQ(gridAfter.cells, gridBefore.cells);
+
+    // A time segment (never stored) added on the workbench shows as its own
+    // group on the results page.
+    program.ShowTab(1);
+    AnswerNextDialog<CTimeSegmentInputDlg>([](CTimeSegmentInputDlg& dlg) {
+      dlg.NameEdit()->setText(QString::fromUtf8("前半程"));
+      dlg.StartEdit()->setText(QStringLiteral("0"));
+      dlg.EndEdit()->setText(QStringLiteral("1"));
+      dlg.OnOK();
+    });
+    workbench->OnCommand(CExprPlatform::ID_ADD_TIME_SEGMENT);
+    ASSERT_EQ(g_pPlatformSetting->GetTimeSegmentCount(), 1) << prompt.LastText();
+    program.ShowTab(3);
+    metrics = results->MetricTree()->topLevelItem(0);
+    ASSERT_NE(metrics, nullptr);
+    metrics->child(0)->setCheckState(0, Qt::Checked);
+    results->ApplyButton()->click();
+    EXPECT_TRUE(results->Rules().ShowsSegments());
+    bool segmentShown = false;
+    for (const auto& [at, text] : GridCells(*results->Grid()).cells)
+      segmentShown |= text.find("前半程") != std::string::npos;
+    EXPECT_TRUE(segmentShown);
 
     prompt.Clear();
     EXPECT_TRUE(frame.close());
