@@ -52,6 +52,7 @@
 #include "model/event_option.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
+#include "model/ruler.h"
 #include "model/shape.h"
 #include "model/track_point.h"
 #include "model/track_point_buffer.h"
@@ -89,6 +90,8 @@ constexpr const char* kPlatformName = "水迷宫一号";
 constexpr int kFps = 25;
 constexpr int kTestSeconds = 2;
 constexpr const char* kTriggerZone = "Zone8";
+constexpr int kRulerPixels = 245;  // from x 5 to x 250
+constexpr int kRulerMm = 1000;
 
 // Answers the next modal dialog of type Dlg with fill once it is up; a
 // dialog that never comes fails the test instead of hanging it.
@@ -500,6 +503,14 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     workbench->OnCommand(CExprPlatform::ID_ADD_TRIGGER);
     ASSERT_NE(g_pPlatformSetting->GetTrigger(), nullptr) << prompt.LastText();
 
+    // The ruler dragged out to 245 pixels and given its length in millimetres.
+    workbench->OnCommand(CExprPlatform::IDC_RULER_TOOL);
+    ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), QRect(QPoint(50, 10), QPoint(250, 10))));
+    workbench->OnMessage(WM_ZONE_INFO_CHANGED, 1, kRulerMm);
+    ASSERT_TRUE(g_pPlatformSetting->GetRuler());
+    EXPECT_EQ(g_pPlatformSetting->GetRuler()->GetLength(), kRulerPixels) << prompt.LastText();
+    EXPECT_FLOAT_EQ(g_pPlatformSetting->GetMmPerPixel(), kRulerMm / float(kRulerPixels));
+
     // Detection as its pages set it: grey level, a dark animal on a light
     // arena; the test lasts two seconds.
     workbench->OnMessage(WM_DETECT_METHOD_CHANGED, 0, 0);
@@ -631,6 +642,9 @@ TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUncha
     ASSERT_TRUE(g_pPlatformSetting->GetOutline());
     EXPECT_EQ(g_pPlatformSetting->GetOutline()->GetName(), "外框");
     EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9);
+    EXPECT_EQ(g_pPlatformSetting->GetInterestZoneCount(), 1);
+    ASSERT_NE(g_pPlatformSetting->GetTrigger(), nullptr);
+    EXPECT_FLOAT_EQ(g_pPlatformSetting->GetMmPerPixel(), kRulerMm / float(kRulerPixels));
     CExprPlatform* workbench = program.Workbench();
     ASSERT_NE(workbench, nullptr);
     ASSERT_NE(workbench->Tree()->Root(), nullptr);
