@@ -1,8 +1,11 @@
 // The researcher's road through the running program, nothing stubbed: the real
-// main window with its real pages over a data root of its own and a scripted
-// prompt. Log in, a new experiment, its design through the design page, a
-// platform through the workbench, Save, close, a fresh start and Open showing
-// the same experiment.
+// main window with its real pages over a data root of its own, a scripted
+// prompt, and generated recordings of a known path. Log in; a new experiment
+// designed on its page; a platform on a recording with a drawn outline cut
+// into 3 x 3 cells, an interest zone, a trigger, the ruler and detection;
+// one test by hand and a batch of the rest; the results and their export;
+// Save, close, a fresh start and Open showing the same design, tracks and
+// results. Dialogs are answered while they are up, as a user would.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -93,8 +96,9 @@ constexpr const char* kTriggerZone = "Zone8";
 constexpr int kRulerPixels = 245;  // from x 5 to x 250
 constexpr int kRulerMm = 1000;
 
-// Answers the next modal dialog of type Dlg with fill once it is up; a
-// dialog that never comes fails the test instead of hanging it.
+// Answers the next modal dialog of type Dlg with fill once it is up. A dialog
+// that never comes, or that fill leaves open, fails the test instead of
+// hanging it.
 template <class Dlg>
 void AnswerNextDialog(std::function<void(Dlg&)> fill) {
   auto* timer = new QTimer;
@@ -104,6 +108,10 @@ void AnswerNextDialog(std::function<void(Dlg&)> fill) {
     if (auto* dlg = dynamic_cast<Dlg*>(QApplication::activeModalWidget())) {
       timer->deleteLater();
       fill(*dlg);
+      if (dlg->isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        dlg->reject();
+      }
       return;
     }
     if (started->elapsed() > 5000) {
@@ -405,7 +413,7 @@ class ResearcherRoadTest : public ::testing::Test {
   std::string m_savedHome;
 };
 
-TEST_F(ResearcherRoadTest, ADesignedExperimentOnANewPlatformIsSavedAndOpensUnchanged) {
+TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
   const fs::path userFolder = m_root / "Database" / kUser;
   const fs::path saved = userFolder / "水迷宫学习.kestrova";
   test::TextGrid gridBefore;
