@@ -759,7 +759,11 @@ void CTrackAnalyzeForm::BehaviourListChanged() {
   }
   // The row just inserted comes into view; it need not be the last one.
   const int added = m_pRun->GetBehaviourList().GetLastAdded();
-  if (added >= 0 && added < m_pList->rowCount()) m_pList->scrollToItem(m_pList->item(added, 0));
+  if (added >= 0 && added < m_pList->rowCount()) {
+    // The scroll range follows the new row count only once the view is laid out.
+    m_pList->doItemsLayout();
+    m_pList->scrollToItem(m_pList->item(added, 0));
+  }
 }
 
 void CTrackAnalyzeForm::SetTrackLook(const std::string& track, int look) {

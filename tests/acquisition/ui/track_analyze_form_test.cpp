@@ -271,6 +271,11 @@ TEST_F(TrackAnalyzeFormTest, InsertedBehaviourRowIsScrolledIntoView) {
   ASSERT_EQ(list->item(0, 2)->text().toStdString(), "Zone2");
   const QRect first = list->visualItemRect(list->item(0, 0));
   EXPECT_TRUE(list->viewport()->rect().intersects(first)) << "row 0 at y " << first.top();
+  // A row added at the end is shown too, though the list just grew.
+  g_pEventLog->Add(CEventLog::kPointEvent, "Zone3", 60.0f, 0.0f);
+  form->Run().FillBehaviourList();
+  const QRect last = list->visualItemRect(list->item(41, 0));
+  EXPECT_TRUE(list->viewport()->rect().contains(last)) << "row 41 at y " << last.top();
   // The columns fit beside the vertical scroll bar.
   EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
