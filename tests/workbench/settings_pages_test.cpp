@@ -183,6 +183,10 @@ TEST_F(SettingsPagesTest, TheVideoSourceListsTheCamerasAndAsksForAFile) {
   CVideoSourceDlg none(prompt, &workbench, 0, {});
   EXPECT_EQ(none.Combo()->count(), 2);
   EXPECT_EQ(none.Combo()->currentText(), "打开摄像机");
+  // A file dialog cancelled over a camera source shows the camera again.
+  none.Combo()->setCurrentIndex(1);
+  none.OnSelChange(1);
+  EXPECT_EQ(none.Combo()->currentText(), "打开摄像机");
 }
 
 TEST_F(SettingsPagesTest, KeyRowsWriteTheTableCutToItsFields) {
