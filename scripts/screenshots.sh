@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the workbench (a platform on a video with a
-# subdivided arena and some of its settings pages), acquisition and results
-# pages, the
-# calculator and the stopwatch, the About
-# dialog and the close question. One PNG per screen
-# goes into the folder given as the argument.
+# main window before and after New, the design page with a group, the
+# workbench (a platform on a video with a subdivided arena and some of its
+# settings pages), the acquisition page before, during and after a test, the
+# results page, the calculator and the stopwatch, the About dialog and the
+# close question. One PNG per screen goes into the folder given as the argument.
+# KESTROVA_SHOT_JOBS limits the build's parallel jobs.
 #
 #   scripts/screenshots.sh /tmp/shots
 set -euo pipefail
@@ -33,7 +33,7 @@ fi
 build=build/screenshots
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=OFF >/dev/null
-cmake --build "$build" --target kestrova -j "$(kestrova_jobs)"
+cmake --build "$build" --target kestrova -j "${KESTROVA_SHOT_JOBS:-$(kestrova_jobs)}"
 
 home="$(mktemp -d)"
 display=":$((90 + RANDOM % 100))"
@@ -124,6 +124,20 @@ shot 06-main-after-new
 # The other pages through their tabs on the strip (120 pixels each, just
 # below the tool bar).
 strip_y="$(strip_row "$out/06-main-after-new.png")"
+# The design page of the new experiment: its name, and one group of two
+# animals typed into the grid's first row (a typed letter opens a cell's
+# editor, Return closes it), so the acquisition tree has animals to hold tracks.
+click_design() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.4; }
+click_design 380 $((strip_y + 74))
+type_text "watermaze-demo"
+click_design 830 $((strip_y + 106))
+type_text "control"
+xdotool key Return
+click_design 1120 $((strip_y + 106))
+type_text "2"
+xdotool key Return
+sleep 0.3
+shot 06b-design-group
 xdotool mousemove --window "$main" 180 "$strip_y" click 1
 shot 07-workbench
 
@@ -132,7 +146,13 @@ shot 07-workbench
 # at fixed places below its amber title bar on this 1280 x 800 screen; the
 # dialogs are top-level windows, so their fields are clicked in them.
 clip="$home/arena.avi"
-ffmpeg -loglevel error -f lavfi -i testsrc=size=640x480:rate=25 -t 6 -c:v mpeg4 -vtag XVID "$clip"
+# An animal circling in the arena, bright on a dark floor, as the new
+# platform's grey-level detection (grey 130 to 255) finds it. It is overlaid
+# rather than drawn: drawbox works out its place only once.
+ffmpeg -loglevel error -f lavfi -i color=c=0x383838:s=640x480:r=25 \
+  -f lavfi -i color=c=white:s=30x16:r=25 \
+  -filter_complex "[0][1]overlay=x='300+200*sin(t)':y='220+150*cos(t)'" \
+  -t 20 -c:v mpeg4 -vtag XVID "$clip"
 # The first row at or below $2 whose pixel in column 5 has the amber of the titles.
 amber_row() {
   convert "$1" -crop "1x$((800 - $2))+5+$2" +repage -depth 8 txt:- |
@@ -192,6 +212,27 @@ shot 10-workbench-root
 
 xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 11-acquisition
+# A test on the acquisition page: a track added to the first animal through
+# the tree's context menu, selected, played and analysed, shot while it runs,
+# then ended with 结束播放. Rows of the tree: root, group, animal, ...
+acq_top="$page_top" # every page starts below the tab strip
+row_y() { echo $((acq_top + 36 + 15 * $1)); }
+xdotool mousemove --window "$main" 120 "$(row_y 2)" click 3
+sleep 0.5
+xdotool key Down Return
+added="$(window 添加新轨迹)"
+keys "$added" Return
+sleep 0.5
+click_in "$main" 140 "$(row_y 3)"
+acq_buttons_y=$((acq_top + 42))
+click_in "$main" 405 "$acq_buttons_y" # 开始播放
+sleep 0.5
+click_in "$main" 472 "$acq_buttons_y" # 开始分析
+sleep 4
+shot 11b-acquisition-testing
+click_in "$main" 435 "$acq_buttons_y" # 结束播放
+sleep 1
+shot 11c-acquisition-after
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 12-results
 xdotool mousemove --window "$main" 60 "$strip_y" click 1

@@ -172,8 +172,11 @@ bool CExperimentCommands::OnSaveExperiment() {
     g_pExperimentFile->DeleteTempFile();
     return true;
   }
-  std::string path = m_prompt.GetSaveFileName(
-      g_strUserFolder, CExperimentFile::SavedFileName(name, g_pExperiment->GetTime()), kFileFilter);
+  // The dialog adds the extension before it asks about overwriting, so an
+  // existing file is never replaced without the question.
+  std::string path = m_prompt.GetSaveFileNameEx(
+      kSaveDialogTitle, g_strUserFolder,
+      CExperimentFile::SavedFileName(name, g_pExperiment->GetTime()), kFileFilter, "kestrova");
   if (path.empty()) return true;
   if (std::filesystem::path(path).extension() != CExperimentFile::kExtension)
     path += CExperimentFile::kExtension;

@@ -19,6 +19,7 @@ class IPrompt;
 class CExperimentCommands {
  public:
   static constexpr const char* kFileFilter = "Kestrova File(*.kestrova)";
+  static constexpr const char* kSaveDialogTitle = "请选择实验结果保存路径";
   static constexpr const char* kCloseQuestion = "是否退出 \"Kestrova   Ordelune\" ";
 
   explicit CExperimentCommands(IPrompt& prompt) : m_prompt(prompt) {}

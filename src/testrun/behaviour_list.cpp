@@ -24,7 +24,8 @@ int CBehaviourList::Add(int type, const std::string& text, float time, float val
     }
   }
   m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
-  return static_cast<int>(at);
+  m_nLastAdded = static_cast<int>(at);
+  return m_nLastAdded;
 }
 
 }  // namespace kestrova

@@ -23,12 +23,18 @@ class CBehaviourList {
   static BehaviourRow MakeRow(int type, const std::string& text, float time, float value);
   // Index of the row inserted.
   int Add(int type, const std::string& text, float time, float value);
-  void Clear() { m_rows.clear(); }
+  void Clear() {
+    m_rows.clear();
+    m_nLastAdded = -1;
+  }
+  // The row the last Add inserted, which the list scrolls into view; -1 after Clear.
+  int GetLastAdded() const { return m_nLastAdded; }
   const std::vector<BehaviourRow>& GetRows() const { return m_rows; }
   int GetCount() const { return static_cast<int>(m_rows.size()); }
 
  private:
   std::vector<BehaviourRow> m_rows;
+  int m_nLastAdded = -1;
 };
 
 }  // namespace kestrova

@@ -23,8 +23,8 @@
 #include "storage/experiment.h"
 #include "storage/folder_functions.h"
 #include "storage/platform_store.h"
-#include "tracks/track_manager.h"
 #include "testrun/recording_path.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 
@@ -196,6 +196,8 @@ void CTestRun::ResetControls(bool radios) {
 bool CTestRun::OnStartTest() {
   if (m_nState != kSourceOpen || m_pTrack == nullptr) return false;
   if (m_pTrack->HasData && m_nPlayOption != 1) return false;
+  // A replay has no frames: a test armed on it would never end.
+  if (m_nActiveTimer != kFileTimer && m_nActiveTimer != kCameraTimer) return false;
   return StartTest(false);
 }
 

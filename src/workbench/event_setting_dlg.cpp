@@ -1,7 +1,10 @@
 #include "workbench/event_setting_dlg.h"
 
+#include <QFontMetrics>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "controls/grid_cell_base.h"
 #include "controls/grid_ctrl.h"
 #include "model/event_key_table.h"
 #include "platform/prompt.h"
@@ -39,7 +42,7 @@ CEventSettingDlg::CEventSettingDlg(IPrompt& prompt, IMessageTarget* target, CEve
     m_pGrid->SetItemText(0, c, kHeaders[c]);
     m_pGrid->SetItemState(0, c, GVIS_READONLY);
     m_pGrid->SetItemBackColor(0, c, RGB(0xEE, 0xBA, 0x2D));
-    m_pGrid->SetColumnWidth(c, kWidths[c]);
+    m_pGrid->SetColumnWidth(c, ColumnWidth(c));
   }
   for (int key = 0; key < CEventKeyTable::kSlotCount; ++key) {
     m_pGrid->SetItemState(key + 1, 0, GVIS_READONLY);
@@ -54,6 +57,18 @@ CEventSettingDlg::CEventSettingDlg(IPrompt& prompt, IMessageTarget* target, CEve
     if (edit.row >= 1) OnCellEdited(edit.row - 1, edit.column, edit.text);
   });
   Form()->addWidget(m_pGrid, 1);
+}
+
+int CEventSettingDlg::ColumnWidth(int column) const {
+  // The given widths are for a narrower font: a CJK title needs its own width
+  // and the cell's margins, or "选用" and "键名" show cut.
+  const CGridCellBase* cell = m_pGrid->GetCell(0, column);
+  if (cell == nullptr) return kWidths[column];
+  const QFontMetrics metrics(m_pGrid->CellFont(*cell));
+  const int margin = cell->GetMargin();
+  const int needed =
+      metrics.horizontalAdvance(QString::fromUtf8(kHeaders[column])) + 2 * margin + 8;
+  return std::max(kWidths[column], needed);
 }
 
 void CEventSettingDlg::ShowRow(int key) {

@@ -29,6 +29,7 @@ class CEventSettingDlg : public CSettingsPage {
   void OnCellEdited(int key, int column, const std::string& text);
 
  private:
+  int ColumnWidth(int column) const;
   void ShowRow(int key);
   void WriteRow(int key);
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -530,11 +531,16 @@ bool CExprPlatform::OnRulerMoved() { return !m_pPages || m_pPages->Zones().OnRul
 bool CExprPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pTree && event->type() == QEvent::KeyPress) {
     // After the tree has moved its current item: only an item under the mouse
-    // cursor is acted on, the keys' own choice is not.
-    QTimer::singleShot(0, this, [this] {
+    // cursor is acted on, the keys' own choice is not. Without one the selected
+    // item stays current, so the delete commands never act on an item whose page
+    // and zone are not the ones shown.
+    const QPersistentModelIndex selected(m_pTree->currentIndex());
+    QTimer::singleShot(0, this, [this, selected] {
       const QPoint at = m_pTree->viewport()->mapFromGlobal(QCursor::pos());
       if (QTreeWidgetItem* item = CTreeSelectionRule::ItemToSelect(m_pTree->itemAt(at)))
         OnTreeItemClicked(item);
+      else if (selected.isValid() && m_pTree->currentIndex() != selected)
+        m_pTree->setCurrentIndex(selected);
     });
   }
   return QWidget::eventFilter(watched, event);

@@ -20,7 +20,8 @@ CVideoSourceDlg::CVideoSourceDlg(IPrompt& prompt, IMessageTarget* target, int vi
       m_pCombo->addItem(QStringLiteral("摄像机:") + QString::fromStdString(name));
   }
   m_pCombo->addItem(QStringLiteral("打开视频文件"));
-  m_pCombo->setCurrentIndex(videoSourceType == 0 ? 0 : m_pCombo->count() - 1);
+  m_nChosen = videoSourceType == 0 ? 0 : m_pCombo->count() - 1;
+  m_pCombo->setCurrentIndex(m_nChosen);
   Form()->addWidget(m_pCombo);
   Form()->addStretch(1);
   connect(m_pCombo, &QComboBox::activated, this, [this](int index) { OnSelChange(index); });
@@ -30,11 +31,17 @@ void CVideoSourceDlg::OnSelChange(int index) {
   if (index < 0) return;
   if (index == m_pCombo->count() - 1) {
     const std::string path = m_prompt.GetOpenFileName("", "avi file(*.avi)");
-    if (path.empty()) return;
+    if (path.empty()) {
+      // Nothing was chosen: the list goes back to the source that is open.
+      m_pCombo->setCurrentIndex(m_nChosen);
+      return;
+    }
+    m_nChosen = index;
     m_path = path;
     Send(WM_VIDEO_SOURCE_CHOSEN, 1, reinterpret_cast<LPARAM>(m_path.c_str()));
     return;
   }
+  m_nChosen = index;
   Send(WM_VIDEO_SOURCE_CHOSEN, 0, index);
 }
 

@@ -27,6 +27,7 @@ class CVideoSourceDlg : public CSettingsPage {
  private:
   IPrompt& m_prompt;
   QComboBox* m_pCombo;
+  int m_nChosen = 0;   // the item of the source last chosen
   std::string m_path;  // kept until the next choice: the message points at it
 };
 

@@ -14,6 +14,7 @@
 #include "workbench/detector_settings.h"
 #include "workbench/hidden_area_inf_dlg.h"
 #include "workbench/interest_point_dlg.h"
+#include "workbench/platform_life_cycle.h"
 #include "workbench/settings_page_host.h"
 #include "workbench/settings_tree.h"
 #include "workbench/zone_discription_dlg.h"
@@ -253,6 +254,8 @@ void CZoneCommands::OnSubdivide(int n) {
     }
   }
   SendListsChanged(0);
+  // The acquisition page draws the cells too.
+  CPlatformLifeCycle::NotifyZonesChanged();
   MarkZonesDirty();
 }
 
@@ -349,6 +352,9 @@ void CZoneCommands::DeleteZone(QTreeWidgetItem* item) {
     UpdateSubdivision(true);
   }
   SendListsChanged(0);
+  // Sent again after the outline's zones are gone: the view's own notice came
+  // while the platform still held them.
+  CPlatformLifeCycle::NotifyZonesChanged();
   m_host.SelectNode(zones);
   MarkZonesDirty();
 }
@@ -369,6 +375,7 @@ void CZoneCommands::DeleteListZone(QTreeWidgetItem* item, bool interest) {
     p.RemoveHiddenZoneObject(zone.Get());
   DropNode(item);
   SendListsChanged(1);
+  CPlatformLifeCycle::NotifyZonesChanged();
   if (interest)
     PushInterestZones();
   else

@@ -13,6 +13,7 @@
 
 #include "account_fixture.h"
 #include "accounts/account_manager.h"
+#include "accounts/account_pictures.h"
 #include "accounts/log_up_dlg.h"
 #include "accounts/program_database.h"
 #include "accounts/user_reg_dlg.h"
@@ -214,6 +215,22 @@ TEST_F(AccountDialogTest, BothDialogsDrawTheirTexts) {
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
     return l->text().startsWith(QString::fromUtf8("欢迎登录“Quellmark” ， 在你使用本系统之前"));
   }));
+}
+
+TEST_F(AccountDialogTest, TheUserPictureKeepsClearOfTheListItemsBottomEdge) {
+  // The list draws the picture from 5 pixels below the item's top; the item's
+  // last two rows are its edge lines (and the selection frame), which would
+  // cut a figure reaching down there.
+  const QImage picture = UserItemPicture().toImage();
+  ASSERT_EQ(picture.height(), 20);
+  const int firstCovered = CListBoxEx::kItemHeight - 2 - 5;
+  auto rowIsClear = [&](int y) {
+    for (int x = 0; x < picture.width(); ++x)
+      if (qAlpha(picture.pixel(x, y)) != 0) return false;
+    return true;
+  };
+  for (int y = firstCovered; y < picture.height(); ++y) EXPECT_TRUE(rowIsClear(y)) << "row " << y;
+  EXPECT_FALSE(rowIsClear(firstCovered - 3));  // the figure itself is there
 }
 
 }  // namespace

@@ -248,6 +248,9 @@ TEST_F(ExperimentCommandsTest, ALaterSaveWritesTheFileNamedByNameAndTime) {
   prompt.paths = {(folder / "first").string()};
   ASSERT_TRUE(Commands().OnSaveExperiment());
   EXPECT_TRUE(fs::exists(folder / "first.kestrova"));  // the extension is added
+  // The titled dialog that adds the extension itself, so its overwrite
+  // question is asked for the file really written.
+  EXPECT_EQ(prompt.dialogTitles, std::vector<std::string>{"请选择实验结果保存路径"});
 
   // Nothing changed: nothing is asked.
   prompt.Clear();

@@ -458,6 +458,12 @@ TEST_F(TestRunTest, ReplayDrawsTwentyFivePointsPerTick) {
   ASSERT_GT(n, 50);
   run->OnTimer(CTestRun::kReplayTimer);
   EXPECT_EQ(run->GetReplayIndex(), 25);
+  // 播放录像 chosen during the replay: 开始分析 has no frames to test on.
+  run->SetPlayOption(1);
+  EXPECT_FALSE(run->OnStartTest());
+  EXPECT_EQ(run->GetState(), CTestRun::kSourceOpen);
+  EXPECT_FALSE(running);
+  run->SetPlayOption(0);
   int ticks = 1;
   while (run->GetState() != CTestRun::kIdle && ticks < 10000) {
     run->OnTimer(CTestRun::kReplayTimer);

@@ -1,7 +1,10 @@
 // Each settings page: the values it shows and the messages its controls send.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +12,7 @@
 #include <QSlider>
 #include <functional>
 
+#include "controls/grid_cell_base.h"
 #include "controls/grid_ctrl.h"
 #include "model/event_key_table.h"
 #include "platform/scripted_prompt.h"
@@ -179,6 +183,10 @@ TEST_F(SettingsPagesTest, TheVideoSourceListsTheCamerasAndAsksForAFile) {
   CVideoSourceDlg none(prompt, &workbench, 0, {});
   EXPECT_EQ(none.Combo()->count(), 2);
   EXPECT_EQ(none.Combo()->currentText(), "打开摄像机");
+  // A file dialog cancelled over a camera source shows the camera again.
+  none.Combo()->setCurrentIndex(1);
+  none.OnSelChange(1);
+  EXPECT_EQ(none.Combo()->currentText(), "打开摄像机");
 }
 
 TEST_F(SettingsPagesTest, KeyRowsWriteTheTableCutToItsFields) {
@@ -213,6 +221,31 @@ TEST_F(SettingsPagesTest, KeyRowsWriteTheTableCutToItsFields) {
   keys.GetKey('A', enabled, name, description);
   EXPECT_EQ(description, "");
   EXPECT_EQ(grid->GetItemText(1, 3), "");
+}
+
+TEST_F(SettingsPagesTest, KeyColumnTitlesFitTheirColumnsInTheChineseFont) {
+  // As start-up does: a family that declares Simplified Chinese, at its default size.
+  const QFont saved = QApplication::font();
+  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+    QApplication::setFont(QFont(family));
+    if (family.contains("WenQuanYi")) break;
+  }
+  CEventKeyTable keys;
+  CEventSettingDlg page(prompt, &workbench, keys);
+  QApplication::setFont(saved);
+  CGridCtrl* grid = page.Grid();
+  const int given[4] = {40, 40, 80, 110};
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    const CGridCellBase* cell = grid->GetCell(0, c);
+    ASSERT_NE(cell, nullptr);
+    const QFontMetrics metrics(grid->CellFont(*cell));
+    const QString title = QString::fromStdString(grid->GetItemText(0, c));
+    // The text box of a cell is its width less one line and two margins.
+    EXPECT_LE(metrics.horizontalAdvance(title),
+              grid->GetColumnWidth(c) - 1 - 2 * cell->GetMargin());
+    EXPECT_GE(grid->GetColumnWidth(c), given[c]);
+  }
 }
 
 TEST_F(SettingsPagesTest, AZonePageNamesItsRole) {

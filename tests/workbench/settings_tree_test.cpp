@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
@@ -144,6 +146,37 @@ TEST_F(SettingsTreeTest, SelectingAnItemShowsItsPageAndAPagelessItemKeepsTheShow
     EXPECT_EQ(s.zoneItem, c.zone);
     EXPECT_EQ(s.zoneName, c.name);
   }
+}
+
+TEST_F(SettingsTreeTest, KeysMoveNothingUnlessTheCursorRestsOnAnItem) {
+  g_pPlatformSetting->SetOutline(Zone(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460), "外框", 0));
+  g_pPlatformSetting->AddGeneralZone(Zone(new CRectShape(RGB(1, 1, 1), 40, 40, 90, 90), "中心", 1));
+  page->BuildSettingsTree();
+  CSettingsTree* tree = page->Tree();
+  QTreeWidgetItem* centre = tree->Node(SettingsNode::Zones)->child(1);
+  emit tree->itemClicked(centre, 0);
+  QWidget* shown = page->ShownPage();
+  auto press = [tree](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(tree, &event);
+    QApplication::processEvents();
+  };
+
+  // Off the tree: the clicked zone stays the one the commands act on.
+  QCursor::setPos(page->mapToGlobal(QPoint(page->width() - 3, page->height() - 3)));
+  press(Qt::Key_Down);
+  EXPECT_EQ(tree->currentItem(), centre);
+  EXPECT_EQ(page->ShownPage(), shown);
+  EXPECT_TRUE(page->View()->Controller().SelectedImageZone());
+
+  // Resting on 状态阈值: that item is selected and its page shown.
+  QTreeWidgetItem* thresh = tree->Node(SettingsNode::StateThresh);
+  tree->scrollToItem(thresh);
+  QCursor::setPos(tree->viewport()->mapToGlobal(tree->visualItemRect(thresh).center()));
+  press(Qt::Key_Up);
+  EXPECT_EQ(tree->currentItem(), thresh);
+  EXPECT_EQ(dynamic_cast<CSettingsPage*>(page->ShownPage())->TemplateId(), 277);
+  EXPECT_FALSE(page->Button(CExprPlatform::IDC_DELETE_ZONE)->isEnabled());
 }
 
 TEST_F(SettingsTreeTest, TheBackgroundPageFollowsAMethodChangeAndTheKeyPageTheLock) {

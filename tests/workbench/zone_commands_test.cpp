@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <functional>
 
 #include "model/ellipse_shape.h"
 #include "model/polygon_shape.h"
@@ -248,6 +249,43 @@ TEST_F(ZoneCommandsTest, AnEmptyRectangleOutlineLoadsWithEverySubdivision) {
   g_pPlatformSetting->SetOutline(CShapeRef(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460)));
   zones.LoadZones();
   EXPECT_TRUE(pageHost.cross && pageHost.others);
+}
+
+TEST_F(ZoneCommandsTest, TheAcquisitionPageHearsOfEverySubdivisionAndDelete) {
+  // Each step must end with the acquisition page told, after the platform changed.
+  auto acquisitionToldLast = [this] {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+      if (it->page == "acquisition") return it->id == WM_SHAPE_EDITED && it->wParam == 0;
+    return false;
+  };
+  RectOutline();
+  Named(new CEllipseShape(RGB(0, 255, 0), 100, 100, 160, 160), "兴趣", ZONE_ROLE_INTEREST);
+  pageHost.cellNames.push_back({"a", "b", "c", "d"});
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"subdivide", [this] { zones.OnSubdivide(2); }},
+      {"interest zone",
+       [this] {
+         Select(SettingsNode::InterestZones, "兴趣");
+         zones.OnDeleteZone();
+       }},
+      {"outline",
+       [this] {
+         Select(SettingsNode::Zones, "外框");
+         zones.OnDeleteZone();
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    sent.clear();
+    step.run();
+    EXPECT_TRUE(acquisitionToldLast());
+    EXPECT_EQ(CountSent(WM_DESIGN_LISTS_CHANGED, -1), 1);
+  }
+  EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 0);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@
 #include "platform/prompt.h"
 #include "storage/experiment.h"
 #include "storage/platform_store.h"
-#include "tracks/track_manager.h"
 #include "testrun/batch_runner.h"
 #include "testrun/track_name_check.h"
+#include "tracks/track_manager.h"
 #include "view/my_video_display_window.h"
 
 namespace kestrova {
@@ -159,7 +159,16 @@ CTrackAnalyzeForm::CTrackAnalyzeForm(QWidget* parent) : QWidget(parent) {
   m_pListTitle = new QLabel(Text("行为记录"), this);
   QFont title = QApplication::font();
   title.setPixelSize(g_fontTitle && g_fontTitle->pixelSize() > 0 ? g_fontTitle->pixelSize() : 24);
-  for (QLabel* t : {m_pTreeTitle, m_pVideoTitle, m_pListTitle}) t->setFont(title);
+  // The section titles stand on the amber of the other pages' titles.
+  const QColor amber = g_hbrAmber ? g_hbrAmber->color() : QColor(238, 186, 45);
+  for (QLabel* t : {m_pTreeTitle, m_pVideoTitle, m_pListTitle}) {
+    t->setFont(title);
+    t->setAlignment(Qt::AlignCenter);
+    t->setAutoFillBackground(true);
+    QPalette pal = t->palette();
+    pal.setColor(QPalette::Window, amber);
+    t->setPalette(pal);
+  }
 
   m_pTree = new CTreeCtrlX(this);
   m_pTree->setObjectName("trackTree");
@@ -184,6 +193,7 @@ CTrackAnalyzeForm::CTrackAnalyzeForm(QWidget* parent) : QWidget(parent) {
   m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_pList->verticalHeader()->hide();
+  m_pList->verticalHeader()->setDefaultSectionSize(m_pList->fontMetrics().height() + 8);
 
   for (const ButtonSpec& b : kButtons) {
     auto* button = new CHoverButton(this);
@@ -322,7 +332,7 @@ void CTrackAnalyzeForm::Layout() {
   m_pTree->setGeometry(8, titleH, left - 8, h - titleH - 8);
 
   const int middle = left + 8;
-  m_pVideoTitle->setGeometry(middle, 0, 200, titleH);
+  m_pVideoTitle->setGeometry(middle, 0, w - middle - 8, titleH);
   int x = middle;
   for (const ButtonSpec& b : kButtons) {
     const int bw = b.id == kStartTest ? kWideButtonWidth : kButtonWidth;
@@ -354,10 +364,13 @@ void CTrackAnalyzeForm::Layout() {
   y += rowH;
   m_pPlayVideo->setGeometry(panelRight + 8, y, kLabelPanelWidth - 16, rowH);
 
-  m_pListTitle->setGeometry(middle, listTop, 200, titleH);
   const int listW = w - middle - 8;
+  m_pListTitle->setGeometry(middle, listTop, listW, titleH);
   m_pList->setGeometry(middle, listTop + titleH, listW, h - listTop - titleH - 8);
-  const int unit = std::max((listW - 4) / 5, 40);
+  // The columns share what the vertical scroll bar leaves, so a long list
+  // needs no horizontal one.
+  const int scrollBar = m_pList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int unit = std::max((listW - 4 - scrollBar) / 5, 40);
   m_pList->setColumnWidth(0, unit);
   m_pList->setColumnWidth(1, unit);
   m_pList->setColumnWidth(2, unit * 2);
@@ -744,7 +757,13 @@ void CTrackAnalyzeForm::BehaviourListChanged() {
       m_pList->setItem(r, c++, item);
     }
   }
-  if (!rows.empty()) m_pList->scrollToBottom();
+  // The row just inserted comes into view; it need not be the last one.
+  const int added = m_pRun->GetBehaviourList().GetLastAdded();
+  if (added >= 0 && added < m_pList->rowCount()) {
+    // The scroll range follows the new row count only once the view is laid out.
+    m_pList->doItemsLayout();
+    m_pList->scrollToItem(m_pList->item(added, 0));
+  }
 }
 
 void CTrackAnalyzeForm::SetTrackLook(const std::string& track, int look) {

@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <chrono>
@@ -257,6 +258,26 @@ TEST_F(TrackAnalyzeFormTest, WholeTestThroughThePage) {
   EXPECT_EQ(form->BehaviourList()->rowCount(), list->rowCount());
   EXPECT_TRUE(form->Run().ArePlayRadiosEnabled());
   EXPECT_EQ(g_pEventLog->GetCount(), 0);
+}
+
+// A row that goes in near the top of a long list is the one scrolled into
+// view, not the list's end; a long list scrolls only up and down.
+TEST_F(TrackAnalyzeFormTest, InsertedBehaviourRowIsScrolledIntoView) {
+  for (int i = 0; i < 40; ++i) g_pEventLog->Add(CEventLog::kPointEvent, "Zone1", 10.0f + i, 0.0f);
+  g_pEventLog->Add(CEventLog::kPointEvent, "Zone2", 0.5f, 0.0f);
+  form->Run().FillBehaviourList();
+  QTableWidget* list = form->BehaviourList();
+  ASSERT_EQ(list->rowCount(), 41);
+  ASSERT_EQ(list->item(0, 2)->text().toStdString(), "Zone2");
+  const QRect first = list->visualItemRect(list->item(0, 0));
+  EXPECT_TRUE(list->viewport()->rect().intersects(first)) << "row 0 at y " << first.top();
+  // A row added at the end is shown too, though the list just grew.
+  g_pEventLog->Add(CEventLog::kPointEvent, "Zone3", 60.0f, 0.0f);
+  form->Run().FillBehaviourList();
+  const QRect last = list->visualItemRect(list->item(41, 0));
+  EXPECT_TRUE(list->viewport()->rect().contains(last)) << "row 41 at y " << last.top();
+  // The columns fit beside the vertical scroll bar.
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
 
 // Deleting a tested track; a delete that fails changes nothing.
