@@ -60,7 +60,7 @@ bool CExperimentCommands::OnNewExperiment() {
 }
 
 bool CExperimentCommands::OnOpenExperiment() {
-  const std::string path = m_prompt.GetOpenFileName(g_strUserFolder, kFileFilter);
+  const std::string path = m_prompt.GetOpenFileNameEx("打开实验", g_strUserFolder, kFileFilter);
   if (path.empty()) return false;
 
   g_pExperimentFile =

@@ -70,6 +70,11 @@ std::string CQtPrompt::GetOpenFileName(const std::string& folder, const std::str
   return S(QFileDialog::getOpenFileName(parent_, QString(), Q(folder), Filter(filter)));
 }
 
+std::string CQtPrompt::GetOpenFileNameEx(const std::string& title, const std::string& folder,
+                                         const std::string& filter) {
+  return S(QFileDialog::getOpenFileName(parent_, Q(title), Q(folder), Filter(filter)));
+}
+
 std::string CQtPrompt::GetSaveFileName(const std::string& folder, const std::string& fileName,
                                        const std::string& filter) {
   QString start = Q(folder);

@@ -13,6 +13,8 @@ class CQtPrompt : public IPrompt {
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
   std::string GetOpenFileName(const std::string& folder, const std::string& filter) override;
+  std::string GetOpenFileNameEx(const std::string& title, const std::string& folder,
+                                const std::string& filter) override;
   std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
                               const std::string& filter) override;
   std::string GetSaveFileNameEx(const std::string& title, const std::string& folder,

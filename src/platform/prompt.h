@@ -37,6 +37,12 @@ class IPrompt {
   virtual std::string GetOpenFileName(const std::string& folder, const std::string& filter) = 0;
   virtual std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
                                       const std::string& filter) = 0;
+  // The open dialog with its own title.
+  virtual std::string GetOpenFileNameEx(const std::string& title, const std::string& folder,
+                                        const std::string& filter) {
+    (void)title;
+    return GetOpenFileName(folder, filter);
+  }
   // The save dialog with its own title. defaultExtension ("xls") is added by the
   // dialog to a name typed without one, so the overwrite question is asked for
   // the file that will really be written.

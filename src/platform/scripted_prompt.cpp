@@ -28,6 +28,12 @@ std::string CScriptedPrompt::GetSaveFileName(const std::string& folder, const st
   return GetOpenFileName(folder, filter);
 }
 
+std::string CScriptedPrompt::GetOpenFileNameEx(const std::string& title, const std::string& folder,
+                                               const std::string& filter) {
+  dialogTitles.push_back(title);
+  return GetOpenFileName(folder, filter);
+}
+
 std::string CScriptedPrompt::GetSaveFileNameEx(const std::string& title, const std::string& folder,
                                                const std::string&, const std::string& filter,
                                                const std::string& defaultExtension) {

@@ -21,6 +21,9 @@ class CScriptedPrompt : public IPrompt {
   std::string GetOpenFileName(const std::string& folder, const std::string& filter) override;
   std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
                               const std::string& filter) override;
+  // Records the title.
+  std::string GetOpenFileNameEx(const std::string& title, const std::string& folder,
+                                const std::string& filter) override;
   // Records the title; adds the default extension to a queued path without one,
   // as the dialog does.
   std::string GetSaveFileNameEx(const std::string& title, const std::string& folder,
@@ -36,7 +39,7 @@ class CScriptedPrompt : public IPrompt {
   std::deque<COLORREF> colours;
 
   std::vector<Shown> shown;
-  std::vector<std::string> dialogTitles;  // of the titled save dialogs asked
+  std::vector<std::string> dialogTitles;  // of the titled file dialogs asked
   const std::string& LastText() const;
   void Clear() { shown.clear(); }
 };

@@ -276,6 +276,7 @@ TEST_F(ExperimentCommandsTest, AFailedOpenKeepsNewAndOpenAndASuccessTellsTheFour
   }
   prompt.paths = {(folder / "lost.kestrova").string()};
   frame->OnOpenExperiment();
+  EXPECT_EQ(prompt.dialogTitles, std::vector<std::string>{"打开实验"});
   EXPECT_EQ(prompt.LastText(), "打开实验失败,实验数据可能已经丢失");
   EXPECT_EQ(prompt.shown.back().caption, "打开实验");
   EXPECT_FALSE(PagesEnabled());
