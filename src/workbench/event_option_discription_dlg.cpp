@@ -10,8 +10,8 @@ CEventOptionDiscriptionDlg::CEventOptionDiscriptionDlg(IMessageTarget* target,
                                                        const std::string& relatedZone, int stayTime,
                                                        QWidget* parent)
     : CSettingsPage(IDD, target, parent), m_nStay(stayTime) {
-  AddText(QString::fromStdString(eventName), 1142);
-  AddText(QString::fromStdString(relatedZone), 1021);
+  AddCaptionedText(QStringLiteral("事件名称:"), QString::fromStdString(eventName), 1142);
+  AddCaptionedText(QStringLiteral("关联区域:"), QString::fromStdString(relatedZone), 1021);
   QLineEdit* edit = AddDigitsEdit(QStringLiteral("停留时间(s):"), 1141, stayTime);
   AddText(QStringLiteral("动作: 停止分析记录"));
   Form()->addStretch(1);

@@ -24,6 +24,7 @@
 #include "workbench/detector_settings.h"
 #include "workbench/new_platform_dlg.h"
 #include "workbench/open_platform_dlg.h"
+#include "workbench/platform_discription_dlg.h"
 #include "workbench/settings_pages.h"
 #include "workbench/tree_selection_rule.h"
 #include "workbench/workbench_icons.h"
@@ -62,22 +63,6 @@ constexpr CommandInfo kCommandTexts[] = {
 
 // COLORREF keeps red in its low byte.
 QColor FromColorRef(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-class CDescriptionPage : public QLabel {
- public:
-  explicit CDescriptionPage(QWidget* parent)
-      : QLabel(QStringLiteral("请新建或加载一个实验平台。\n\n平台保存了视频源、区域、"
-                              "标尺、识别参数和测试参数, 每次实验都在一个平台上进行。"),
-               parent) {
-    setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setMargin(8);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-  }
-};
 
 }  // namespace
 
@@ -158,7 +143,7 @@ void CExprPlatform::CreateControls() {
   m_pView->setFixedSize(kViewWidth, kViewHeight);
   m_pView->SetWindowSize(kViewWidth, kViewHeight);
 
-  m_pDescription = new CDescriptionPage(this);
+  m_pDescription = new CPlatformDiscriptionDlg(this);
   m_pShownPage = m_pDescription;
 }
 

@@ -32,6 +32,20 @@ QLabel* CSettingsPage::AddText(const QString& text, int id) {
   return label;
 }
 
+QLabel* CSettingsPage::AddCaptionedText(const QString& caption, const QString& text, int id) {
+  auto* row = new QHBoxLayout;
+  auto* shown = new QLabel(caption, this);
+  shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* value = new QLabel(text, this);
+  value->setWordWrap(true);
+  value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  value->setObjectName(ControlName(id));
+  row->addWidget(shown);
+  row->addWidget(value, 1);
+  m_pForm->addLayout(row);
+  return value;
+}
+
 QLineEdit* CSettingsPage::AddDigitsEdit(const QString& label, int id, long long value) {
   auto* row = new QHBoxLayout;
   auto* text = new QLabel(label, this);

@@ -34,6 +34,9 @@ class CSettingsPage : public CMyModelDialog {
   QVBoxLayout* Form() const { return m_pForm; }
   // A wrapped static text; id 0 for a text no handler reads.
   QLabel* AddText(const QString& text, int id = 0);
+  // A value static with its caption to the left, so a bare name or number
+  // says what it is; the value label carries the id.
+  QLabel* AddCaptionedText(const QString& caption, const QString& text, int id);
   // A labelled edit that takes digits only, showing value.
   QLineEdit* AddDigitsEdit(const QString& label, int id, long long value);
   // The number in a digits edit; an emptied or unreadable text gives the value

@@ -6,9 +6,9 @@ namespace kestrova {
 
 CTimeSegmentDlg::CTimeSegmentDlg(const std::string& name, int start, int end, QWidget* parent)
     : CSettingsPage(IDD, nullptr, parent) {
-  AddText(QString::fromStdString(name), 1103);
-  AddText(QString::number(start), 1104);
-  AddText(QString::number(end), 1105);
+  AddCaptionedText(QStringLiteral("时间分段:"), QString::fromStdString(name), 1103);
+  AddCaptionedText(QStringLiteral("开始时间(s):"), QString::number(start), 1104);
+  AddCaptionedText(QStringLiteral("结束时间(s):"), QString::number(end), 1105);
   Form()->addStretch(1);
 }
 

@@ -16,6 +16,7 @@
 #include "support/synthetic_video.h"
 #include "view/my_video_display_window.h"
 #include "workbench/expr_platform.h"
+#include "workbench/settings_page.h"
 #include "workbench/workbench_fixture.h"
 
 namespace kestrova::test {
@@ -104,6 +105,15 @@ TEST_F(ExprPlatformTest, BuildsTheTreeAndPlaysThePlatformsFile) {
   page->SetRootName("水迷宫二号");
   EXPECT_EQ(tree->Root()->text(0).toStdString(), "水迷宫二号");
   EXPECT_EQ(rootPage->text().toStdString(), "水迷宫二号");
+}
+
+TEST_F(ExprPlatformTest, WithoutAPlatformThePageAreaShowsThePlatformDescription) {
+  auto* description = dynamic_cast<CSettingsPage*>(page->DescriptionPage());
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->TemplateId(), 157);
+  EXPECT_EQ(page->ShownPage(), description);
+  EXPECT_TRUE(description->isVisible());
+  EXPECT_TRUE(page->rect().contains(description->geometry()));
 }
 
 TEST_F(ExprPlatformTest, ButtonsCarryTheirTooltipsAndStartDisabledUntilUsable) {

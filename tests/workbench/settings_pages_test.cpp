@@ -16,13 +16,16 @@
 #include "controls/grid_ctrl.h"
 #include "model/event_key_table.h"
 #include "platform/scripted_prompt.h"
+#include "workbench/animal_field_dlg.h"
 #include "workbench/detect_background_dlg.h"
 #include "workbench/detect_method_dlg.h"
 #include "workbench/detect_thresh_dlg.h"
 #include "workbench/dilate_erosion_dlg.h"
+#include "workbench/event_option_discription_dlg.h"
 #include "workbench/event_setting_dlg.h"
 #include "workbench/states_thresh_dlg.h"
 #include "workbench/test_param_dlg.h"
+#include "workbench/time_segment_dlg.h"
 #include "workbench/video_source_dlg.h"
 #include "workbench/workbench_fixture.h"
 #include "workbench/zone_discription_dlg.h"
@@ -257,6 +260,36 @@ TEST_F(SettingsPagesTest, AZonePageNamesItsRole) {
   }
   EXPECT_EQ(CZoneDiscriptionDlg::RoleName(3), std::string("跟踪记录结束区域"));
   EXPECT_EQ(CZoneDiscriptionDlg::RoleName(5), std::string());
+}
+
+TEST_F(SettingsPagesTest, NamesAndNumbersOfTheListPagesCarryACaption) {
+  CTimeSegmentDlg segment("前一分钟", 0, 60);
+  CAnimalFieldDlg field("体重", 0, "g", "");
+  CEventOptionDiscriptionDlg trigger(&workbench, "到达", "中心", 3);
+  struct Case {
+    CSettingsPage* page;
+    int id;
+    const char* value;
+  };
+  const Case cases[] = {{&segment, 1103, "前一分钟"}, {&segment, 1105, "60"},
+                        {&field, 1110, "体重"},       {&field, 1111, "g"},
+                        {&trigger, 1142, "到达"},     {&trigger, 1021, "中心"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    c.page->resize(360, 400);
+    c.page->show();
+    QApplication::processEvents();
+    const QLabel* value = c.page->Control<QLabel>(c.id);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), c.value);
+    // A caption on the value's line, to its left.
+    bool captioned = false;
+    for (const QLabel* label : c.page->findChildren<QLabel*>())
+      captioned |= label != value && label->geometry().top() == value->geometry().top() &&
+                   label->geometry().right() < value->geometry().left() &&
+                   label->text().endsWith(':');
+    EXPECT_TRUE(captioned);
+  }
 }
 
 }  // namespace
