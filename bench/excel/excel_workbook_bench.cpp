@@ -2,6 +2,8 @@
 // export does: fill the cells, then SaveAs. Target: at most 0.2 s.
 #include <benchmark/benchmark.h>
 
+#include "excel/workbook_check.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -30,19 +32,6 @@ bool Write(const std::vector<std::u16string>& texts, const std::filesystem::path
   return book.SaveAs(path.string());
 }
 
-// A compound file, and larger than the texts it holds.
-bool LooksWritten(const std::filesystem::path& path, std::uintmax_t textBytes) {
-  constexpr std::array<unsigned char, 8> kSignature = {0xD0, 0xCF, 0x11, 0xE0,
-                                                       0xA1, 0xB1, 0x1A, 0xE1};
-  std::array<char, 8> head{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(head.data(), head.size())) return false;
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    if (static_cast<unsigned char>(head[i]) != kSignature[i]) return false;
-  }
-  return std::filesystem::file_size(path) > textBytes;
-}
-
 // uniqueTexts: every cell differs (the largest string table); otherwise the
 // texts repeat the way metric values do.
 void WriteGrid(benchmark::State& state, bool uniqueTexts) {
@@ -58,7 +47,7 @@ void WriteGrid(benchmark::State& state, bool uniqueTexts) {
   if (uniqueTexts) {
     for (const std::u16string& t : texts) textBytes += t.size();
   }
-  if (!Write(texts, path) || !LooksWritten(path, textBytes)) {
+  if (!Write(texts, path) || !kestrova::bench::LooksLikeAWorkbook(path, textBytes)) {
     state.SkipWithError("the workbook was not written");
     std::filesystem::remove(path);
     return;

@@ -7,6 +7,8 @@
 // - the export of that grid to a workbook: target at most 1 s.
 #include <benchmark/benchmark.h>
 
+#include "excel/workbook_check.h"
+
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -270,19 +272,6 @@ void BM_BuildAndFillSegmentGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndFillSegmentGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A compound file larger than the cells' texts.
-bool LooksLikeAWorkbook(const std::filesystem::path& path, std::uintmax_t atLeast) {
-  constexpr std::array<unsigned char, 8> kSignature = {0xD0, 0xCF, 0x11, 0xE0,
-                                                       0xA1, 0xB1, 0x1A, 0xE1};
-  std::array<char, 8> head{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(head.data(), head.size())) return false;
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    if (static_cast<unsigned char>(head[i]) != kSignature[i]) return false;
-  }
-  return std::filesystem::file_size(path) > atLeast;
-}
-
 void BM_ExportSegmentGrid(benchmark::State& state) {
   SegmentGrid page;
   page.Build();
@@ -295,7 +284,7 @@ void BM_ExportSegmentGrid(benchmark::State& state) {
       CGridExport::ExportGridToExcel(page.grid, path, page.stored.prompt) !=
           CGridExport::kWritten ||
       page.stored.prompt.LastText() != "表格导出成功" ||
-      !LooksLikeAWorkbook(path, textBytes * 10)) {
+      !bench::LooksLikeAWorkbook(path, textBytes * 10)) {
     state.SkipWithError("the grid was not exported");
     return;
   }

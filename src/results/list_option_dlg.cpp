@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/shared/globals.h"
+#include "controls/ok_cancel_row.h"
 #include "controls/shade_button.h"
 #include "controls/tree_ctrl_x.h"
 #include "model/experiment_design.h"
@@ -58,22 +59,15 @@ CListOptionDlg::CListOptionDlg(QWidget* parent) : QDialog(parent) {
   m_pTree = new CTreeCtrlX(this);
   m_pTree->setHeaderHidden(true);
   m_pTree->setMinimumSize(320, 320);
-  m_pOk = new CShadeButton(QStringLiteral("确定"), this);
-  m_pCancel = new CShadeButton(QStringLiteral("取消"), this);
-  for (CShadeButton* b : {m_pOk, m_pCancel}) {
-    b->setMinimumSize(80, 28);
-    b->SetStandardShade();
-  }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_pOk);
-  buttons->addWidget(m_pCancel);
+  const OkCancelRow row = MakeOkCancelRow(this);
+  m_pOk = row.ok;
+  m_pCancel = row.cancel;
+  auto* buttons = row.layout;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);
   layout->addWidget(m_pTree);
   layout->addLayout(buttons);
   connect(m_pOk, &QPushButton::clicked, this, &CListOptionDlg::OnOK);
-  connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_pTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     if (m_bCopying || item == nullptr) return;
     m_bCopying = true;  // the children's changes come back here

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "controls/ok_cancel_row.h"
 #include "controls/shade_button.h"
 
 namespace kestrova {
@@ -18,20 +19,10 @@ CAddTrackDlg::CAddTrackDlg(const std::string& proposal, QWidget* parent) : QDial
   m_pEdit->setMinimumWidth(m_pEdit->fontMetrics().horizontalAdvance(m_pEdit->text()) + 80);
   m_pEdit->selectAll();
   layout->addWidget(m_pEdit);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new CShadeButton(QString::fromUtf8("确定"), this);
-  auto* cancel = new CShadeButton(QString::fromUtf8("取消"), this);
-  for (CShadeButton* b : {ok, cancel}) {
-    b->SetStandardShade();
-    b->setMinimumSize(80, 28);
-  }
-  ok->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const OkCancelRow buttons = MakeOkCancelRow(this);
+  buttons.ok->setDefault(true);
+  layout->addLayout(buttons.layout);
+  connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 std::string CAddTrackDlg::GetTrackName() const { return m_pEdit->text().toStdString(); }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "acquisition/ui/animal_info_list.h"
+#include "controls/ok_cancel_row.h"
 #include "controls/shade_button.h"
 #include "model/animal.h"
 #include "model/animal_field.h"
@@ -36,19 +37,9 @@ CEditAnimalFieldDlg::CEditAnimalFieldDlg(Animal& animal, const CPlatformSetting&
     m_pList->setItem(i, 2, new QTableWidgetItem(QString::fromStdString(value)));
     m_pList->SetRowNumeric(i, type);
   }
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new CShadeButton(QString::fromUtf8("确定"), this);
-  auto* cancel = new CShadeButton(QString::fromUtf8("取消"), this);
-  for (CShadeButton* b : {ok, cancel}) {
-    b->SetStandardShade();
-    b->setMinimumSize(80, 28);
-  }
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const OkCancelRow buttons = MakeOkCancelRow(this);
+  layout->addLayout(buttons.layout);
+  connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_pList, &CAnimalInfoList::ValueEdited, this,
           [this](int row, int column) { OnValueEdited(row, column); });
 }
