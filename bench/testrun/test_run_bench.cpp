@@ -17,8 +17,8 @@
 #include "analysis/track_analyzer.h"
 #include "model/event_log.h"
 #include "model/track_record.h"
-#include "tracks/track_manager.h"
 #include "testrun/test_run.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 namespace {

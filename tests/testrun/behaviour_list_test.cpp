@@ -5,9 +5,9 @@
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
 #include "storage/storage_fixture.h"
-#include "tracks/track_manager.h"
 #include "testrun/behaviour_list.h"
 #include "testrun/track_name_check.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova::test {
 namespace {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "acquisition/quorvex.h"
-#include "support/synthetic_video.h"
 #include "model/event_key_table.h"
 #include "model/event_log.h"
 #include "model/event_option.h"
@@ -26,8 +25,9 @@
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
 #include "storage/storage_fixture.h"
-#include "tracks/track_manager.h"
+#include "support/synthetic_video.h"
 #include "testrun/test_run.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova::test {
 

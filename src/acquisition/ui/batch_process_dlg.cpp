@@ -11,8 +11,8 @@
 #include "controls/shade_button.h"
 #include "model/track_record.h"
 #include "platform/prompt.h"
-#include "tracks/track_manager.h"
 #include "testrun/video_finder.h"
+#include "tracks/track_manager.h"
 
 namespace kestrova {
 
