@@ -4,8 +4,10 @@
 # main window before and after New, the design page with a group, the
 # workbench (a platform on a video with a subdivided arena and some of its
 # settings pages), the acquisition page before, during and after a test, the
-# results page, the calculator and the stopwatch, the About dialog and the
-# close question. One PNG per screen goes into the folder given as the argument.
+# results page, the calculator and the stopwatch, the About dialog, saving the
+# experiment, the close question, and a fresh start that logs in again and
+# opens the saved experiment. One PNG per screen goes into the folder given as
+# the argument.
 # KESTROVA_SHOT_JOBS limits the build's parallel jobs.
 #
 #   scripts/screenshots.sh /tmp/shots
@@ -265,10 +267,45 @@ about="$(window '关于 Kestrova')"
 shot 15-about
 keys "$about" Escape
 
-# 退出 asks the close question (answered No, so nothing is saved).
+# Save: the question, then the first-save dialog in the user's folder.
+keys "$main" ctrl+s
+question="$(window 保存实验)"
+shot 16-save-question
+keys "$question" y
+saveas="$(window 请选择实验结果保存路径)"
+sleep 0.5
+type_text "watermaze-demo"
+shot 17-save-dialog
+xdotool key Return
+sleep 1
+
+# 退出 asks the close question; Yes saves (nothing is left to save) and ends.
 keys "$main" alt+f
 sleep 0.3
 xdotool key x
 question="$(window 关闭)"
-shot 16-close-question
-keys "$question" n
+shot 18-close-question
+keys "$question" y
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+
+# A fresh start: log in again and open the saved experiment.
+"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
+app_pid=$!
+login="$(window 用户登录)"
+sleep 0.5
+keys "$login" ctrl+a
+type_text "maze2026"
+xdotool key Return
+main="$(window 'Kestrova   Tarvisk')"
+keys "$main" ctrl+o
+opened="$(window 打开实验)"
+sleep 0.5
+type_text "watermaze-demo.kestrova"
+shot 19-open-dialog
+xdotool key Return
+sleep 1.5
+shot 20-reopened-design
+xdotool mousemove --window "$main" 300 "$strip_y" click 1
+shot 21-reopened-acquisition
+xdotool mousemove --window "$main" 420 "$strip_y" click 1
+shot 22-reopened-results
