@@ -4,7 +4,7 @@
 # main window before and after New, the design page with a group, the
 # workbench (a platform on a video with a subdivided arena and some of its
 # settings pages), the acquisition page before, during and after a test, the
-# results page, the calculator and the stopwatch, the About dialog, saving the
+# results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, and a fresh start that logs in again and
 # opens the saved experiment. One PNG per screen goes into the folder given as
 # the argument.
@@ -237,6 +237,15 @@ sleep 1
 shot 11c-acquisition-after
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 12-results
+# 导出数据至表格: the titled save dialog, then the success box.
+xdotool mousemove --window "$main" 100 222 click 1
+window 请选择导出表格文件路径 >/dev/null
+sleep 0.5
+type_text "results"
+xdotool key Return
+exported="$(window 导出指标)"
+shot 12b-export-done
+keys "$exported" Return
 xdotool mousemove --window "$main" 60 "$strip_y" click 1
 
 # 工具 → 计算器 and 秒表, clicked in the menu bar.
