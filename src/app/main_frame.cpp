@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QToolBar>
 #include <QUrl>
 
@@ -267,10 +266,10 @@ void CMainFrame::OnDiscussionGroup() {
 }
 
 void CMainFrame::RunProgressAnimation() {
-  for (int position = 0; position < 100; position += 10) {
-    QThread::msleep(50);
-    m_statusBar->SetProgress(position);
-  }
+  // Open and Save have finished their work when this runs: the bar shows it
+  // done and goes after its pause, without the fixed sleeps of a made-up
+  // progress that froze the window for a second and a half.
+  m_statusBar->SetProgress(100);
   m_statusBar->SetProgress(0);
 }
 

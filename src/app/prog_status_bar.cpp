@@ -1,9 +1,10 @@
 #include "app/prog_status_bar.h"
 
+#include <QTimer>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTime>
 #include <QTimerEvent>
 
@@ -71,12 +72,25 @@ void CProgStatusBar::SetBarVisible(bool visible) {
 
 void CProgStatusBar::SetProgress(int position) {
   if (position != 0) {
+    if (m_hideTimer) m_hideTimer->stop();
     SetBarVisible(true);
     m_progress->setValue(position);
     m_progress->repaint();
     return;
   }
-  if (m_nHidePauseMs > 0) QThread::msleep(static_cast<unsigned long>(m_nHidePauseMs));
+  if (m_nHidePauseMs <= 0) {
+    HideProgress();
+    return;
+  }
+  if (m_hideTimer == nullptr) {
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    connect(m_hideTimer, &QTimer::timeout, this, &CProgStatusBar::HideProgress);
+  }
+  m_hideTimer->start(m_nHidePauseMs);
+}
+
+void CProgStatusBar::HideProgress() {
   repaint();
   SetBarVisible(false);
   m_progress->setValue(0);

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 namespace kestrova {
 
@@ -41,6 +42,7 @@ class CProgStatusBar : public QStatusBar {
   void PlaceProgressBar();
   void UpdateClock();
   void SetBarVisible(bool visible);
+  void HideProgress();
 
   QLabel* m_message = nullptr;
   QLabel* m_cap = nullptr;
@@ -50,6 +52,9 @@ class CProgStatusBar : public QStatusBar {
   QProgressBar* m_progress = nullptr;
   int m_nTimer = 0;
   int m_nHidePauseMs = 500;
+  // Hides the bar once the pause after a 0 is over; the window keeps running
+  // meanwhile (a sleep here froze the whole program for the pause).
+  QTimer* m_hideTimer = nullptr;
 };
 
 }  // namespace kestrova

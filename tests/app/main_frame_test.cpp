@@ -157,6 +157,24 @@ TEST_F(MainFrameTest, ProgressShowsTheBarAndZeroHidesItAfterThePause) {
   EXPECT_EQ(bar->MessagePane()->text(), QString::fromUtf8("就绪"));
 }
 
+TEST_F(MainFrameTest, ZeroHidesTheBarAfterItsPauseWithoutBlocking) {
+  CProgStatusBar* bar = frame.StatusBar();
+  frame.show();
+  bar->SetHidePause(200);
+  frame.OnMessage(WM_PROGRESS, 70, 0);
+  frame.OnMessage(WM_PROGRESS, 0, 0);
+  EXPECT_TRUE(bar->ProgressBar()->isVisible());  // the pause has not passed yet
+  for (int i = 0; i < 200 && bar->ProgressBar()->isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(bar->ProgressBar()->isVisible());
+  // A new position during the pause keeps the bar.
+  frame.OnMessage(WM_PROGRESS, 30, 0);
+  frame.OnMessage(WM_PROGRESS, 0, 0);
+  frame.OnMessage(WM_PROGRESS, 50, 0);
+  QTest::qWait(300);
+  EXPECT_TRUE(bar->ProgressBar()->isVisible());
+  EXPECT_EQ(bar->ProgressBar()->value(), 50);
+}
+
 TEST(MainFrameDefaultPages, TheFourRealPagesTakeTheirTabs) {
   CScriptedPrompt prompt;
   g_pPrompt = &prompt;  // the pages show their boxes through it from the start
