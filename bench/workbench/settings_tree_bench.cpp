@@ -14,20 +14,10 @@
 #include "platform/scripted_prompt.h"
 #include "workbench/expr_platform.h"
 
+#include "workbench/offscreen_app.h"
+
 namespace kestrova {
 namespace {
-
-QApplication& TreeApp() {
-  static int argc = 1;
-  static char name[] = "bench_workbench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance())) return made;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 std::unique_ptr<CPlatformSetting> MakeBusyPlatform() {
   auto p = std::make_unique<CPlatformSetting>();
@@ -55,7 +45,7 @@ std::unique_ptr<CPlatformSetting> MakeBusyPlatform() {
 }
 
 void BM_BuildSettingsTreeWithPages(benchmark::State& state) {
-  TreeApp();
+  bench::OffscreenApp();
   CScriptedPrompt prompt;
   g_pPrompt = &prompt;
   g_pPlatformSetting = MakeBusyPlatform();

@@ -29,25 +29,14 @@
 #include "workbench/preview_host.h"
 #include "workbench/quorvex_detector.h"
 
+#include "workbench/offscreen_app.h"
+
 namespace kestrova {
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kZones = 40;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_workbench";
-  static char* argv[] = {name, nullptr};
-  // One application per process: another benchmark file may have made it.
-  static QApplication* app = [] {
-    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance())) return made;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // A dark animal walking a circle on a textured light arena, 4 s at 25 fps.
 std::string MakeClip(const std::filesystem::path& dir) {
@@ -125,7 +114,7 @@ struct PreviewRig {
       view.AddShape(zone);
     }
   }
-  bool app = (App(), true);  // before any widget
+  bool app = (bench::OffscreenApp(), true);  // before any widget
   BenchDatabase db;
   std::string clip;
   std::unique_ptr<CPlatformSetting> platform;
@@ -184,7 +173,7 @@ void BM_PreviewFrame_Detect(benchmark::State& state) {
 BENCHMARK(BM_PreviewFrame_Detect)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewFrame_Mark(benchmark::State& state) {
-  App();
+  bench::OffscreenApp();
   std::vector<char> frame(kWidth * kHeight * 3, 100);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -207,7 +196,7 @@ BENCHMARK(BM_PreviewFrame_ZonesAndShow)->Unit(benchmark::kMillisecond);
 // Load by name from the store, then the page's tree build (source opened, zones
 // into the view, detector configured), as Load platform does.
 void BM_LoadPlatformAndBuildPage(benchmark::State& state) {
-  App();
+  bench::OffscreenApp();
   BenchDatabase db;
   const std::string clip = MakeClip(db.dir);
   g_pPrompt = &db.prompt;
