@@ -303,6 +303,25 @@ double KnownDistance(const CTrackPointBuffer& samples,
   return length;
 }
 
+// The results page with the arena's metrics chosen in its tree and applied;
+// null (with a failure) when the page or its tree is missing.
+CDataManagement* ApplyArenaMetrics(CRunningProgram& program) {
+  program.ShowTab(3);
+  CDataManagement* results = program.Results();
+  if (results == nullptr) {
+    ADD_FAILURE() << "no results page";
+    return nullptr;
+  }
+  QTreeWidgetItem* metrics = results->MetricTree()->topLevelItem(0);
+  if (metrics == nullptr || metrics->childCount() == 0) {
+    ADD_FAILURE() << "no metric tree";
+    return nullptr;
+  }
+  metrics->child(0)->setCheckState(0, Qt::Checked);
+  results->ApplyButton()->click();
+  return results;
+}
+
 // The used part of a grid, its non-empty cells.
 test::TextGrid GridCells(const CGridCtrl& grid) {
   test::TextGrid cells;
@@ -581,14 +600,8 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
 
     // The results: the arena's metrics chosen in the tree, the track's row
     // in the grid, exported and read back cell for cell.
-    program.ShowTab(3);
-    CDataManagement* results = program.Results();
+    CDataManagement* results = ApplyArenaMetrics(program);
     ASSERT_NE(results, nullptr);
-    QTreeWidgetItem* metrics = results->MetricTree()->topLevelItem(0);
-    ASSERT_NE(metrics, nullptr);
-    ASSERT_GT(metrics->childCount(), 0);
-    metrics->child(0)->setCheckState(0, Qt::Checked);
-    results->ApplyButton()->click();
     gridBefore = GridCells(*results->Grid());
     ASSERT_GE(gridBefore.rows, 2);
     for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
@@ -675,14 +688,8 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     }
 
     // The results page shows the same grid once the same metrics are chosen.
-    program.ShowTab(3);
-    CDataManagement* results = program.Results();
+    CDataManagement* results = ApplyArenaMetrics(program);
     ASSERT_NE(results, nullptr);
-    QTreeWidgetItem* metrics = results->MetricTree()->topLevelItem(0);
-    ASSERT_NE(metrics, nullptr);
-    ASSERT_GT(metrics->childCount(), 0);
-    metrics->child(0)->setCheckState(0, Qt::Checked);
-    results->ApplyButton()->click();
     const test::TextGrid gridAfter = GridCells(*results->Grid());
     EXPECT_EQ(gridAfter.rows, gridBefore.rows);
     EXPECT_EQ(gridAfter.columns, gridBefore.columns);
@@ -699,11 +706,8 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     });
     workbench->OnCommand(CExprPlatform::ID_ADD_TIME_SEGMENT);
     ASSERT_EQ(g_pPlatformSetting->GetTimeSegmentCount(), 1) << prompt.LastText();
-    program.ShowTab(3);
-    metrics = results->MetricTree()->topLevelItem(0);
-    ASSERT_NE(metrics, nullptr);
-    metrics->child(0)->setCheckState(0, Qt::Checked);
-    results->ApplyButton()->click();
+    results = ApplyArenaMetrics(program);
+    ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->Rules().ShowsSegments());
     bool segmentShown = false;
     for (const auto& [at, text] : GridCells(*results->Grid()).cells)
