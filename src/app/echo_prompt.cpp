@@ -23,7 +23,7 @@ std::string CEchoPrompt::GetSaveFileName(const std::string&, const std::string&,
   return {};
 }
 
-std::string CEchoPrompt::BrowseForFolder(const std::string&) { return {}; }
+std::string CEchoPrompt::BrowseForFolder(const std::string&, const std::string&) { return {}; }
 
 bool CEchoPrompt::ChooseColor(COLORREF&) { return false; }
 

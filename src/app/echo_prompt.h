@@ -16,7 +16,7 @@ class CEchoPrompt : public IPrompt {
   std::string GetOpenFileName(const std::string& folder, const std::string& filter) override;
   std::string GetSaveFileName(const std::string& folder, const std::string& fileName,
                               const std::string& filter) override;
-  std::string BrowseForFolder(const std::string& title) override;
+  std::string BrowseForFolder(const std::string& title, const std::string& folder = {}) override;
   bool ChooseColor(COLORREF& colour) override;
 };
 

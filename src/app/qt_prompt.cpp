@@ -96,8 +96,8 @@ std::string CQtPrompt::GetSaveFileNameEx(const std::string& title, const std::st
   return S(dialog.selectedFiles().front());
 }
 
-std::string CQtPrompt::BrowseForFolder(const std::string& title) {
-  return S(QFileDialog::getExistingDirectory(parent_, Q(title)));
+std::string CQtPrompt::BrowseForFolder(const std::string& title, const std::string& folder) {
+  return S(QFileDialog::getExistingDirectory(parent_, Q(title), Q(folder)));
 }
 
 bool CQtPrompt::ChooseColor(COLORREF& colour) {

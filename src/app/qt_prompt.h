@@ -20,7 +20,7 @@ class CQtPrompt : public IPrompt {
   std::string GetSaveFileNameEx(const std::string& title, const std::string& folder,
                                 const std::string& fileName, const std::string& filter,
                                 const std::string& defaultExtension) override;
-  std::string BrowseForFolder(const std::string& title) override;
+  std::string BrowseForFolder(const std::string& title, const std::string& folder = {}) override;
   bool ChooseColor(COLORREF& colour) override;
 
   void SetParent(QWidget* parent) { parent_ = parent; }

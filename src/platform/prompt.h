@@ -53,7 +53,8 @@ class IPrompt {
     (void)defaultExtension;
     return GetSaveFileName(folder, fileName, filter);
   }
-  virtual std::string BrowseForFolder(const std::string& title) = 0;
+  // The browser starts in folder (when it exists). Empty result: cancelled.
+  virtual std::string BrowseForFolder(const std::string& title, const std::string& folder = {}) = 0;
   // False: cancelled.
   virtual bool ChooseColor(COLORREF& colour) = 0;
 };

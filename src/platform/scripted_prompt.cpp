@@ -44,7 +44,10 @@ std::string CScriptedPrompt::GetSaveFileNameEx(const std::string& title, const s
   return path;
 }
 
-std::string CScriptedPrompt::BrowseForFolder(const std::string&) { return GetOpenFileName({}, {}); }
+std::string CScriptedPrompt::BrowseForFolder(const std::string&, const std::string& folder) {
+  browseFolders.push_back(folder);
+  return GetOpenFileName({}, {});
+}
 
 bool CScriptedPrompt::ChooseColor(COLORREF& colour) {
   if (colours.empty()) return false;

@@ -29,7 +29,8 @@ class CScriptedPrompt : public IPrompt {
   std::string GetSaveFileNameEx(const std::string& title, const std::string& folder,
                                 const std::string& fileName, const std::string& filter,
                                 const std::string& defaultExtension) override;
-  std::string BrowseForFolder(const std::string& title) override;
+  // Records the start folder.
+  std::string BrowseForFolder(const std::string& title, const std::string& folder = {}) override;
   bool ChooseColor(COLORREF& colour) override;
 
   // Answers are taken in order; when none is queued a question gets IDYES and a
@@ -39,7 +40,8 @@ class CScriptedPrompt : public IPrompt {
   std::deque<COLORREF> colours;
 
   std::vector<Shown> shown;
-  std::vector<std::string> dialogTitles;  // of the titled file dialogs asked
+  std::vector<std::string> dialogTitles;   // of the titled file dialogs asked
+  std::vector<std::string> browseFolders;  // where the folder browsers started
   const std::string& LastText() const;
   void Clear() { shown.clear(); }
 };

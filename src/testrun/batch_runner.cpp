@@ -16,7 +16,9 @@ CBatchRunner::CBatchRunner(std::vector<std::string> tracks, Post post, Step step
 CBatchRunner::~CBatchRunner() { Stop(); }
 
 void CBatchRunner::Start() {
-  if (m_worker.joinable()) return;
+  if (IsRunning()) return;
+  Stop();
+  m_bDone = false;
   m_event.Set();
   m_worker = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
@@ -28,6 +30,11 @@ void CBatchRunner::Stop() {
 }
 
 void CBatchRunner::Run(std::stop_token stop) {
+  // However the loop ends, the worker no longer runs.
+  struct Done {
+    std::atomic<bool>& done;
+    ~Done() { done = true; }
+  } done{m_bDone};
   std::mutex pauseMutex;
   std::condition_variable_any pause;
   for (const std::string& track : m_tracks) {

@@ -5,9 +5,11 @@
 // on it hands on the finish.
 //
 // Stop (also run by the destructor) asks the worker to stop and joins it, so
-// nothing it uses may go before it did.
+// nothing it uses may go before it did. A worker that has handed on the finish
+// (or was stopped) no longer runs, though its thread is not joined yet.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -34,7 +36,7 @@ class CBatchRunner {
   void Start();
   void Stop();
   CAutoResetEvent& GetEvent() { return m_event; }
-  bool IsRunning() const { return m_worker.joinable(); }
+  bool IsRunning() const { return m_worker.joinable() && !m_bDone; }
 
  private:
   void Run(std::stop_token stop);
@@ -44,6 +46,7 @@ class CBatchRunner {
   Step m_step;
   std::function<void()> m_finished;
   CAutoResetEvent m_event;
+  std::atomic<bool> m_bDone = false;
   std::jthread m_worker;  // last: stopped and joined before the rest goes
 };
 

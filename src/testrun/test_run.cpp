@@ -65,6 +65,14 @@ void CTestRun::SetCurrentTrack(CTrackRecord* track) {
   m_strTrackName = track ? track->GetTrackName() : std::string();
 }
 
+void CTestRun::SelectTrack(CTrackRecord* track) {
+  SetCurrentTrack(track);
+  for (int id :
+       {kLabelSource, kLabelStartTime, kLabelTestTime, kLabelZone, kLabelCentreX, kLabelCentreY})
+    m_view.SetLabel(id, "");
+  ClearBehaviourList();
+}
+
 std::string CTestRun::LocalTimeText(const char* format) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -144,7 +152,9 @@ bool CTestRun::OpenCamera() {
   return true;
 }
 
-bool CTestRun::OpenVideoFile(const std::string& path) {
+bool CTestRun::OpenVideoFile(const std::string& path) { return OpenVideo(path, nullptr); }
+
+bool CTestRun::OpenVideo(const std::string& path, std::string* refusal) {
   StopSource();
   auto reader = std::make_unique<CStramel>(path, true);
   // The reader refuses a rate below 4 frames/s: the timer period and the
@@ -153,6 +163,22 @@ bool CTestRun::OpenVideoFile(const std::string& path) {
     std::string text = "打开视频失败";
     if (!reader->GetErrorText().empty()) text += "\n" + reader->GetErrorText();
     m_ctx.prompt->MessageBox(text, "打开视频", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  // Checked before the frame size changes, so the view keeps the platform's.
+  const CPlatformSetting* platform = m_ctx.platform;
+  if (platform != nullptr && platform->Arithmetic >= 0 &&
+      (reader->GetVideoWidth() != platform->VideoWidth ||
+       reader->GetVideoHeight() != platform->VideoHeight)) {
+    const std::string text = "该视频与平台视频源分辨率不一致";
+    if (refusal != nullptr) {
+      *refusal = text + "(" + std::to_string(reader->GetVideoWidth()) + "x" +
+                 std::to_string(reader->GetVideoHeight()) + ", 平台" +
+                 std::to_string(platform->VideoWidth) + "x" +
+                 std::to_string(platform->VideoHeight) + ")";
+    } else {
+      m_ctx.prompt->MessageBox(text, "打开视频", MB_OK | MB_ICONWARNING);
+    }
     return false;
   }
   m_pReader = std::move(reader);
@@ -194,6 +220,11 @@ void CTestRun::ResetControls(bool radios) {
 // ---------------------------------------------------------------- arming
 
 bool CTestRun::OnStartTest() {
+  if (m_nState == kIdle) {
+    m_ctx.prompt->MessageBox("请先在左侧选择轨迹并点击\"开始播放\",再开始分析", "开始分析",
+                             MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   if (m_nState != kSourceOpen || m_pTrack == nullptr) return false;
   if (m_pTrack->HasData && m_nPlayOption != 1) return false;
   // A replay has no frames: a test armed on it would never end.
@@ -282,6 +313,7 @@ bool CTestRun::StartTest(bool batch) {
     }
   }
   m_nFrameCounter = 0;
+  m_bBatchTest = batch;
   m_bArmed = true;
   m_bStarted = false;
   m_nState = kTesting;
@@ -297,17 +329,20 @@ std::string CTestRun::BatchStep(CTrackRecord* track, bool& ok) {
   const std::string path = track ? track->GetVideoSourcePath() : std::string();
   std::string line =
       LocalTimeText("%Y-%m-%d %H:%M:%S") + "======>轨迹:" + name + "       录像:" + path;
+  std::string refusal;
   if (track != nullptr && m_ctx.platform != nullptr) {
     if (m_nState != kIdle) OnStopPlay();
     SetCurrentTrack(track);
     // As 开始播放 does: the test runs for the platform's duration.
     m_nTestDuration = m_ctx.platform->EndDelay;
-    ok = OpenVideoFile(path) && StartTest(true);
+    ok = OpenVideo(path, &refusal) && StartTest(true);
   }
   if (!ok) {
     // No test runs, so no test end would release the next step.
     if (m_nState == kSourceOpen) OnStopPlay();
     line += "       失败,已跳过";
+    if (!refusal.empty()) line += ": " + refusal;
+    ++m_batchTally.failed;
     if (m_ctx.testEnded) m_ctx.testEnded();
   }
   return line;
@@ -471,6 +506,8 @@ void CTestRun::EndTest() {
   // A held key gives no row.
   m_pressedKeys.clear();
   const bool stored = m_ctx.tracks->SaveTrack(*m_pTrack, m_ctx.experiment);
+  if (m_bBatchTest) ++(stored ? m_batchTally.tested : m_batchTally.failed);
+  m_bBatchTest = false;
   if (stored) {
     SendToOutbox(WM_TRACK_RESULTS_STORED);
   } else {

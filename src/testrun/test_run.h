@@ -119,7 +119,8 @@ class CTestRun {
 
   // 开始播放 on a track: opens its source or starts its replay (state 0 only).
   bool OnStartPlay(CTrackRecord* track);
-  // 开始分析: arms a test in state 1 for an untested track or play option 1.
+  // 开始分析: arms a test in state 1 for an untested track or play option 1;
+  // before any source plays it says to play one first.
   bool OnStartTest();
   // 结束分析, after the page's question was answered Yes: ends the test in
   // state 2 and leaves the source playing.
@@ -129,12 +130,23 @@ class CTestRun {
   void OnTimer(int id);
 
   bool OpenCamera();
+  // A video of another frame size than the platform's is refused once the
+  // platform has a detection method: its zones and detector fit no other size.
   bool OpenVideoFile(const std::string& path);
   bool StartTest(bool batch);
   // One track of a batch: its video opened and its test armed without dialog
   // data or recording. The result is the progress line to log; a step that
-  // fails still counts and lets the batch go on (testEnded is called).
+  // fails still counts and lets the batch go on (testEnded is called). A video
+  // of the wrong size is only logged, so no box stops the batch.
   std::string BatchStep(CTrackRecord* track, bool& ok);
+  // What the tests of a batch came to: stored, and failed (not opened, not
+  // armed or not stored). Counted from ResetBatchTally on.
+  struct BatchTally {
+    int tested = 0;
+    int failed = 0;
+  };
+  void ResetBatchTally() { m_batchTally = {}; }
+  const BatchTally& GetBatchTally() const { return m_batchTally; }
   void EndTest();
   void StopSource();
   void ResetControls(bool radios);
@@ -154,6 +166,9 @@ class CTestRun {
 
   // The track a play or test works on (not owned); null for none.
   void SetCurrentTrack(CTrackRecord* track);
+  // A track chosen in the tree: it becomes current, and nothing of the track
+  // shown before stays (test labels, behaviour list).
+  void SelectTrack(CTrackRecord* track);
   CTrackRecord* GetCurrentTrack() const { return m_pTrack; }
   // Stores a finished test kept after a failed store; true when nothing is
   // left unstored.
@@ -190,6 +205,8 @@ class CTestRun {
   int GetReplayPathLength() const { return static_cast<int>(m_replayPath.size()); }
 
  private:
+  // refusal null: a size refusal is shown in a box; else it is written there.
+  bool OpenVideo(const std::string& path, std::string* refusal);
   void ProcessFrame(char* frame, bool camera);
   void ReplayStep();
   bool RefuseArming(const std::string& text, const std::string& caption);
@@ -234,6 +251,8 @@ class CTestRun {
   std::string m_strRecordPath;
   std::unique_ptr<CVideoRecorder> m_pRecorder;
   CTrackRecord* m_pUnsaved = nullptr;
+  bool m_bBatchTest = false;  // the armed test is a batch step
+  BatchTally m_batchTally;
 
   cv::Mat m_replayCanvas;
   std::vector<cv::Point> m_replayPath;

@@ -90,6 +90,75 @@ TEST_F(TestRunTest, BatchWithAnUnreadableVideoFinishes) {
   EXPECT_FALSE(running);
 }
 
+// A batch video of another size than the platform's is logged and skipped
+// without a box; the frame size and the view stay the platform's, the track
+// stays untested, and the next video is tested. A video opened by hand gets
+// the workbench's refusal.
+TEST_F(TestRunTest, BatchSkipsAVideoOfAnotherSize) {
+  const std::string big = (dir.path() / "big.avi").string();
+  SceneSpec spec = ClipSpec();
+  spec.width = 2 * kClipWidth;
+  spec.height = 2 * kClipHeight;
+  spec.frames = 30;
+  ASSERT_TRUE(WriteClip(big, spec, nullptr));
+  CTrackRecord& a = AddTrack("t1");
+  CTrackRecord& b = AddTrack("t2");
+  a.SetVideoSourcePath(big);
+  b.SetVideoSourcePath(clipPath);
+  platform->EndDelay = 1;
+  run->SetFrameSize(platform->VideoWidth, platform->VideoHeight);
+  int ends = 0;
+  ctx.testEnded = [&] { ++ends; };
+  run->ResetBatchTally();
+
+  bool ok = true;
+  const std::string line = run->BatchStep(&a, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(line.find("失败,已跳过: 该视频与平台视频源分辨率不一致(640x480, 平台320x240)"),
+            std::string::npos)
+      << line;
+  EXPECT_TRUE(prompt.shown.empty()) << "no box stops the batch: " << prompt.LastText();
+  EXPECT_EQ(ends, 1) << "the next step is released";
+  EXPECT_EQ(run->GetState(), CTestRun::kIdle);
+  EXPECT_EQ(run->GetFrameWidth(), kClipWidth);
+  EXPECT_EQ(run->GetFrameHeight(), kClipHeight);
+  EXPECT_NE(view.sourceSize, cv::Size(2 * kClipWidth, 2 * kClipHeight));
+  EXPECT_FALSE(a.HasData);
+  EXPECT_EQ(a.TrackRecordID, -1);
+  EXPECT_FALSE(running);
+
+  EXPECT_EQ(run->BatchStep(&b, ok).find("失败"), std::string::npos);
+  ASSERT_TRUE(ok);
+  RunToEnd();
+  EXPECT_GE(b.TrackRecordID, 0);
+  EXPECT_EQ(run->GetBatchTally().tested, 1);
+  EXPECT_EQ(run->GetBatchTally().failed, 1);
+
+  EXPECT_FALSE(run->OpenVideoFile(big));
+  EXPECT_EQ(prompt.LastText(), "该视频与平台视频源分辨率不一致");
+  EXPECT_EQ(prompt.shown.back().caption, "打开视频");
+  EXPECT_EQ(run->GetFrameWidth(), kClipWidth);
+}
+
+// A worker that handed on its finish no longer runs, so a second batch can start.
+TEST(BatchRunner, FinishedWorkerNoLongerRuns) {
+  Queue queue;
+  bool finished = false;
+  CBatchRunner batch(
+      std::vector<std::string>{"a"}, [&](std::function<void()> f) { queue.Post(f); },
+      [](const std::string&) {}, [&] { finished = true; });
+  batch.Start();
+  EXPECT_TRUE(batch.IsRunning());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    if (!queue.RunOne()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(finished);
+  for (int i = 0; i < 1000 && batch.IsRunning(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(batch.IsRunning());
+}
+
 // Stopping the worker while it waits ends it at once; nothing is handed on.
 TEST(BatchRunner, StopWhileWaitingJoinsTheWorker) {
   Queue queue;

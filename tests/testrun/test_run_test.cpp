@@ -205,6 +205,30 @@ TEST_F(TestRunTest, ArmingRefusalsChangeNothing) {
   EXPECT_TRUE(run->OnStartTest());
 }
 
+// 开始分析 before 开始播放 says what to do first; choosing another track
+// leaves nothing of the one shown before.
+TEST_F(TestRunTest, StartTestBeforePlayAndSelectingATrack) {
+  CTrackRecord& track = AddTrack("t1");
+  run->SetCurrentTrack(&track);
+  EXPECT_FALSE(run->OnStartTest());
+  EXPECT_EQ(prompt.LastText(), "请先在左侧选择轨迹并点击\"开始播放\",再开始分析");
+  EXPECT_EQ(prompt.shown.back().caption, "开始分析");
+  EXPECT_FALSE(running);
+
+  platform->EndDelay = 1;
+  Arm(track);
+  RunToEnd();
+  ASSERT_GT(run->GetBehaviourList().GetRows().size(), 0u);
+  view.labels[kLabelSource] = "arena.avi";
+  CTrackRecord& other = AddTrack("t2");
+  run->SelectTrack(&other);
+  EXPECT_EQ(run->GetCurrentTrack(), &other);
+  EXPECT_TRUE(run->GetBehaviourList().GetRows().empty());
+  for (int id :
+       {kLabelSource, kLabelStartTime, kLabelTestTime, kLabelZone, kLabelCentreX, kLabelCentreY})
+    EXPECT_EQ(view.labels[id], "") << id;
+}
+
 // A file slower than 4 frames/s would divide by zero: it is refused with the
 // reader's reason.
 TEST_F(TestRunTest, SlowFileIsRefused) {

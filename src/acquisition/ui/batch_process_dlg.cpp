@@ -4,13 +4,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStyle>
+#include <QPainter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "controls/shade_button.h"
 #include "model/track_record.h"
 #include "platform/prompt.h"
+#include "testrun/batch_texts.h"
 #include "testrun/video_finder.h"
 #include "tracks/track_manager.h"
 
@@ -35,6 +37,23 @@ QTableWidget* MakeList(const char* title, int width, QWidget* parent) {
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
+// The 40 x 40 pictures of the move buttons: a white arrow on a blue tile.
+QImage MovePicture(bool up) {
+  QImage image(40, 40, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(45, 106, 231));
+  p.drawRoundedRect(QRectF(1, 1, 38, 38), 5, 5);
+  p.setBrush(Qt::white);
+  const qreal tip = up ? 8 : 32, base = 20;
+  const QPointF head[3] = {{20, tip}, {32, base}, {8, base}};
+  p.drawPolygon(head, 3);
+  p.drawRect(up ? QRectF(15, 19, 10, 13) : QRectF(15, 8, 10, 13));
+  return image;
+}
+
 }  // namespace
 
 CBatchProcessDlg::CBatchProcessDlg(CTrackManager& tracks, IPrompt& prompt, std::string userFolder,
@@ -56,10 +75,14 @@ CBatchProcessDlg::CBatchProcessDlg(CTrackManager& tracks, IPrompt& prompt, std::
   lists->addWidget(m_pTracks);
   lists->addWidget(m_pVideos, 1);
   auto* moves = new QVBoxLayout;
-  auto* up = new CShadeButton(this);
-  auto* down = new CShadeButton(this);
-  up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  // Bitmap buttons: the picture is the whole face.
+  m_pUp = new CHoverButton(this);
+  m_pDown = new CHoverButton(this);
+  auto* up = m_pUp;
+  auto* down = m_pDown;
+  up->SetIcon(MovePicture(true));
+  down->SetIcon(MovePicture(false));
+  for (CHoverButton* b : {up, down}) b->setFixedSize(44, 44);
   up->setToolTip(QString::fromUtf8("上移"));
   down->setToolTip(QString::fromUtf8("下移"));
   moves->addStretch();
@@ -77,9 +100,9 @@ CBatchProcessDlg::CBatchProcessDlg(CTrackManager& tracks, IPrompt& prompt, std::
   bottom->addWidget(m_pStart);
   bottom->addWidget(cancel);
   layout->addLayout(bottom);
-  for (auto* b : {browse, up, down, static_cast<CShadeButton*>(m_pStart), cancel}) {
+  for (auto* b : {browse, static_cast<CShadeButton*>(m_pStart), cancel}) {
     b->SetStandardShade();
-    b->setMinimumSize(b->text().isEmpty() ? 32 : 96, 28);
+    b->setMinimumSize(96, 28);
   }
 
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -96,16 +119,21 @@ CBatchProcessDlg::CBatchProcessDlg(CTrackManager& tracks, IPrompt& prompt, std::
 }
 
 void CBatchProcessDlg::ShowMismatch() {
-  const int tracks = m_tracks.GetTrackCount();
-  const int videos = static_cast<int>(m_videos.size());
-  m_prompt.MessageBox("当前实验下有轨迹" + std::to_string(tracks) + "个, 目录:" + m_strFolder +
-                          "下共有录像" + std::to_string(videos) + "个 两者不匹配,请创建" +
-                          std::to_string(videos) + "个轨迹",
-                      "WARN", MB_OK | MB_ICONWARNING);
+  m_prompt.MessageBox(
+      BatchMismatchText(m_tracks.GetTrackCount(), m_strFolder, static_cast<int>(m_videos.size())),
+      "警告", MB_OK | MB_ICONWARNING);
+}
+
+std::string CBatchProcessDlg::StartFolder() const {
+  // Recordings are made below the user's Video folder.
+  const std::filesystem::path video = std::filesystem::path(m_strUserFolder) / "Video";
+  std::error_code ec;
+  return std::filesystem::is_directory(video, ec) ? video.string() : m_strUserFolder;
 }
 
 void CBatchProcessDlg::OnBrowse() {
-  const std::string folder = m_prompt.BrowseForFolder("请选择你批处理录像文件夹目录:");
+  const std::string folder =
+      m_prompt.BrowseForFolder("请选择你批处理录像文件夹目录:", StartFolder());
   if (folder.empty()) return;
   m_strFolder = folder;
   m_pFolder->setText(Text(folder));
@@ -123,7 +151,7 @@ void CBatchProcessDlg::OnBrowse() {
     m_pVideos->setItem(row, 0, new QTableWidgetItem(Text(v)));
   }
   m_pVideos->selectRow(0);
-  m_prompt.MessageBox("实验轨迹与录像的匹配关系如下列表所示,用户可根据实际情况进行调节", "OK",
+  m_prompt.MessageBox("实验轨迹与录像的匹配关系如下列表所示,用户可根据实际情况进行调节", "提示",
                       MB_OK | MB_ICONINFORMATION);
   m_pStart->setEnabled(true);
 }
@@ -151,6 +179,13 @@ void CBatchProcessDlg::OnStartBatch() {
     ShowMismatch();
     reject();
     return;
+  }
+  // Manual events cannot be made again from a video: replacing them is asked
+  // once; No leaves the dialog open and every track as it was.
+  if (const int tested = CountTestedTracks(m_tracks); tested > 0) {
+    if (m_prompt.MessageBox(BatchReplaceQuestion(tested), "批处理录像",
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
   }
   AssignVideos();
   accept();

@@ -13,6 +13,7 @@ class QTableWidget;
 
 namespace kestrova {
 
+class CHoverButton;
 class CTrackManager;
 class IPrompt;
 
@@ -32,6 +33,10 @@ class CBatchProcessDlg : public QDialog {
   QTableWidget* TrackList() const { return m_pTracks; }
   QTableWidget* VideoList() const { return m_pVideos; }
   QPushButton* StartButton() const { return m_pStart; }
+  CHoverButton* UpButton() const { return m_pUp; }
+  CHoverButton* DownButton() const { return m_pDown; }
+  // Where the folder browser starts: the user's Video folder when it exists.
+  std::string StartFolder() const;
   const std::vector<std::string>& GetVideos() const { return m_videos; }
 
  private:
@@ -47,6 +52,8 @@ class CBatchProcessDlg : public QDialog {
   QTableWidget* m_pTracks = nullptr;
   QTableWidget* m_pVideos = nullptr;
   QPushButton* m_pStart = nullptr;
+  CHoverButton* m_pUp = nullptr;
+  CHoverButton* m_pDown = nullptr;
 };
 
 }  // namespace kestrova

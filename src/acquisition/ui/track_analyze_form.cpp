@@ -35,6 +35,7 @@
 #include "storage/experiment.h"
 #include "storage/platform_store.h"
 #include "testrun/batch_runner.h"
+#include "testrun/batch_texts.h"
 #include "testrun/track_name_check.h"
 #include "tracks/track_manager.h"
 #include "view/my_video_display_window.h"
@@ -95,8 +96,11 @@ QImage ButtonPicture(int id, bool running) {
       p.drawEllipse(QPointF(25, 10), 6, 6);
       break;
     case CTrackAnalyzeForm::kStopTest:
-      p.drawRect(5, 4, 3, 12);
-      p.drawRect(12, 4, 3, 12);
+      // Stop inside the ring of 开始分析: the analysis ends, it does not pause.
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(10, 10), 8, 8);
+      p.setBrush(colour);
+      p.drawRect(QRectF(6.5, 6.5, 7, 7));
       break;
     case CTrackAnalyzeForm::kShowPlatform:
       p.setBrush(Qt::NoBrush);
@@ -134,6 +138,19 @@ const LabelSpec kLabels[] = {
     {1050, "动物编号:"},       {kLabelStartTime, "开始时间:"}, {kLabelTestTime, "测试时间:"},
     {kLabelZone, "当前区域:"}, {kLabelCentreX, "中心 X:"},     {kLabelCentreY, "中心 Y:"},
 };
+
+// A label shows its text whole when it fits, else cut in the middle with the
+// whole text as its tooltip; the text is kept to fit it again after a resize.
+constexpr const char* kFullText = "fullText";
+void FitLabelText(QLabel* label, const QString& text) {
+  label->setProperty(kFullText, text);
+  const QFontMetrics fm(label->font());
+  const int room = label->contentsRect().width() - 2;
+  const QString shown =
+      fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideMiddle, room);
+  label->setText(shown);
+  label->setToolTip(shown == text ? QString() : text);
+}
 
 int AnimalNumberOf(const std::string& animal) {
   const std::string mark = "-动物 ";
@@ -275,6 +292,7 @@ void CTrackAnalyzeForm::BindContext() {
   m_ctx.userFolder = g_strUserFolder;
   m_ctx.experimentName = m_strExprName;
   m_ctx.testEnded = [this] {
+    if (m_bBatchActive) ++m_nBatchEnded;
     if (m_pBatch) m_pBatch->GetEvent().Set();
   };
 }
@@ -355,6 +373,8 @@ void CTrackAnalyzeForm::Layout() {
     m_captions[l.id]->setGeometry(panelRight + 8, y, captionW, rowH);
     m_labels[l.id]->setGeometry(panelRight + 8 + captionW, y, kLabelPanelWidth - captionW - 16,
                                 rowH);
+    if (const QVariant full = m_labels[l.id]->property(kFullText); full.isValid())
+      FitLabelText(m_labels[l.id], full.toString());
     y += rowH;
   }
   y += 6;
@@ -459,7 +479,7 @@ void CTrackAnalyzeForm::LoadPlatform() {
   m_pVideo->ClearShapes();
   CPlatformSetting* p = g_pPlatformSetting.get();
   if (p == nullptr) return;
-  m_labels[1064]->setText(Text(p->GetName()));
+  FitLabelText(m_labels[1064], Text(p->GetName()));
   m_pRun->SetFrameSize(p->VideoWidth, p->VideoHeight);
   m_pVideo->SetRuler(p->GetRuler());
   m_pVideo->SetSourceSize(p->VideoWidth, p->VideoHeight);
@@ -502,7 +522,8 @@ void CTrackAnalyzeForm::OnTreeSelChanged(QTreeWidgetItem* item) {
     ControlsChanged();
     return;
   }
-  m_pRun->SetCurrentTrack(track);
+  m_pRun->SelectTrack(track);
+  ShowTrackPlace(item);
   if (!track->HasData) {
     ClearView();
     m_pRun->SetPlayRadiosEnabled(false);
@@ -551,6 +572,7 @@ void CTrackAnalyzeForm::OnTreeRClick(QTreeWidgetItem* item, const QPoint& global
 void CTrackAnalyzeForm::OnTimer(int id) {
   BindContext();
   m_pRun->OnTimer(id);
+  CheckBatchDone();
 }
 
 void CTrackAnalyzeForm::OnStartPlay() {
@@ -559,17 +581,22 @@ void CTrackAnalyzeForm::OnStartPlay() {
   QTreeWidgetItem* item = m_pTree->currentItem();
   CTrackRecord* track = TrackOf(item);
   if (track == nullptr) return;
-  QTreeWidgetItem* animal = item->parent();
-  QTreeWidgetItem* group = animal ? animal->parent() : nullptr;
-  m_labels[1048]->setText(group ? group->text(0) : QString());
-  m_labels[1050]->setText(QString::number(animal ? AnimalNumberOf(Utf8(animal->text(0))) : 0));
+  ShowTrackPlace(item);
   m_pRun->OnStartPlay(track);
   ControlsChanged();
+}
+
+void CTrackAnalyzeForm::ShowTrackPlace(QTreeWidgetItem* trackItem) {
+  QTreeWidgetItem* animal = trackItem->parent();
+  QTreeWidgetItem* group = animal ? animal->parent() : nullptr;
+  FitLabelText(m_labels[1048], group ? group->text(0) : QString());
+  FitLabelText(m_labels[1050], QString::number(animal ? AnimalNumberOf(Utf8(animal->text(0))) : 0));
 }
 
 void CTrackAnalyzeForm::OnStopPlay() {
   BindContext();
   m_pRun->OnStopPlay();
+  CheckBatchDone();
 }
 
 void CTrackAnalyzeForm::OnStartTest() {
@@ -584,6 +611,7 @@ void CTrackAnalyzeForm::OnStopTest() {
       IDYES)
     return;
   m_pRun->OnStopTest();
+  CheckBatchDone();
 }
 
 void CTrackAnalyzeForm::OnShowPlatform() {
@@ -663,7 +691,9 @@ void CTrackAnalyzeForm::OnDeleteTrack(QTreeWidgetItem* trackItem) {
 
 // ---------------------------------------------------------------- batch
 
-bool CTrackAnalyzeForm::IsBatchRunning() const { return m_pBatch && m_pBatch->IsRunning(); }
+bool CTrackAnalyzeForm::IsBatchRunning() const {
+  return m_bBatchActive || (m_pBatch && m_pBatch->IsRunning());
+}
 
 void CTrackAnalyzeForm::OnBatchProcess() {
   BindContext();
@@ -678,6 +708,10 @@ void CTrackAnalyzeForm::OnBatchProcess() {
       std::make_unique<CBatchProcessProgressDlg>(static_cast<int>(names.size()), *g_pPrompt, this);
   m_pProgress->show();
   if (m_pBatch) m_pBatch->Stop();
+  m_pRun->ResetBatchTally();
+  m_nBatchTotal = static_cast<int>(names.size());
+  m_nBatchEnded = 0;
+  m_bBatchActive = true;
   m_pBatchAlive = std::make_shared<bool>(true);
   std::weak_ptr<bool> alive = m_pBatchAlive;
   auto post = [this, alive](std::function<void()> call) {
@@ -704,10 +738,25 @@ void CTrackAnalyzeForm::BatchStep(const std::string& name) {
     m_pProgress->AddLine(line);
     m_pProgress->Step();
   }
+  CheckBatchDone();
 }
 
 void CTrackAnalyzeForm::BatchFinished() {
   if (g_pTrackAnalyzeFormTab) g_pTrackAnalyzeFormTab->Enable(true);
+}
+
+void CTrackAnalyzeForm::CheckBatchDone() {
+  if (!m_bBatchActive || m_nBatchEnded < m_nBatchTotal) return;
+  m_bBatchActive = false;
+  // The view and the frame size are the platform's again.
+  if (g_pPlatformSetting) LoadPlatform();
+  // A test end that was not counted as stored failed, whatever ended it.
+  const int tested = m_pRun->GetBatchTally().tested;
+  const int failed = m_nBatchTotal - tested;
+  const std::string summary = BatchSummaryText(tested, failed);
+  if (m_pProgress) m_pProgress->AddLine(summary);
+  g_pPrompt->MessageBox(summary, "批处理录像",
+                        MB_OK | (failed > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 // ---------------------------------------------------------------- keys
@@ -742,7 +791,7 @@ QAbstractButton* CTrackAnalyzeForm::ButtonById(int id) const {
 }
 
 void CTrackAnalyzeForm::SetLabel(int id, const std::string& text) {
-  if (QLabel* l = Label(id)) l->setText(Text(text));
+  if (QLabel* l = Label(id)) FitLabelText(l, Text(text));
 }
 
 void CTrackAnalyzeForm::BehaviourListChanged() {

@@ -136,8 +136,13 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   void FillTree(bool everyGroup);
   QTreeWidgetItem* FindTrackItem(const std::string& name) const;
   CTrackRecord* TrackOf(QTreeWidgetItem* item) const;
+  // The group and animal number labels of a track item.
+  void ShowTrackPlace(QTreeWidgetItem* trackItem);
   void BatchStep(const std::string& track);
   void BatchFinished();
+  // After every call that can end a test: once every track of the batch has
+  // ended its test (or failed), says what came of them.
+  void CheckBatchDone();
 
   TestRunContext m_ctx;
   Outbox m_outbox;
@@ -167,6 +172,9 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   BatchDialog m_batchDialog;
   std::unique_ptr<CBatchProcessProgressDlg> m_pProgress;
   std::shared_ptr<bool> m_pBatchAlive;
+  bool m_bBatchActive = false;  // from the start to the summary
+  int m_nBatchTotal = 0;
+  int m_nBatchEnded = 0;                   // tests ended and steps failed
   std::unique_ptr<CBatchRunner> m_pBatch;  // after everything it uses: stopped first
 };
 

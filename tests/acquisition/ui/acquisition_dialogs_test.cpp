@@ -11,9 +11,11 @@
 #include "acquisition/ui/animal_info_list.h"
 #include "acquisition/ui/batch_process_dlg.h"
 #include "acquisition/ui/edit_animal_field_dlg.h"
+#include "controls/hover_button.h"
 #include "model/animal_field.h"
 #include "model/animal_info_text.h"
 #include "model/ini_file.h"
+#include "testrun/batch_texts.h"
 #include "tracks/track_store_fixture.h"
 
 namespace kestrova::test {
@@ -41,8 +43,14 @@ TEST_F(BatchDialogTest, PairsVideosWithTracksRowByRow) {
   prompt.paths = {videoDir.string()};
   dlg.OnBrowse();
   ASSERT_EQ(dlg.VideoList()->rowCount(), 3);
-  EXPECT_EQ(prompt.shown.back().caption, "OK");
+  EXPECT_EQ(prompt.shown.back().caption, "提示");
   EXPECT_TRUE(dlg.StartButton()->isEnabled());
+  // The move buttons show their pictures.
+  for (CHoverButton* b : {dlg.UpButton(), dlg.DownButton()}) {
+    EXPECT_EQ(b->InIcon().size(), QSize(40, 40));
+    EXPECT_TRUE(b->text().isEmpty());
+  }
+  EXPECT_NE(dlg.UpButton()->InIcon(), dlg.DownButton()->InIcon());
 
   // Row 0 cannot go up; moved down it swaps with row 1 and stays selected.
   auto text = [&](int r) { return dlg.VideoList()->item(r, 0)->text().toStdString(); };
@@ -75,8 +83,8 @@ TEST_F(BatchDialogTest, MismatchAndEmptyFolders) {
   prompt.paths = {videoDir.string()};
   dlg.OnBrowse();
   EXPECT_EQ(prompt.LastText(), "当前实验下有轨迹2个, 目录:" + videoDir.string() +
-                                   "下共有录像1个 两者不匹配,请创建1个轨迹");
-  EXPECT_EQ(prompt.shown.back().caption, "WARN");
+                                   "下共有录像1个 两者不匹配,请在该目录下再放入1个录像");
+  EXPECT_EQ(prompt.shown.back().caption, "警告");
   EXPECT_FALSE(dlg.StartButton()->isEnabled());
   EXPECT_EQ(dlg.VideoList()->rowCount(), 0);
 
@@ -87,6 +95,53 @@ TEST_F(BatchDialogTest, MismatchAndEmptyFolders) {
   EXPECT_EQ(prompt.shown.size(), shown) << "no videos at all: nothing happens";
   dlg.OnBrowse();  // cancelled
   EXPECT_EQ(prompt.shown.size(), shown);
+}
+
+// The count message names what is missing, tracks or videos.
+TEST(BatchTexts, MismatchNamesWhatIsMissing) {
+  EXPECT_EQ(BatchMismatchText(6, "/v", 4),
+            "当前实验下有轨迹6个, 目录:/v下共有录像4个 两者不匹配,请在该目录下再放入2个录像");
+  EXPECT_EQ(BatchMismatchText(2, "/v", 5),
+            "当前实验下有轨迹2个, 目录:/v下共有录像5个 两者不匹配,请再创建3个轨迹");
+}
+
+// Tracks that hold a test are replaced only after one question naming how
+// many; No leaves the dialog open and every track's source as it was. The
+// folder browser starts in the user's Video folder.
+TEST_F(BatchDialogTest, ReplacingStoredTestsIsAskedOnce) {
+  CTrackRecord& a = AddTrack("组-动物 1", 1);
+  CTrackRecord& b = AddTrack("组-动物 1", 2);
+  AddTrack("组-动物 2", 1);
+  a.HasData = b.HasData = true;
+  a.SetVideoSourcePath("/old/a.avi");
+  MakeVideos(3);
+  const std::filesystem::path user = dir.path() / "user";
+  CBatchProcessDlg dlg(*manager, prompt, user.string());
+  prompt.paths = {videoDir.string()};
+  dlg.OnBrowse();
+  EXPECT_EQ(prompt.browseFolders.back(), user.string()) << "no Video folder yet";
+  std::filesystem::create_directories(user / "Video");
+  prompt.paths = {videoDir.string()};
+  dlg.OnBrowse();
+  EXPECT_EQ(prompt.browseFolders.back(), (user / "Video").string());
+
+  int ended = 0;
+  QObject::connect(&dlg, &QDialog::finished, [&] { ++ended; });
+  prompt.Clear();
+  prompt.answers = {IDNO};
+  dlg.OnStartBatch();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, BatchReplaceQuestion(2));
+  EXPECT_NE(prompt.shown[0].text.find("已有2个轨迹"), std::string::npos);
+  EXPECT_EQ(prompt.shown[0].type & 0xF, MB_YESNO);
+  EXPECT_EQ(ended, 0) << "the dialog stays open";
+  EXPECT_EQ(a.GetVideoSourcePath(), "/old/a.avi");
+
+  prompt.answers = {IDYES};
+  dlg.OnStartBatch();
+  EXPECT_EQ(prompt.shown.size(), 2u) << "asked once per start";
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_NE(a.GetVideoSourcePath(), "/old/a.avi");
 }
 
 // An edited value becomes the animal's and the design is stored at once; a

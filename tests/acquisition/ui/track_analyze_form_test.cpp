@@ -16,13 +16,16 @@
 #include <QTableWidget>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "acquisition/quorvex.h"
 #include "acquisition/ui/batch_process_progress_dlg.h"
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
+#include "controls/hover_button.h"
 #include "controls/tree_ctrl_x.h"
+#include "testrun/batch_texts.h"
 #include "testrun/test_run_fixture.h"
 #include "view/my_video_display_window.h"
 
@@ -353,7 +356,10 @@ TEST_F(TrackAnalyzeFormTest, BatchFinishesOverABadVideo) {
   ASSERT_TRUE(enabled) << "the batch never finished";
   EXPECT_EQ(progress->GetDone(), 3);
   EXPECT_EQ(progress->CountLabel()->text().toStdString(), "3/3");
-  ASSERT_EQ(progress->Log()->count(), 3);
+  // A line per step, then the summary, also shown in a box.
+  ASSERT_EQ(progress->Log()->count(), 4);
+  EXPECT_EQ(progress->Log()->item(3)->text().toStdString(), BatchSummaryText(2, 1));
+  EXPECT_EQ(prompt.LastText(), BatchSummaryText(2, 1));
   int failures = 0, storedTracks = 0;
   for (int i = 0; i < 3; ++i) failures += progress->Log()->item(i)->text().contains("失败");
   for (const std::string& name : g_pTrackManager->GetAllTrackNames())
@@ -362,6 +368,97 @@ TEST_F(TrackAnalyzeFormTest, BatchFinishesOverABadVideo) {
   EXPECT_EQ(storedTracks, 2);
   progress->reject();
   EXPECT_FALSE(progress->isVisible());
+}
+
+// Two batches in one run, the second after the test duration changed: both
+// run, both stores hold what they measured, and each ends with its summary.
+TEST_F(TrackAnalyzeFormTest, TwoBatchesInARow) {
+  for (const char* animal : {"对照组-动物 1", "对照组-动物 2"})
+    ASSERT_NE(AddTrack(animal), nullptr);
+  form->SetBatchDialog([&] {
+    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+      CTrackRecord* t = g_pTrackManager->FindTrack(name);
+      t->VideoSourceType = 1;
+      t->SetVideoSourcePath(clipPath);
+    }
+    return true;
+  });
+  auto runBatch = [&] {
+    prompt.Clear();
+    form->OnBatchProcess();
+    ASSERT_TRUE(form->IsBatchRunning()) << prompt.LastText();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (form->IsBatchRunning() && std::chrono::steady_clock::now() < deadline) QTest::qWait(20);
+    ASSERT_FALSE(form->IsBatchRunning()) << "the batch never finished";
+    EXPECT_EQ(prompt.LastText(), BatchSummaryText(2, 0));
+    EXPECT_EQ(prompt.shown.back().caption, "批处理录像");
+    ASSERT_NE(form->ProgressDialog(), nullptr);
+    EXPECT_EQ(form->ProgressDialog()->GetDone(), 2);
+    form->ProgressDialog()->reject();
+  };
+  g_pPlatformSetting->EndDelay = 1;
+  ASSERT_NO_FATAL_FAILURE(runBatch());
+  std::vector<int> ids;
+  for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+    const CTrackRecord* t = g_pTrackManager->FindTrack(name);
+    ASSERT_GE(t->TrackRecordID, 0) << name;
+    EXPECT_FLOAT_EQ(t->TrackDuration, 1.04f) << name;
+    ids.push_back(t->TrackRecordID);
+  }
+  const int stored = resultsBox.Count(WM_TRACK_RESULTS_STORED);
+
+  g_pPlatformSetting->EndDelay = 2;
+  ASSERT_NO_FATAL_FAILURE(runBatch());
+  std::size_t i = 0;
+  for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+    const CTrackRecord* t = g_pTrackManager->FindTrack(name);
+    EXPECT_EQ(t->TrackRecordID, ids[i++]) << name << ": the stored test is replaced";
+    EXPECT_FLOAT_EQ(t->TrackDuration, 2.04f) << name;
+  }
+  EXPECT_EQ(resultsBox.Count(WM_TRACK_RESULTS_STORED), stored + 2);
+  bool enabled = false;
+  acquisition.IsEnabled(enabled);
+  EXPECT_TRUE(enabled);
+}
+
+// Choosing an untested track after a tested one shows nothing of the tested
+// one; 结束分析 shows a stop picture; a long source name is cut in the middle
+// with the whole name as tooltip.
+TEST_F(TrackAnalyzeFormTest, TrackChoiceAndLabelsShowOnlyTheChosenTrack) {
+  g_pPlatformSetting->EndDelay = 1;
+  const std::string longName = "dark640_xvid_25fps_30s.avi";
+  std::filesystem::copy_file(clipPath, dir.path() / longName);
+  g_pPlatformSetting->SetVideoFilePath((dir.path() / longName).string());
+  QTreeWidgetItem* tested = AddTrack("对照组-动物 1");
+  RunTest(tested);
+  QLabel* source = form->Label(kLabelSource);
+  EXPECT_EQ(source->toolTip().toStdString(), longName);
+  EXPECT_NE(source->text().toStdString(), longName);
+  EXPECT_LE(source->sizeHint().width(), source->width());
+  QTreeWidgetItem* fresh = AddTrack("对照组-动物 2");
+  form->OnTreeSelChanged(tested);
+  ASSERT_GT(form->BehaviourList()->rowCount(), 0);
+  EXPECT_EQ(form->Label(1050)->text().toStdString(), "1");
+
+  form->OnTreeSelChanged(fresh);
+  EXPECT_EQ(form->BehaviourList()->rowCount(), 0);
+  for (int id :
+       {kLabelSource, kLabelStartTime, kLabelTestTime, kLabelZone, kLabelCentreX, kLabelCentreY}) {
+    EXPECT_TRUE(form->Label(id)->text().isEmpty()) << id;
+    EXPECT_TRUE(form->Label(id)->toolTip().isEmpty()) << id;
+  }
+  EXPECT_EQ(form->Label(1048)->text().toStdString(), "对照组");
+  EXPECT_EQ(form->Label(1050)->text().toStdString(), "2");
+
+  // Before 开始播放, 开始分析 says what to do.
+  prompt.Clear();
+  form->ButtonById(CTrackAnalyzeForm::kStartTest)->click();
+  EXPECT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown.back().caption, "开始分析");
+
+  const QImage stop =
+      static_cast<CHoverButton*>(form->ButtonById(CTrackAnalyzeForm::kStopTest))->InIcon();
+  EXPECT_GT(qAlpha(stop.pixel(10, 10)), 0) << "a stop square, not the gap of a pause";
 }
 
 // The page goes while the worker waits for a test to end: it is stopped first.
