@@ -3,7 +3,8 @@
 # virtual X server with real key presses: the log-in dialog, registration, the
 # main window before and after New, the design page with a group, the
 # workbench (a platform on a video with a subdivided arena and some of its
-# settings pages), the acquisition page before, during and after a test, the
+# settings pages), the acquisition page before, during and after a test, two
+# batches in a row, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, and a fresh start that logs in again and
 # opens the saved experiment. One PNG per screen goes into the folder given as
@@ -235,6 +236,45 @@ shot 11b-acquisition-testing
 click_in "$main" 435 "$acq_buttons_y" # 结束播放
 sleep 1
 shot 11c-acquisition-after
+# Two batches in one run over a folder with one short recording for the one
+# track: the root's menu 批处理录像, 浏览 (the browser starts in the user's
+# Video folder; the folder is typed), the pairing box, 开始批处理, Yes to
+# replacing the stored test, and the summary at the end; then the same again.
+batch_dir="$home/batch"
+mkdir -p "$batch_dir"
+ffmpeg -loglevel error -f lavfi -i color=c=0x383838:s=640x480:r=25 \
+  -f lavfi -i color=c=white:s=30x16:r=25 \
+  -filter_complex "[0][1]overlay=x='300+200*sin(t)':y='220+150*cos(t)'" \
+  -t 3 -c:v mpeg4 -vtag XVID "$batch_dir/run.avi"
+run_batch() {
+  xdotool mousemove --window "$main" 60 "$(row_y 0)" click 3
+  sleep 0.5
+  xdotool key Down Return
+  local dlg
+  dlg="$(window 批处理设置)"
+  keys "$dlg" space
+  window 请选择你批处理录像文件夹目录: >/dev/null
+  sleep 0.5
+  type_text "$batch_dir"
+  xdotool key Return
+  keys "$(window 提示)" Return
+  sleep 0.3
+  [ "$1" = first ] && shot 11d-batch-paired
+  keys "$dlg" Return
+  window 批处理录像 >/dev/null
+  [ "$1" = first ] && shot 11e-batch-replace-question
+  keys "$(window 批处理录像)" y
+  sleep 1.5
+  window 批处理录像 >/dev/null
+  shot "$2"
+  keys "$(window 批处理录像)" Return
+  keys "$(window 批处理录像进度)" Escape
+  sleep 0.5
+}
+run_batch first 11f-batch-done
+run_batch second 11g-second-batch-done
+click_in "$main" 140 "$(row_y 3)"
+shot 11h-after-batches
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 12-results
 # 导出数据至表格: the titled save dialog, then the success box.

@@ -335,7 +335,9 @@ std::string CTestRun::BatchStep(CTrackRecord* track, bool& ok) {
     SetCurrentTrack(track);
     // As 开始播放 does: the test runs for the platform's duration.
     m_nTestDuration = m_ctx.platform->EndDelay;
-    ok = OpenVideo(path, &refusal) && StartTest(true);
+    ok = OpenVideo(path, &refusal);
+    if (ok) m_view.SetLabel(kLabelSource, std::filesystem::path(path).filename().string());
+    ok = ok && StartTest(true);
   }
   if (!ok) {
     // No test runs, so no test end would release the next step.

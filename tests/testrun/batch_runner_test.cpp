@@ -129,6 +129,7 @@ TEST_F(TestRunTest, BatchSkipsAVideoOfAnotherSize) {
 
   EXPECT_EQ(run->BatchStep(&b, ok).find("失败"), std::string::npos);
   ASSERT_TRUE(ok);
+  EXPECT_EQ(view.labels[kLabelSource], "arena.avi") << "the batch video is the source shown";
   RunToEnd();
   EXPECT_GE(b.TrackRecordID, 0);
   EXPECT_EQ(run->GetBatchTally().tested, 1);

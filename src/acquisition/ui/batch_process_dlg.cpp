@@ -105,6 +105,8 @@ CBatchProcessDlg::CBatchProcessDlg(CTrackManager& tracks, IPrompt& prompt, std::
     b->setMinimumSize(96, 28);
   }
 
+  // The keys follow the steps: 浏览 first, then 开始批处理 once paired.
+  browse->setFocus();
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
   connect(up, &QPushButton::clicked, this, [this] { OnMoveUp(); });
   connect(down, &QPushButton::clicked, this, [this] { OnMoveDown(); });
@@ -154,6 +156,8 @@ void CBatchProcessDlg::OnBrowse() {
   m_prompt.MessageBox("实验轨迹与录像的匹配关系如下列表所示,用户可根据实际情况进行调节", "提示",
                       MB_OK | MB_ICONINFORMATION);
   m_pStart->setEnabled(true);
+  m_pStart->setDefault(true);
+  m_pStart->setFocus();
 }
 
 void CBatchProcessDlg::MoveSelected(int by) {
