@@ -125,29 +125,48 @@ TEST_F(StoredNumberTest, EveryNumericColumnOpensOrIsRefusedWithAMessage) {
   EXPECT_GT(cases, 100);
 }
 
-// The ruler's coordinates feed its handle boxes: beyond +-32767 the platform
-// is refused whole, and the experiment opens without it.
-TEST_F(StoredNumberTest, ARulerBeyondAnyFrameRefusesThePlatform) {
+// A number beyond its column's range refuses what it belongs to: the ruler,
+// the settings or the trigger refuse the platform (the experiment opens
+// without it), the track row refuses the track (it keeps its place).
+TEST_F(StoredNumberTest, OutOfRangeNumbersRefuseThePlatformOrTheTrack) {
   struct Case {
+    const char* table;
     const char* column;
-    long long value;
-    bool refused;
+    const char* value;
+    const char* refusal;  // nullptr: opens as stored
+    bool platform;
+    std::size_t tracks;
   };
   const Case cases[] = {
-      {"sx", 2147483647LL, true}, {"sx", -2147483648LL, true}, {"ex", 32768, true},
-      {"y", -32768, true},        {"sx", 32767, false},        {"y", -1, false},
+      {"Ruler", "sx", "2147483647", "读取比例尺参数异常: Ruler.sx的值超出范围", false, 1},
+      {"Ruler", "sx", "-2147483648", "读取比例尺参数异常: Ruler.sx的值超出范围", false, 1},
+      {"Ruler", "ex", "32768", "读取比例尺参数异常: Ruler.ex的值超出范围", false, 1},
+      {"Ruler", "y", "-32768", "读取比例尺参数异常: Ruler.y的值超出范围", false, 1},
+      {"Ruler", "sx", "32767", nullptr, true, 1},
+      {"Ruler", "y", "-1", nullptr, true, 1},
+      {"PlatformSetting", "VideoWidth", "0",
+       "读取平台信息异常: PlatformSetting.VideoWidth的值超出范围", false, 1},
+      {"PlatformSetting", "EndDelay", "-1",
+       "读取平台信息异常: PlatformSetting.EndDelay的值超出范围", false, 1},
+      {"PlatformSetting", "MobilityThreshold", "9e999",
+       "读取平台信息异常: PlatformSetting.MobilityThreshold的值超出范围", false, 1},
+      {"PlatformSetting", "VideoHeight", "NULL", nullptr, true, 1},  // its default, 480
+      {"EventOption", "ContinuesTimeThresh", "-1",
+       "读取事件与动作信息异常: EventOption.ContinuesTimeThresh的值超出范围", false, 1},
+      {"TrackRecord", "TrackDuration", "-9e999",
+       "读取轨迹参数异常: TrackRecord.TrackDuration的值超出范围", true, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.column) + " = " + std::to_string(c.value));
+    SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + c.value);
     Exec("SAVEPOINT hostile");
-    Exec("UPDATE Ruler SET " + std::string(c.column) + " = " + std::to_string(c.value));
+    Exec("UPDATE " + std::string(c.table) + " SET " + c.column + " = " + c.value);
     const Opened opened = Open();
     EXPECT_TRUE(opened.ok);
-    EXPECT_EQ(opened.platform, !c.refused);
-    if (c.refused) {
+    EXPECT_EQ(opened.platform, c.platform);
+    EXPECT_EQ(opened.tracks, c.tracks);
+    if (c.refusal != nullptr) {
       ASSERT_FALSE(opened.shown.empty());
-      EXPECT_EQ(opened.shown[0],
-                std::string("读取比例尺参数异常: Ruler.") + c.column + "的值超出范围");
+      EXPECT_EQ(opened.shown[0], c.refusal);
     } else {
       EXPECT_TRUE(opened.shown.empty()) << opened.shown[0];
     }
