@@ -6,9 +6,9 @@
 # settings pages), the acquisition page before, during and after a test, two
 # batches in a row, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
-# experiment, the close question, and a fresh start that logs in again and
-# opens the saved experiment. One PNG per screen goes into the folder given as
-# the argument.
+# experiment, the close question, a fresh start that logs in again and
+# opens the saved experiment, and the refusals of a hostile stored password
+# hash and ruler. One PNG per screen goes into the folder given as the argument.
 # KESTROVA_SHOT_JOBS limits the build's parallel jobs.
 #
 #   scripts/screenshots.sh /tmp/shots
@@ -358,3 +358,53 @@ xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 21-reopened-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 22-reopened-results
+
+# Stored values that must neither hang nor break the program: an account whose
+# stored password hash names a time cost of 2^31 - 1 passes, and a ruler far
+# beyond any frame. The log-in refuses the first with a message before hashing;
+# opening the experiment refuses the platform of the second.
+keys "$main" alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  question="$(xdotool search --onlyvisible --name '^关闭$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$question" ] && keys "$question" n
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+fi
+stored_sql() {
+  printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 65536;\n%s\n" \
+    "$(sed -n 's/^Password=//p' "$home/kestrova.conf" | tr -d '\r')" "$2" | sqlcipher "$1" >/dev/null
+}
+stored_sql "$home/Kestrova.mdb" "INSERT INTO UserInfo (UserName, Password) SELECT 'hostile', \
+replace(Password, ',t=2,', ',t=2147483647,') FROM UserInfo WHERE UserName = 'student';"
+stored_sql "$home/Database/student/student.mdb" "UPDATE Ruler SET sx = 2147483647;"
+"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
+app_pid=$!
+login="$(window 用户登录)"
+sleep 0.5
+keys "$login" shift+Tab Down Tab
+type_text "maze2026"
+xdotool key Return
+refusal="$(window 提示)"
+shot 23-login-hostile-hash
+keys "$refusal" Return
+sleep 0.5
+keys "$login" shift+Tab Up Tab ctrl+a
+type_text "maze2026"
+xdotool key Return
+main="$(window 'Kestrova   Tarvisk')"
+keys "$main" ctrl+o
+opened="$(window 打开实验)"
+sleep 0.5
+type_text "watermaze-demo.kestrova"
+xdotool key Return
+refusal="$(window Kestrova)"
+shot 24-open-hostile-ruler
+keys "$refusal" Return
+sleep 1
+shot 25-opened-without-platform

@@ -103,7 +103,15 @@ const UserRecord* CAccountManager::CheckPassword(const std::optional<std::string
     m_prompt.MessageBox("密码为空", kHint, MB_OK | MB_ICONWARNING);
     return nullptr;
   }
-  if (record == nullptr || !VerifyPasswordCredential(typedPassword, record->Password)) {
+  const CredentialCheck check = record == nullptr
+                                    ? CredentialCheck::Refused
+                                    : CheckPasswordCredential(typedPassword, record->Password);
+  if (check == CredentialCheck::Unusable) {
+    m_prompt.MessageBox(Fill("用户%s的密码记录已损坏,无法验证密码", record->UserName), kHint,
+                        MB_OK | MB_ICONWARNING);
+    return nullptr;
+  }
+  if (check != CredentialCheck::Accepted) {
     m_prompt.MessageBox("用户名与密码不一致", kHint, MB_OK | MB_ICONWARNING);
     return nullptr;
   }

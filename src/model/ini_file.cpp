@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 #include "platform/number_text.h"
@@ -229,7 +230,11 @@ std::string CIniFile::GetString(std::string_view section, std::string_view key,
 
 float CIniFile::GetFloat(std::string_view section, std::string_view key, float defaultValue) const {
   std::string text = GetString(section, key, FormatFloat2(defaultValue));
-  return static_cast<float>(AtoF(text));
+  const double v = AtoF(text);
+  // Narrowing a finite double beyond the float range is undefined.
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
 }
 
 void CIniFile::SetValue(std::string_view section, std::string_view key, std::string value) {

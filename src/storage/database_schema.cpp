@@ -24,6 +24,21 @@ constexpr ColumnDef Txt(std::string_view name, NullRead read, std::string_view d
 }
 constexpr ColumnDef Blb(std::string_view name, NullRead read) { return {name, K::Blob, read}; }
 constexpr ColumnDef IntKey(std::string_view name) { return {name, K::Integer, N::Key}; }
+// Numbers that feed arithmetic, with the stored values that mean something.
+constexpr ColumnDef IntIn(std::string_view name, int def, double min, double max) {
+  return {name, K::Integer, N::Default, def, 0.0f, {}, min, max};
+}
+constexpr ColumnDef FltIn(std::string_view name, float def, double min, double max) {
+  return {name, K::Float, N::Default, 0, def, {}, min, max};
+}
+
+// Coordinates and sizes in pixels: far beyond any frame, and small enough that
+// no sum or difference of a few of them overflows (as the zone text's bound).
+constexpr double kMaxPixels = 32767;
+// Seconds and lengths: never negative.
+constexpr double kMaxInt = 2147483647;
+// A float setting must be a finite number.
+constexpr double kMaxFloat = 3.402823466e38;
 
 // --- user's database --------------------------------------------------------
 
@@ -33,32 +48,32 @@ constexpr std::array kPlatformSetting{
     Txt("PlatformName", N::Key),
     Int("VideoSourceType", 0),
     Txt("VideoFilePath", N::Unchanged),
-    Int("VideoWidth", 640),
-    Int("VideoHeight", 480),
+    IntIn("VideoWidth", 640, 1, kMaxPixels),
+    IntIn("VideoHeight", 480, 1, kMaxPixels),
     Int("TestMethod", 0),
-    Int("StartDelay", 0),
-    Int("EndDelay", 0),
+    IntIn("StartDelay", 0, 0, kMaxInt),
+    IntIn("EndDelay", 0, 0, kMaxInt),
     Blb("EventSet", N::Unchanged),
     Int("Arithmetic", -1),
     Int("TrackPosition", 0),
-    Int("HighThreshold", 255),
-    Int("LowThreshold", 80),
-    Int("CalibrationValue", 300),
-    Flt("MobilityThreshold", 0.0f),
-    Flt("AreaMobilityThreshold", 0.0f),
-    Flt("OverlappingAreaRate", 0.8f),
+    IntIn("HighThreshold", 255, 0, 255),
+    IntIn("LowThreshold", 80, 0, 255),
+    IntIn("CalibrationValue", 300, 0, kMaxInt),
+    FltIn("MobilityThreshold", 0.0f, -kMaxFloat, kMaxFloat),
+    FltIn("AreaMobilityThreshold", 0.0f, -kMaxFloat, kMaxFloat),
+    FltIn("OverlappingAreaRate", 0.8f, -kMaxFloat, kMaxFloat),
     Int("StruggleUsage", 0),
-    Flt("StruggleThresh", 0.2f),
-    Int("MouseWidthMin", 10),
-    Int("MouseWidthMax", 300),
-    Int("MouseHeightMin", 10),
-    Int("MouseHeightMax", 300),
+    FltIn("StruggleThresh", 0.2f, -kMaxFloat, kMaxFloat),
+    IntIn("MouseWidthMin", 10, 0, kMaxPixels),
+    IntIn("MouseWidthMax", 300, 0, kMaxPixels),
+    IntIn("MouseHeightMin", 10, 0, kMaxPixels),
+    IntIn("MouseHeightMax", 300, 0, kMaxPixels),
     Int("StateSwitchThresh", 800),
-    Flt("CurrentFrameWeight", 0.05f),
+    FltIn("CurrentFrameWeight", 0.05f, -kMaxFloat, kMaxFloat),
     Int("MouseContrast", 0),
     Int("DilateErosionMode", 1),
-    Int("DilatePixel", 1),
-    Int("ErosionPixel", 1),
+    IntIn("DilatePixel", 1, 0, kMaxPixels),
+    IntIn("ErosionPixel", 1, 0, kMaxPixels),
 };
 constexpr std::array<std::string_view, 1> kPlatformSettingIdx{"PlatformName"};
 
@@ -71,7 +86,9 @@ constexpr std::array kZoneSetting{
 };
 constexpr std::array<std::string_view, 1> kZoneSettingIdx{"PlatformName,ZoneName"};
 
-constexpr std::array kRuler{Txt("PlatformName", N::Key), Int("sx", 5), Int("ex", 50), Int("y", 10)};
+constexpr std::array kRuler{Txt("PlatformName", N::Key), IntIn("sx", 5, -kMaxPixels, kMaxPixels),
+                            IntIn("ex", 50, -kMaxPixels, kMaxPixels),
+                            IntIn("y", 10, -kMaxPixels, kMaxPixels)};
 constexpr std::array<std::string_view, 1> kRulerIdx{"PlatformName"};
 
 constexpr std::array kAnimalField{
@@ -87,7 +104,7 @@ constexpr std::array kEventOption{
     Txt("PlatformName", N::Key),
     Txt("EventName", N::Fails),
     Txt("RelativeZone", N::Fails),
-    Int("ContinuesTimeThresh", 0),
+    IntIn("ContinuesTimeThresh", 0, 0, kMaxInt),
 };
 constexpr std::array<std::string_view, 1> kEventOptionIdx{"PlatformName,EventName"};
 
@@ -108,7 +125,7 @@ constexpr std::array kTrackRecord{
     Int("VideoRecord", 0),
     Blb("EventSet", N::Default),
     Txt("VideoRecordFileName", N::Fails),
-    Flt("TrackDuration", 0.0f),
+    FltIn("TrackDuration", 0.0f, 0, kMaxFloat),
 };
 constexpr std::array<std::string_view, 1> kTrackRecordIdx{"PlatformName"};
 

@@ -14,6 +14,7 @@
 //   of database, so a foreign or newer file is refused at open.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct ColumnDef {
   int intDefault = 0;
   float floatDefault = 0.0f;
   std::string_view textDefault = {};
+  // The stored numbers that mean something, inclusive; a row holding another
+  // (or NaN) is refused by the readers that check (CRowReader::OutOfRange).
+  double minValue = -HUGE_VAL;
+  double maxValue = HUGE_VAL;
 };
 
 struct TableDef {

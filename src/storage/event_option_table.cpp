@@ -62,7 +62,8 @@ bool CEventOptionTable::UpdateEventOption(std::string_view platformName,
 }
 
 bool CEventOptionTable::ReadEventOption(std::string_view platformName,
-                                        std::unique_ptr<CEventOption>& out) {
+                                        std::unique_ptr<CEventOption>& out, bool* refused) {
+  if (refused != nullptr) *refused = false;
   CStatement s = m_connection.PrepareForTable(
       kTable,
       "SELECT EventName, RelativeZone, ContinuesTimeThresh FROM EventOption "
@@ -77,8 +78,13 @@ bool CEventOptionTable::ReadEventOption(std::string_view platformName,
     m_connection.ShowError(kReadFailed);
     return false;
   }
-  out = std::make_unique<CEventOption>(std::move(*eventName), std::move(*zone),
-                                       row.GetInt("ContinuesTimeThresh"));
+  const int stay = row.GetInt("ContinuesTimeThresh");
+  if (!row.OutOfRange().empty()) {
+    m_connection.ShowError(row.OutOfRangeText(kReadFailed));
+    if (refused != nullptr) *refused = true;
+    return false;
+  }
+  out = std::make_unique<CEventOption>(std::move(*eventName), std::move(*zone), stay);
   return true;
 }
 

@@ -25,8 +25,10 @@ class CEventOptionTable {
                          bool* missing = nullptr);
   // The first row of the platform as a new trigger; false without a message
   // when there is none. A row whose EventName or RelativeZone is NULL cannot
-  // be read: "读取事件与动作信息异常", false.
-  bool ReadEventOption(std::string_view platformName, std::unique_ptr<CEventOption>& out);
+  // be read: "读取事件与动作信息异常", false. A stay time outside its range
+  // is refused the same way and sets *refused: the platform cannot be loaded.
+  bool ReadEventOption(std::string_view platformName, std::unique_ptr<CEventOption>& out,
+                       bool* refused = nullptr);
   // Every row of the platform. "删除事件与动作信息异常".
   bool DeleteEventOptions(std::string_view platformName);
 

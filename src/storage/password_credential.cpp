@@ -30,19 +30,32 @@ std::optional<std::string> MakePasswordCredential(std::string_view password) {
   return std::string(out);
 }
 
-bool VerifyPasswordCredential(std::string_view typed, std::string_view stored) {
-  if (stored.empty()) return false;
+CredentialCheck CheckPasswordCredential(std::string_view typed, std::string_view stored) {
+  if (stored.empty()) return CredentialCheck::Refused;
   if (IsHashedCredential(stored)) {
-    // The stored text is hashed with the typed one; typing the hash itself
-    // hashes to something else and fails like any wrong password.
-    if (!SodiumReady() || stored.size() >= crypto_pwhash_STRBYTES) return false;
+    if (!SodiumReady()) return CredentialCheck::Refused;
+    if (stored.size() >= crypto_pwhash_STRBYTES) return CredentialCheck::Unusable;
     char buffer[crypto_pwhash_STRBYTES] = {};
     stored.copy(buffer, stored.size());
-    return crypto_pwhash_str_verify(buffer, typed.data(), typed.size()) == 0;
+    // The time and memory of a verification come from the stored text itself;
+    // only the limits this program hashes with are let through.
+    if (crypto_pwhash_str_needs_rehash(buffer, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+      return CredentialCheck::Unusable;
+    // The stored text is hashed with the typed one; typing the hash itself
+    // hashes to something else and fails like any wrong password.
+    return crypto_pwhash_str_verify(buffer, typed.data(), typed.size()) == 0
+               ? CredentialCheck::Accepted
+               : CredentialCheck::Refused;
   }
   // A plain password stored before credentials existed.
-  if (typed.size() != stored.size() || !SodiumReady()) return false;
-  return sodium_memcmp(typed.data(), stored.data(), typed.size()) == 0;
+  if (typed.size() != stored.size() || !SodiumReady()) return CredentialCheck::Refused;
+  return sodium_memcmp(typed.data(), stored.data(), typed.size()) == 0 ? CredentialCheck::Accepted
+                                                                       : CredentialCheck::Refused;
+}
+
+bool VerifyPasswordCredential(std::string_view typed, std::string_view stored) {
+  return CheckPasswordCredential(typed, stored) == CredentialCheck::Accepted;
 }
 
 }  // namespace kestrova

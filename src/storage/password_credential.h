@@ -16,8 +16,20 @@ inline constexpr std::string_view kCredentialPrefix = "$argon2id$";
 // (not initialised, out of memory).
 std::optional<std::string> MakePasswordCredential(std::string_view password);
 
-// Whether typed matches the stored credential. A typed text equal to a stored
+enum class CredentialCheck {
+  Accepted,
+  Refused,
+  // A hash text that cannot be checked: malformed, too long, or with cost
+  // parameters other than the ones this program hashes with. Such a text is
+  // never handed to the hash, which would run for as long as it says.
+  Unusable,
+};
+
+// Checks typed against the stored credential. A typed text equal to a stored
 // hash never verifies; an empty stored value verifies nothing.
+CredentialCheck CheckPasswordCredential(std::string_view typed, std::string_view stored);
+
+// Whether the check accepts typed.
 bool VerifyPasswordCredential(std::string_view typed, std::string_view stored);
 
 bool IsHashedCredential(std::string_view stored);

@@ -213,6 +213,10 @@ bool CPlatformSettingTable::ReadPlatform(std::string_view name,
   p.DilateErosionMode = row.GetInt("DilateErosionMode");
   p.DilatePixel = row.GetInt("DilatePixel");
   p.ErosionPixel = row.GetInt("ErosionPixel");
+  if (!row.OutOfRange().empty()) {
+    m_connection.ShowError(row.OutOfRangeText(kReadFailed));
+    return false;
+  }
   s = CStatement();  // done with the row before the picture is read
 
   // The picture is read only for the methods that use it; a picture that

@@ -31,7 +31,8 @@ class CPlatformSettingTable {
 
   // The first row of the name as a new platform; NULL columns read as the
   // table's defaults. False without a message when there is no such row;
-  // "读取平台信息异常" on failure (out stays empty).
+  // "读取平台信息异常" on failure and for a stored number outside its
+  // column's range (out stays empty).
   bool ReadPlatform(std::string_view name, std::unique_ptr<CPlatformSetting>& out);
   // New row with every column. "保存平台信息异常" on failure.
   bool InsertPlatform(const CPlatformSetting& platform);

@@ -254,7 +254,10 @@ std::unique_ptr<CPlatformSetting> CPlatformStore::LoadPlatform(std::string_view 
   CTransaction snapshot(m_connection);
   std::unique_ptr<CPlatformSetting> platform;
   if (!m_pPlatformSettingTable->ReadPlatform(name, platform)) return nullptr;
-  m_pRulerTable->ReadRuler(*platform);
+  // A stored number beyond its range refuses the whole platform (said once).
+  bool refused = false;
+  m_pRulerTable->ReadRuler(*platform, &refused);
+  if (refused) return nullptr;
   for (const std::string& zoneName : m_pZoneSettingTable->ReadZoneNames(name)) {
     CShapeRef zone;
     if (m_pZoneSettingTable->ReadZone(name, zoneName, zone)) RouteZone(*platform, zone);
@@ -266,7 +269,10 @@ std::unique_ptr<CPlatformSetting> CPlatformStore::LoadPlatform(std::string_view 
     }
   }
   std::unique_ptr<CEventOption> trigger;
-  if (m_pEventOptionTable->ReadEventOption(name, trigger)) platform->SetTrigger(std::move(trigger));
+  if (m_pEventOptionTable->ReadEventOption(name, trigger, &refused)) {
+    platform->SetTrigger(std::move(trigger));
+  }
+  if (refused) return nullptr;
   snapshot.Commit();
   return platform;
 }

@@ -31,16 +31,32 @@ int CRowReader::Index(std::string_view column, const ColumnDef** def) const {
   return index;
 }
 
+bool CRowReader::InRange(int i, const ColumnDef& def) const {
+  // Integers are compared whole, before they are narrowed to int.
+  const double v = def.kind == ColumnKind::Integer ? static_cast<double>(m_statement.GetInt(i))
+                                                   : m_statement.GetDouble(i);
+  if (v >= def.minValue && v <= def.maxValue) return true;
+  if (m_outOfRange.empty()) m_outOfRange = def.name;
+  return false;
+}
+
+std::string CRowReader::OutOfRangeText(std::string_view failure) const {
+  return std::string(failure) + ": " + std::string(m_table.name) + "." + std::string(m_outOfRange) +
+         "的值超出范围";
+}
+
 int CRowReader::GetInt(std::string_view column) const {
   const ColumnDef* def = nullptr;
   int i = Index(column, &def);
-  return m_statement.IsNull(i) ? def->intDefault : ClampToInt(m_statement.GetInt(i));
+  if (m_statement.IsNull(i) || !InRange(i, *def)) return def->intDefault;
+  return ClampToInt(m_statement.GetInt(i));
 }
 
 float CRowReader::GetFloat(std::string_view column) const {
   const ColumnDef* def = nullptr;
   int i = Index(column, &def);
-  return m_statement.IsNull(i) ? def->floatDefault : m_statement.GetFloat(i);
+  if (m_statement.IsNull(i) || !InRange(i, *def)) return def->floatDefault;
+  return m_statement.GetFloat(i);
 }
 
 std::string CRowReader::GetText(std::string_view column) const {
@@ -50,14 +66,16 @@ std::string CRowReader::GetText(std::string_view column) const {
 }
 
 std::optional<int> CRowReader::TryInt(std::string_view column) const {
-  int i = Index(column, nullptr);
-  if (m_statement.IsNull(i)) return std::nullopt;
+  const ColumnDef* def = nullptr;
+  int i = Index(column, &def);
+  if (m_statement.IsNull(i) || !InRange(i, *def)) return std::nullopt;
   return ClampToInt(m_statement.GetInt(i));
 }
 
 std::optional<float> CRowReader::TryFloat(std::string_view column) const {
-  int i = Index(column, nullptr);
-  if (m_statement.IsNull(i)) return std::nullopt;
+  const ColumnDef* def = nullptr;
+  int i = Index(column, &def);
+  if (m_statement.IsNull(i) || !InRange(i, *def)) return std::nullopt;
   return m_statement.GetFloat(i);
 }
 

@@ -38,7 +38,8 @@ bool CRulerTable::InsertRuler(const CPlatformSetting& platform) {
   return ExecuteOrShow(m_connection, s, kInsertFailed);
 }
 
-bool CRulerTable::ReadRuler(CPlatformSetting& platform) {
+bool CRulerTable::ReadRuler(CPlatformSetting& platform, bool* refused) {
+  if (refused != nullptr) *refused = false;
   CStatement s = m_connection.PrepareForTable(
       kTable, "SELECT sx, ex, y FROM Ruler WHERE PlatformName = ?1 ORDER BY RulerID LIMIT 1");
   if (!s.IsValid()) return false;
@@ -48,6 +49,11 @@ bool CRulerTable::ReadRuler(CPlatformSetting& platform) {
   const int sx = row.GetInt("sx");
   const int ex = row.GetInt("ex");
   const int y = row.GetInt("y");
+  if (!row.OutOfRange().empty()) {
+    m_connection.ShowError(row.OutOfRangeText(kReadFailed));
+    if (refused != nullptr) *refused = true;
+    return false;
+  }
   platform.SetRuler(CRulerRef(new CRuler(sx, ex, y)));
   return true;
 }

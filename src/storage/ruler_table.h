@@ -17,8 +17,9 @@ class CRulerTable {
   bool InsertRuler(const CPlatformSetting& platform);
   // The first row of the platform becomes its ruler; NULL columns read as 5,
   // 50 and 10. False without a message when there is no row (the platform
-  // keeps its ruler). "读取比例尺参数异常".
-  bool ReadRuler(CPlatformSetting& platform);
+  // keeps its ruler). "读取比例尺参数异常"; a coordinate outside its range
+  // is refused with it and sets *refused: the platform cannot be loaded.
+  bool ReadRuler(CPlatformSetting& platform, bool* refused = nullptr);
   // Rewrites the first row of the platform; false without a message when it
   // has none (*missing then set). "更新比例尺参数异常".
   bool UpdateRuler(const CPlatformSetting& platform, bool* missing = nullptr);

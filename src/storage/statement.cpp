@@ -2,6 +2,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <limits>
 #include <utility>
 
 #include "storage/ado_connection.h"
@@ -107,8 +108,14 @@ bool CStatement::IsNull(int column) const {
 
 long long CStatement::GetInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+double CStatement::GetDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
+
 float CStatement::GetFloat(int column) const {
-  return static_cast<float>(sqlite3_column_double(m_stmt, column));
+  const double v = GetDouble(column);
+  // Narrowing a finite double beyond the float range is undefined.
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
 }
 
 std::string CStatement::GetText(int column) const {

@@ -49,6 +49,8 @@ class CStatement {
   int ColumnIndex(std::string_view name) const;
   bool IsNull(int column) const;
   long long GetInt(int column) const;
+  double GetDouble(int column) const;
+  // A stored double beyond the float range reads as an infinity of its sign.
   float GetFloat(int column) const;
   std::string GetText(int column) const;
   // Valid until the next step; empty for NULL and for zero bytes.

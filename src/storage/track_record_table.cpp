@@ -241,6 +241,10 @@ bool CTrackRecordTable::ReadTrackRecord(int id, std::unique_ptr<CTrackRecord>& o
     track->SetVideoRecordFileName(*recording);
   }
   track->TrackDuration = row.GetFloat("TrackDuration");
+  if (!row.OutOfRange().empty()) {
+    m_connection.ShowError(row.OutOfRangeText(kReadFailed));
+    return false;
+  }
   constexpr int kSamplesLength = 9;
   track->HasData = !s.IsNull(kSamplesLength) && s.GetInt(kSamplesLength) > 0;
   out = std::move(track);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "model/ellipse_shape.h"
 #include "model/ini_file.h"
@@ -115,7 +116,10 @@ bool CZoneSettingTable::ReadParameterSet(std::string_view text, CShapeRef& out) 
       break;
     default: {
       float angles[4];
-      for (int i = 0; i < 4; ++i) angles[i] = ini.GetFloat(kSection, QuadKey(i), 0.0f);
+      for (int i = 0; i < 4; ++i) {
+        angles[i] = ini.GetFloat(kSection, QuadKey(i), 0.0f);
+        if (!std::isfinite(angles[i])) return false;  // no direction at all
+      }
       zone = new CRingShape(colour, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y,
                             angles);
       break;

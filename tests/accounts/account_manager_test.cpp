@@ -190,6 +190,42 @@ TEST_F(AccountTest, LogInChecksSelectionPasswordAndTheUserDatabase) {
   EXPECT_EQ(manager->GetUserName(), "old");
 }
 
+// Stored hashes that name a huge cost would hold log-in and deletion for ever;
+// they are refused with their own message and nothing is removed.
+TEST_F(AccountTest, HashesWithForeignCostsAreRefusedAtLogInAndDeletion) {
+  ASSERT_TRUE(manager->Register("amy", "pw"));
+  const std::string own = "$argon2id$v=19$m=65536,t=2,p=1$";
+  const std::string hash = manager->GetUsers()[0].Password;
+  ASSERT_TRUE(hash.starts_with(own)) << hash;
+  const std::string tail = hash.substr(own.size());
+  const std::pair<const char*, std::string> rows[] = {
+      {"slow", "$argon2id$v=19$m=65536,t=2147483647,p=1$" + tail},
+      {"tiny", "$argon2id$v=19$m=8,t=4294967295,p=1$" + tail},
+      {"long", own + std::string(100 * 1024, 'A')},
+  };
+  for (const auto& [name, stored] : rows) {
+    InsertRow(name, stored);
+    ASSERT_TRUE(manager->CreateUserFolders(name));
+  }
+  Reopen();
+  for (const auto& [name, stored] : rows) {
+    prompt.Clear();
+    EXPECT_FALSE(manager->LogIn(std::string(name), "pw")) << name;
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, std::string("用户") + name + "的密码记录已损坏,无法验证密码");
+    EXPECT_EQ(prompt.shown[0].caption, "提示");
+    EXPECT_EQ(prompt.shown[0].type, MB_OK | MB_ICONWARNING);
+    prompt.Clear();
+    prompt.answers.push_back(IDYES);
+    EXPECT_FALSE(manager->DeleteUser(std::string(name), "pw")) << name;
+    ASSERT_EQ(prompt.shown.size(), 1u);  // no deletion question
+    EXPECT_TRUE(fs::is_directory(Folder(name)));
+  }
+  EXPECT_TRUE(manager->GetUserName().empty());
+  Reopen();
+  EXPECT_EQ(manager->GetUsers().size(), 4u);
+}
+
 TEST_F(AccountTest, LargeDatabaseWarningStartsOneByteAboveTheLimit) {
   ASSERT_TRUE(manager->Register("amy", "pw"));
   const fs::path database = Folder("amy") / "amy.mdb";

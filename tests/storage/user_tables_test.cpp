@@ -71,6 +71,34 @@ TEST(PasswordCredentialTest, VerifiesHashesAndLegacyPlainValues) {
         << "typed '" << c.typed << "' stored '" << c.stored << "'";
 }
 
+// A hash verifies with the cost its own text names; a stored text naming any
+// cost but the program's own is refused unread, however the password matches.
+TEST(PasswordCredentialTest, HashesWithForeignCostParametersAreUnusable) {
+  const std::optional<std::string> hash = MakePasswordCredential("ratmaze");
+  ASSERT_TRUE(hash);
+  const std::string own = "$argon2id$v=19$m=65536,t=2,p=1$";
+  ASSERT_TRUE(hash->starts_with(own)) << *hash;
+  const std::string tail = hash->substr(own.size());
+  const std::string hostile[] = {
+      "$argon2id$v=19$m=65536,t=2147483647,p=1$" + tail,
+      "$argon2id$v=19$m=8,t=4294967295,p=1$" + tail,
+      "$argon2id$v=19$m=4194304,t=2,p=1$" + tail,
+      "$argon2id$v=19$m=65536,t=1,p=1$" + tail,
+      own + std::string(100 * 1024, 'A'),
+      "$argon2id$broken",
+  };
+  for (const std::string& stored : hostile) {
+    EXPECT_EQ(CheckPasswordCredential("ratmaze", stored), CredentialCheck::Unusable)
+        << stored.substr(0, 60);
+    EXPECT_FALSE(VerifyPasswordCredential("ratmaze", stored));
+  }
+  EXPECT_EQ(CheckPasswordCredential("ratmaze", *hash), CredentialCheck::Accepted);
+  EXPECT_EQ(CheckPasswordCredential("other", *hash), CredentialCheck::Refused);
+  // Plain values are never parsed, whatever they look like.
+  EXPECT_EQ(CheckPasswordCredential("m=8,t=4294967295", "m=8,t=4294967295"),
+            CredentialCheck::Accepted);
+}
+
 TEST_F(ProgramTablesTest, AddStoresACredentialAndReadsInTableOrder) {
   CUserInfoTable table(prompt, path, kPassword);
   ASSERT_TRUE(table.IsConnected());

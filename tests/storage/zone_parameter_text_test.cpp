@@ -113,7 +113,11 @@ TEST(ZoneParameterText, TextsThatMakeNoZoneLeaveTheHandleAlone) {
         "[Zone]\r\nType=0\r\nPointNum=2\r\nPoint0_X=0\r\nPoint0_Y=0\r\nPoint1_X=2000000000\r\n"
         "Point1_Y=10\r\n",
         "[Zone]\r\nType=2\r\nPointNum=3\r\nPoint0_X=0\r\nPoint0_Y=-40000\r\nPoint1_X=5\r\n"
-        "Point1_Y=5\r\nPoint2_X=9\r\nPoint2_Y=0\r\n"}) {
+        "Point1_Y=5\r\nPoint2_X=9\r\nPoint2_Y=0\r\n",
+        // ring dividers at no angle at all
+        "[Zone]\r\nType=7\r\nPointNum=4\r\nQuad1=1e300\r\n",
+        "[Zone]\r\nType=7\r\nPointNum=4\r\nQuad3=-inf\r\n",
+        "[Zone]\r\nType=7\r\nPointNum=4\r\nQuad4=nan\r\n"}) {
     CShapeRef out = keep;
     EXPECT_FALSE(CZoneSettingTable::ReadParameterSet(text, out)) << text;
     EXPECT_TRUE(out.SameObject(keep)) << text;
