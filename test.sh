@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the sanitizers and warnings as
-# errors, and runs every test. Exits non-zero on any failure.
+# errors, runs every test, and builds everything once more with clang. Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -11,3 +12,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test -j "$(kestrova_jobs)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure -j "$(kestrova_jobs)" --timeout 900
+# Debian's clang must build it too, warnings as errors, so its sanitizers and
+# fuzzing tools can be used on it; without sanitizers or debug code this costs
+# a fraction of the build above, and the tests above already ran.
+CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DKESTROVA_WERROR=ON -DKESTROVA_TESTS=ON \
+  -DKESTROVA_BENCH=ON >/dev/null
+cmake --build build/clang -j "$(kestrova_jobs)"

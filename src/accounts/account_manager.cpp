@@ -5,6 +5,7 @@
 
 #include "accounts/program_database.h"
 #include "platform/data_root.h"
+#include "platform/durable_sync.h"
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
 #include "storage/ado_connection.h"
@@ -218,6 +219,9 @@ bool CAccountManager::RemoveUserFolder(const std::string& name, std::string* rea
   fs::remove_all(target, ec);
   if (ec) return fail(ec.message());
   if (fs::exists(fs::symlink_status(target, ec))) return fail("目录仍然存在");
+  // Gone only once the folder that held it says so on disk.
+  std::string cause;
+  if (!SyncFolder(base, &cause)) return fail(cause);
   return true;
 }
 

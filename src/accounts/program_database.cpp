@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/data_root.h"
+#include "platform/durable_sync.h"
 #include "platform/prompt.h"
 #include "storage/ado_connection.h"
 #include "storage/settings_file.h"
@@ -26,7 +27,7 @@ bool EnsureProgramDatabase(IPrompt& prompt) {
   const std::filesystem::path path = GetProgramDatabasePath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    std::filesystem::create_directories(path.parent_path(), ec);
+    CreateFoldersDurably(path.parent_path());  // a failure shows when the database is made
     if (!CAdoConnection::CreateDatabase(prompt, path, password, DatabaseKind::Program))
       return false;
   }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/durable_sync.h"
 #include "platform/file_target.h"
 
 CVideoRecorder::CVideoRecorder(const std::string& path, int width, int height, int frameRate)
@@ -80,12 +81,24 @@ bool CVideoRecorder::WriteFrame(const char* frame, float t) {
   return true;
 }
 
-void CVideoRecorder::Close() {
-  try {
-    if (m_writer.isOpened()) m_writer.release();
-  } catch (...) {
+bool CVideoRecorder::Close() {
+  bool ok = true;
+  if (m_writer.isOpened()) {
+    try {
+      m_writer.release();
+    } catch (...) {
+    }
+    // The writer leaves the bytes to the system; the recording is kept only
+    // once they, and its name in the folder, are on disk.
+    std::string reason;
+    if (!kestrova::SyncFileAt(m_strPath, &reason) ||
+        !kestrova::SyncParentFolder(m_strPath, &reason)) {
+      m_strError = "录像文件未能写入磁盘: " + reason;
+      ok = false;
+    }
   }
   ReleaseImageHeader();
+  return ok;
 }
 
 void CVideoRecorder::ReleaseImageHeader() { m_header.release(); }

@@ -30,7 +30,10 @@ class CVideoRecorder {
   // False when the recorder is not open or the frame cannot be taken.
   bool WriteFrame(const char* frame, float t);
 
-  void Close();
+  // Ends the file and syncs it and its name to disk. False (reason in
+  // GetErrorText) when the recording may not survive a power cut; true too
+  // when nothing was open.
+  bool Close();
   // Drops the image header laid over the last frame.
   void ReleaseImageHeader();
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/data_root.h"
+#include "platform/durable_sync.h"
 
 namespace kestrova {
 
@@ -25,8 +26,7 @@ std::filesystem::path CSingleInstanceLock::LockPath() {
 bool CSingleInstanceLock::Acquire() {
   if (m_fd >= 0) return true;
   const std::filesystem::path path = LockPath();
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  CreateFoldersDurably(path.parent_path());  // may be the data root, made here first
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

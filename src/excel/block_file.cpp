@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/durable_sync.h"
 #include "platform/number_text.h"
 
 namespace kestrova {
@@ -187,12 +188,8 @@ bool CBlockFile::Close() {
     if (ok && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) ok = false;
     if (!ok) {
       ::unlink(m_tempPath.c_str());
-    } else {
-      const int dir = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir >= 0) {
-        ::fsync(dir);  // best effort: the rename itself has succeeded
-        ::close(dir);
-      }
+    } else if (!SyncFolder(FolderOf(m_path))) {
+      ok = false;  // in place, but a power cut could still take the new name back
     }
   }
   Reset();

@@ -3,7 +3,8 @@
 //
 // Writing never harms the file it replaces: a regular file (or a new name) is
 // written under a temporary name in the same folder and renamed into place only
-// when Close finds that every write, the sync and the close succeeded. A device
+// when Close finds that every write, the sync and the close succeeded; Close
+// reports success only once the folder holding the new name is synced. A device
 // or other special file cannot be replaced by a rename, so it is written in
 // place, with every write still checked.
 //

@@ -9,12 +9,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/durable_sync.h"
 #include "platform/file_target.h"
 
 namespace kestrova {
 
-bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                 std::optional<unsigned> newFileMode, std::string* reason) {
+namespace {
+
+bool WriteDurably(const std::filesystem::path& target, std::string_view bytes,
+                  std::optional<unsigned> newFileMode, bool replace, std::string* reason) {
   // Taken from errno at the failing call, before anything else can change it.
   auto fail = [&] {
     if (reason != nullptr) *reason = std::string(std::strerror(errno)) + ": " + target.string();
@@ -52,18 +55,38 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
+  // The bytes are on disk before the name points at them.
+  ok = ok && SyncFile(fd, target);
   if (!ok) fail();
   if (::close(fd) != 0 && ok) {
     ok = false;
     fail();
   }
-  if (ok && std::rename(name.data(), target.c_str()) != 0) {
+  if (ok && replace && std::rename(name.data(), target.c_str()) != 0) {
     ok = false;
     fail();
   }
-  if (!ok) ::unlink(name.data());
-  return ok;
+  // link() refuses an existing target, so a file made meanwhile is kept.
+  if (ok && !replace && ::link(name.data(), target.c_str()) != 0 && errno != EEXIST) {
+    ok = false;
+    fail();
+  }
+  if (!ok || !replace) ::unlink(name.data());
+  if (!ok) return false;
+  // The new name (and the temporary one's removal) last only once the folder is synced.
+  return SyncFolder(dir, reason);
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
+                 std::optional<unsigned> newFileMode, std::string* reason) {
+  return WriteDurably(target, bytes, newFileMode, true, reason);
+}
+
+bool CreateFileOnce(const std::filesystem::path& target, std::string_view bytes,
+                    std::optional<unsigned> newFileMode, std::string* reason) {
+  return WriteDurably(target, bytes, newFileMode, false, reason);
 }
 
 }  // namespace kestrova

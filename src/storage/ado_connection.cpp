@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/durable_sync.h"
 #include "platform/file_target.h"
 #include "platform/number_text.h"
 #include "platform/prompt.h"
@@ -168,13 +169,24 @@ bool CAdoConnection::CreateDatabase(IPrompt& prompt, const std::filesystem::path
     removeTemp();
     return fail(error + ": " + path.string());
   }
+  // The file is on disk before its name is, and the name before success is told.
+  std::string reason;
+  if (!SyncFileAt(temp, &reason)) {
+    removeTemp();
+    return fail(reason);
+  }
   // link() refuses an existing target, so a file made meanwhile is never replaced.
   if (::link(temp.c_str(), path.c_str()) != 0) {
-    std::string reason = std::generic_category().message(errno);
+    reason = std::generic_category().message(errno);
     removeTemp();
     return fail(reason + ": " + path.string());
   }
   removeTemp();
+  if (!SyncParentFolder(path, &reason)) {
+    // Nobody knows the new file yet: a failed creation leaves nothing behind.
+    ::unlink(path.c_str());
+    return fail(reason);
+  }
   return true;
 }
 

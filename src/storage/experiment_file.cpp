@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "model/ini_file.h"
+#include "platform/durable_sync.h"
 #include "platform/file_target.h"
 #include "platform/replace_file.h"
 
@@ -100,8 +101,10 @@ bool CExperimentFile::Read() {
 bool CExperimentFile::DeleteTempFile() {
   if (std::string refused = CheckFileTarget(m_tempPath); !refused.empty()) return Fail(refused);
   std::error_code ec;
-  std::filesystem::remove(m_tempPath, ec);
+  const bool removed = std::filesystem::remove(m_tempPath, ec);
   if (ec) return Fail(ec.message() + ": " + m_tempPath.string());
+  std::string reason;
+  if (removed && !SyncParentFolder(m_tempPath, &reason)) return Fail(reason);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/durable_sync.h"
 #include "platform/file_target.h"
 
 namespace kestrova {
@@ -17,12 +18,10 @@ bool CreateDirectoryPath(const std::filesystem::path& path, std::string* reason)
     if (reason != nullptr) *reason = std::move(refused);
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  if (IsDirectory(path)) return true;
-  if (reason != nullptr) {
-    *reason = (ec ? ec.message() : std::string("不是文件夹")) + ": " + PrintablePath(path);
-  }
+  std::string cause;
+  const bool made = CreateFoldersDurably(path, &cause);
+  if (made && IsDirectory(path)) return true;
+  if (reason != nullptr) *reason = made ? "不是文件夹: " + PrintablePath(path) : cause;
   return false;
 }
 

@@ -9,7 +9,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::string_view kTable = "UserInfo";
 constexpr const char* kNullUserName = "UserName: NULL value cannot be converted to text";
 constexpr const char* kNullPassword = "Password: NULL value cannot be converted to text";
 constexpr const char* kNoCredential = "无法生成密码凭据";

@@ -498,7 +498,9 @@ void CTestRun::OnStopTest() {
 void CTestRun::EndTest() {
   if (m_nState != kTesting || m_pTrack == nullptr) return;
   if (m_pRecorder) {
-    m_pRecorder->Close();
+    // On disk before the track that names it is stored.
+    if (!m_pRecorder->Close())
+      m_ctx.prompt->MessageBox(m_pRecorder->GetErrorText(), "录像", MB_OK | MB_ICONWARNING);
     m_pRecorder.reset();
   }
   if (m_ctx.samples->GetCount() > 0) DrawResultImage();

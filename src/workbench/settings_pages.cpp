@@ -129,12 +129,12 @@ void CSettingsPages::RegisterCommands() {
                                        {CExprPlatform::IDC_DRAW_RING, 4},
                                        {CExprPlatform::IDC_DRAW_POLYGON, 5}};
   for (auto [id, tool] : draws)
-    m_page.RegisterCommand(id, [this, tool] { m_zones.OnDrawZone(tool); });
+    m_page.RegisterCommand(id, [this, tool = tool] { m_zones.OnDrawZone(tool); });
   const std::pair<int, int> grids[] = {{CExprPlatform::IDC_GRID_2, 2},
                                        {CExprPlatform::IDC_GRID_3, 3},
                                        {CExprPlatform::IDC_GRID_4, 4},
                                        {CExprPlatform::IDC_GRID_5, 5}};
-  for (auto [id, n] : grids) m_page.RegisterCommand(id, [this, n] { m_zones.OnSubdivide(n); });
+  for (auto [id, n] : grids) m_page.RegisterCommand(id, [this, n = n] { m_zones.OnSubdivide(n); });
   m_page.RegisterCommand(CExprPlatform::IDC_DELETE_ZONE, [this] { m_zones.OnDeleteZone(); });
   m_page.RegisterCommand(CExprPlatform::ID_ADD_TIME_SEGMENT,
                          [this] { m_lists.OnAddTimeSegment(); });

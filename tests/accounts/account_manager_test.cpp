@@ -5,6 +5,7 @@
 
 #include "account_fixture.h"
 #include "platform/prompt.h"
+#include "platform/sync_recorder.h"
 #include "storage/password_credential.h"
 
 namespace kestrova {
@@ -102,6 +103,32 @@ TEST_F(AccountTest, RegistrationMakesTheFoldersAUserDatabaseAndTheRow) {
   ASSERT_EQ(manager->GetUsers().size(), 1u);
   EXPECT_EQ(manager->GetUsers()[0].UserName, "张三");
   EXPECT_TRUE(manager->LogIn(std::string("张三"), "s3cret"));
+}
+
+// The account row survives a power cut (SQLite syncs it), so the folders and
+// the user's database must be on disk before it is committed; a deletion is
+// told only once the folder's removal is.
+TEST_F(AccountTest, RegistrationIsOnDiskBeforeTheAccountRowAndDeletionBeforeItsMessage) {
+  const fs::path folder = Folder("李四");
+  {
+    test::SyncRecorder recorder;
+    ASSERT_TRUE(manager->Register("李四", "s3cret")) << prompt.LastText();
+    for (const fs::path& made : {root / "Database", folder, folder / "Video"})
+      EXPECT_EQ(test::CheckDurableFolder(recorder, made), "") << made;
+    EXPECT_EQ(test::CheckDurableWrite(recorder, folder / "李四.mdb"), "");
+    const int placed = recorder.Find("link", folder / "李四.mdb");
+    const int named = recorder.Find("sync", folder, placed + 1);
+    const int committed = recorder.FindPrefix("sync", (root / "Kestrova.mdb").string(), placed);
+    ASSERT_GE(committed, 0) << recorder.Dump();
+    EXPECT_LT(named, committed) << recorder.Dump();
+  }
+  test::SyncRecorder recorder;
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(manager->DeleteUser(std::string("李四"), "s3cret"));
+  EXPECT_EQ(prompt.LastText(), "用户名:李四 注销成功");
+  const int removed = recorder.Find("unlink", folder);
+  ASSERT_GE(removed, 0) << recorder.Dump();
+  EXPECT_GT(recorder.Find("sync", root / "Database", removed + 1), removed) << recorder.Dump();
 }
 
 TEST_F(AccountTest, FailedFolderOrDatabaseCreationLeavesNoAccount) {

@@ -10,6 +10,7 @@
 
 #include "acquisition/stramel.h"
 #include "acquisition/video_recorder.h"
+#include "platform/sync_recorder.h"
 #include "support/hostile_paths.h"
 #include "support/test_env.h"
 
@@ -30,6 +31,24 @@ std::string Probe(const std::string& path, const std::string& entry) {
 cv::Mat Level(int level) { return cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(level)); }
 
 }  // namespace
+
+// The writer leaves its bytes to the system; the track that names the
+// recording is stored after Close, so Close puts them on disk.
+TEST(VideoRecorder, CloseSyncsTheRecordingAndThenItsFolder) {
+  kestrova::test::TempDir dir;
+  const std::filesystem::path path = dir.path() / "rec.avi";
+  CVideoRecorder rec(path.string(), 64, 48, 5);
+  ASSERT_TRUE(rec.Open()) << rec.GetErrorText();
+  const cv::Mat frame = Level(90);
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(rec.WriteFrame(reinterpret_cast<const char*>(frame.data), i / 5.0f));
+  kestrova::test::SyncRecorder recorder;
+  EXPECT_TRUE(rec.Close()) << rec.GetErrorText();
+  const int synced = recorder.Find("sync", path);
+  ASSERT_GE(synced, 0) << recorder.Dump();
+  EXPECT_GT(recorder.Find("sync", dir.path(), synced + 1), synced) << recorder.Dump();
+  EXPECT_TRUE(rec.Close()) << "nothing open is nothing to lose";
+}
 
 TEST(VideoRecorder, WritesXvidThatReadsBack) {
   kestrova::test::TempDir dir;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "excel/xls_test_support.h"
+#include "platform/sync_recorder.h"
 #include "support/test_env.h"
 
 namespace kestrova {
@@ -66,6 +67,20 @@ TEST(BlockFile, RunsLandAsSingleWritesWould) {
     const std::uint8_t want = found == expected.end() ? 0 : found->second;
     for (std::size_t i = 0; i < CBlockFile::kBlockSize; i += 97)
       ASSERT_EQ(bytes[n * CBlockFile::kBlockSize + i], want) << "block " << n;
+  }
+}
+
+// An export that says it is saved survives a power cut, over an earlier one too.
+TEST(BlockFile, CloseSyncsTheFileThenRenamesThenSyncsTheFolder) {
+  test::TempDir dir;
+  const fs::path path = dir.path() / "结果.xls";
+  for (std::uint8_t value : {1, 2}) {
+    test::SyncRecorder recorder;
+    CBlockFile file;
+    ASSERT_TRUE(file.Create(path.string()));
+    ASSERT_TRUE(file.WriteBlock(0, Filled(value).data()));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(test::CheckDurableWrite(recorder, path), "") << int(value);
   }
 }
 

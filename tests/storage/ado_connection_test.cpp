@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "platform/sync_recorder.h"
 #include "storage/statement.h"
 #include "storage/storage_fixture.h"
 
@@ -36,6 +37,7 @@ int FileCount(const std::filesystem::path& dir) {
 TEST_F(StorageTest, NewDatabaseHasItsSchemaVersionAndWal) {
   EXPECT_EQ(QueryInt(*db, "PRAGMA user_version"), CDatabaseSchema::kUserVersion);
   EXPECT_EQ(QueryText(*db, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(QueryInt(*db, "PRAGMA synchronous"), 2);  // FULL: a commit outlives a power cut
   EXPECT_EQ(QueryInt(*db, "PRAGMA foreign_keys"), 1);
   for (const TableDef& t : CDatabaseSchema::Tables(DatabaseKind::User)) {
     EXPECT_TRUE(db->OpenTable(t.name)) << t.name;
@@ -51,6 +53,18 @@ TEST_F(StorageTest, CreateRefusesAnExistingFileAndLeavesNothingBehind) {
   EXPECT_EQ(prompt.shown.size(), 1u);
   db.reset();
   EXPECT_EQ(FileCount(dir.path()), 1);  // just the database: no -wal, no temporary
+}
+
+// A power cut right after the creation leaves the database, not a stray
+// temporary file in its place.
+TEST_F(StorageTest, ANewDatabaseIsOnDiskUnderItsNameBeforeSuccess) {
+  const std::filesystem::path second = dir.path() / "小王.mdb";
+  test::SyncRecorder recorder;
+  ASSERT_TRUE(CAdoConnection::CreateDatabase(prompt, second, kTestPassword, DatabaseKind::User))
+      << prompt.LastText();
+  EXPECT_EQ(test::CheckDurableWrite(recorder, second), "");
+  db.reset();
+  EXPECT_EQ(FileCount(dir.path()), 2);  // no temporary name stays
 }
 
 TEST_F(StorageTest, WrongPasswordFailsAtOpenWithTheEngineText) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/sync_recorder.h"
 #include "support/test_env.h"
 
 namespace kestrova::test {
@@ -83,6 +84,31 @@ TEST(ExperimentFileTest, SavingRewritesOnlyTheKeyAndThenRemovesTheTempFile) {
   ASSERT_TRUE(file.WriteSaved(7));  // a second save writes the same file
   EXPECT_EQ(ReadText(saved), "[Note]\r\nby=hand\r\n[Experiment]\r\nKey=7\r\n");
   EXPECT_EQ(FileCount(dir.path()), 1);
+}
+
+// A power cut after a save keeps what was saved: the first save's file, a
+// second save's key, and the pointer file's removal once the saved file is in.
+TEST(ExperimentFileTest, EverySaveIsOnDiskBeforeItReportsSuccess) {
+  TempDir dir;
+  CExperimentFile file(dir.path());
+  {
+    SyncRecorder recorder;
+    ASSERT_TRUE(file.WriteTemp(7)) << file.GetLastError();
+    EXPECT_EQ(CheckDurableWrite(recorder, file.GetTempPath()), "");
+  }
+  const fs::path saved = dir.path() / "实验一.kestrova";
+  file.SetPath(saved);
+  for (int key : {7, 9}) {
+    SyncRecorder recorder;
+    ASSERT_TRUE(file.WriteSaved(key)) << file.GetLastError();
+    EXPECT_EQ(CheckDurableWrite(recorder, saved), "") << key;
+    EXPECT_EQ(ReadText(saved), "[Experiment]\r\nKey=" + std::to_string(key) + "\r\n");
+    if (key == 7) {
+      const int removed = recorder.Find("unlink", file.GetTempPath());
+      ASSERT_GE(removed, 0) << recorder.Dump();
+      EXPECT_GT(recorder.Find("sync", dir.path(), removed + 1), removed) << recorder.Dump();
+    }
+  }
 }
 
 TEST(ExperimentFileTest, AFailedSaveKeepsTheTempFileAndReportsWhy) {

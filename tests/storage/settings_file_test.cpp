@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/data_root.h"
+#include "platform/sync_recorder.h"
 #include "storage/folder_functions.h"
 #include "support/test_env.h"
 
@@ -29,8 +30,12 @@ TEST(SettingsFileTest, FirstStartWritesTheDefaultsOwnerOnly) {
   std::filesystem::path root = dir.path() / "home";
   CSettingsFile settings;
   std::string error;
+  test::SyncRecorder recorder;
   ASSERT_TRUE(settings.Load(root, &error)) << error;
   EXPECT_EQ(settings.GetPath(), root / "kestrova.conf");
+  // A power cut right after the first start keeps the folder and the file.
+  EXPECT_EQ(test::CheckDurableFolder(recorder, root), "");
+  EXPECT_EQ(test::CheckDurableWrite(recorder, root / "kestrova.conf"), "");
   EXPECT_EQ(settings.GetDatabasePassword(), "quaverdimple");
   EXPECT_EQ(ReadFile(settings.GetPath()), "[Database]\r\nPassword=quaverdimple\r\n");
   EXPECT_EQ(ModeOf(settings.GetPath()), 0600u);

@@ -10,6 +10,7 @@
 #include "acquisition/video_camera.h"
 #include "acquisition/video_recorder.h"
 #include "analysis/track_analyzer.h"
+#include "platform/sync_recorder.h"
 #include "testrun/test_run_fixture.h"
 
 namespace kestrova::test {
@@ -404,6 +405,33 @@ TEST_F(CameraTestRun, CameraTimeIsWallTimeAndTheTestIsRecorded) {
   int frames = 0;
   while (reader.GrabFrame(&frame)) ++frames;
   EXPECT_GE(frames, 30);
+}
+
+// A power cut after the test keeps the recording its stored track names: the
+// folders, the file and its name reach the disk before the track's commit.
+TEST_F(CameraTestRun, TheRecordingIsOnDiskBeforeItsTrackIsStored) {
+  CTrackRecord& track = AddTrack("t1");
+  const std::filesystem::path video = std::filesystem::path(ctx.userFolder) / "Video";
+  std::filesystem::remove_all(video);
+  {
+    SyncRecorder recorder;
+    Arm(track);
+    for (std::filesystem::path level = VideoFolder(); level != video.parent_path();
+         level = level.parent_path())
+      EXPECT_EQ(CheckDurableFolder(recorder, level), "") << level;
+  }
+  for (int i = 0; i < 10; ++i) Tick(100);
+  SyncRecorder recorder;
+  run->OnStopPlay();
+  ASSERT_GE(track.TrackRecordID, 0);
+  const std::string recording = track.GetVideoRecordFileName();
+  const int synced = recorder.Find("sync", recording);
+  ASSERT_GE(synced, 0) << recorder.Dump();
+  const int named = recorder.Find("sync", VideoFolder(), synced + 1);
+  const int stored = recorder.FindPrefix("sync", path.string());
+  ASSERT_GE(stored, 0) << recorder.Dump();
+  EXPECT_GT(named, synced) << recorder.Dump();
+  EXPECT_LT(named, stored) << recorder.Dump();
 }
 
 // Recordings of the same name get "_1", "_2": none is overwritten.
