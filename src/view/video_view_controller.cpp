@@ -11,10 +11,6 @@
 namespace kestrova {
 namespace {
 
-bool CanClone(int kind) {
-  return kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON || kind == SHAPE_RING;
-}
-
 // What CopyGeometryScaled carries over: the defining points, and a ring's dividers.
 struct Geometry {
   std::vector<POINT> points;
@@ -130,7 +126,7 @@ void CVideoViewController::ClampPoint(int& x, int& y) const {
 // --- zone lists -------------------------------------------------------------
 
 bool CVideoViewController::AddShape(const CShapeRef& imageZone) {
-  if (!imageZone || !CanClone(imageZone->GetKind())) return false;
+  if (!imageZone || !IsDrawnKind(imageZone->GetKind())) return false;
   m_imageZones.Add(imageZone);
   m_windowZones.Add(WindowCopy(imageZone));
   return true;

@@ -455,9 +455,9 @@ void CZoneCommands::LoadZones() {
   for (int i = 0; i < p->GetGeneralZoneCount(); ++i) {
     CShapeRef zone;
     if (!p->GetGeneralZone(i, zone, name)) continue;
-    // Cells, quarters and ring sectors live in their outline, not in the view.
-    const int kind = zone->GetKind();
-    if (kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON) m_view.AddShape(zone);
+    // Cells, quarters and ring sectors live in their outline, not in the view;
+    // every drawn kind (a ring too) comes back drawn, so it can be selected and deleted.
+    if (IsDrawnKind(zone->GetKind())) m_view.AddShape(zone);
     AddZoneNode(zone, ZONE_ROLE_GENERAL, name);
   }
   UpdateSubdivision(false);
