@@ -1,8 +1,10 @@
 #include "view/my_video_display_window.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStatusTipEvent>
 
 #include "view/qt_zone_painter.h"
 
@@ -92,7 +94,23 @@ void CMyVideoDisplayWindow::paintEvent(QPaintEvent*) {
 
 void CMyVideoDisplayWindow::AfterMouse() {
   setCursor(ToCursor(m_controller.GetCursor()));
+  ShowToolHint();
   update();
+}
+
+void CMyVideoDisplayWindow::ShowToolHint() {
+  const std::string hint = m_controller.GetToolHint();
+  // A hint is put back at every mouse event: a menu's own tips may have replaced it.
+  if (hint.empty() && m_hint.empty()) return;
+  m_hint = hint;
+  // A status tip travels up to the main window, which shows it in its status bar.
+  QStatusTipEvent tip(QString::fromStdString(hint));
+  QCoreApplication::sendEvent(this, &tip);
+}
+
+void CMyVideoDisplayWindow::BeginShape(int tool, COLORREF colour) {
+  m_controller.BeginShape(tool, colour);
+  ShowToolHint();
 }
 
 void CMyVideoDisplayWindow::mousePressEvent(QMouseEvent* event) {
