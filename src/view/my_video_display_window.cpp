@@ -102,6 +102,10 @@ void CMyVideoDisplayWindow::ShowToolHint() {
   const std::string hint = m_controller.GetToolHint();
   // A hint is put back at every mouse event: a menu's own tips may have replaced it.
   if (hint.empty() && m_hint.empty()) return;
+  PutHint(hint);
+}
+
+void CMyVideoDisplayWindow::PutHint(const std::string& hint) {
   m_hint = hint;
   // A status tip travels up to the main window, which shows it in its status bar.
   QStatusTipEvent tip(QString::fromStdString(hint));
@@ -117,8 +121,11 @@ void CMyVideoDisplayWindow::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton)
     m_controller.OnLButtonDown(pos.x(), pos.y());
-  else if (event->button() == Qt::RightButton)
+  else if (event->button() == Qt::RightButton) {
+    // The right click ends the polygon: its hint goes before the naming dialog shows.
+    if (m_controller.GetTool() == CVideoViewController::TOOL_POLYGON) PutHint("");
     m_controller.OnRButtonDown(pos.x(), pos.y());
+  }
   AfterMouse();
   QWidget::mousePressEvent(event);
 }

@@ -62,6 +62,7 @@ class CMyVideoDisplayWindow : public QWidget {
   void AfterMouse();
   // Puts the tool's hint in the window's status bar when it changed.
   void ShowToolHint();
+  void PutHint(const std::string& hint);
 
   CVideoViewController m_controller;
   QImage m_frame;

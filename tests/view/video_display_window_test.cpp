@@ -111,6 +111,21 @@ TEST_F(DisplayWindowTest, MouseDrawsAndNamesAZone) {
 TEST_F(DisplayWindowTest, ThePolygonToolTellsTheStatusBarThatARightClickClosesIt) {
   QMainWindow window;
   QStatusBar* bar = window.statusBar();
+  // What the status bar says while the naming dialog is up.
+  class CNamer : public IZoneNamer {
+   public:
+    explicit CNamer(QStatusBar* bar) : m_bar(bar) {}
+    bool NameZone(std::string& name, int& role) override {
+      shownWhileNaming = m_bar->currentMessage().toStdString();
+      name = "轮廓";
+      role = 0;
+      return true;
+    }
+    std::string shownWhileNaming = "-";
+
+   private:
+    QStatusBar* m_bar;
+  } namer(bar);
   auto* shown = new CMyVideoDisplayWindow(prompt, &recorder, &namer);
   window.setCentralWidget(shown);
   window.resize(320, 260);
@@ -129,6 +144,7 @@ TEST_F(DisplayWindowTest, ThePolygonToolTellsTheStatusBarThatARightClickClosesIt
   Send(shown, QEvent::MouseButtonPress, {100, 100}, Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(recorder.ids, (std::vector<unsigned>{WM_SHAPE_NAMED, WM_OUTLINE_DRAWN}));
   EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_EQ(namer.shownWhileNaming, "");
 }
 
 }  // namespace
