@@ -434,10 +434,14 @@ void CVideoViewController::NameNewShape() {
   int role = firstFreeRole;
   // A refused name or role asks again with the zone kept on the view and
   // selected (a polygon may have taken many clicks); only Cancel drops it.
+  // Cancel gives the selection back to the zone that had it.
+  CShapeRef selectedBefore = m_windowZones.GetSelected();
+  if (selectedBefore && !selectedBefore->IsSelected()) selectedBefore.Reset();
   m_windowZones.Select(zone);
   for (;;) {
     if (!m_namer->NameZone(name, role)) {
       DropDrawingZone();
+      if (selectedBefore) m_windowZones.Select(selectedBefore);
       return;
     }
     if (role == ZONE_ROLE_OUTLINE && hasOutline) {

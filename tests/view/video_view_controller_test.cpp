@@ -168,6 +168,7 @@ TEST_F(VideoViewTest, ARefusedNameAsksAgainAndOnlyCancelDropsTheZone) {
     namer.offered.clear();
     namer.asked = 0;
     const int before = Checked(view)->WindowZones().GetCount();
+    const CShapeRef selectedBefore = Checked(view)->WindowZones().GetSelected();
     int keptSelected = 0;
     namer.onAsk = [this, &keptSelected] {
       const CShapeRef& drawing = Checked(view)->DrawingZone();
@@ -191,10 +192,11 @@ TEST_F(VideoViewTest, ARefusedNameAsksAgainAndOnlyCancelDropsTheZone) {
       EXPECT_EQ(prompt.shown[0].text, c.text);
       EXPECT_EQ(prompt.shown[0].caption, c.caption);
     }
-    // Cancelled in the end: nothing was added and nothing stays selected.
+    // Cancelled in the end: nothing was added and the selection is back.
     EXPECT_EQ(Checked(view)->WindowZones().GetCount(), before);
     EXPECT_EQ(Checked(view)->ImageZones().GetCount(), before);
-    EXPECT_FALSE(Checked(view)->WindowZones().GetSelected());
+    EXPECT_EQ(Checked(view)->WindowZones().GetSelected(), selectedBefore);
+    EXPECT_TRUE(!selectedBefore || selectedBefore->IsSelected());
     EXPECT_EQ(Checked(view)->GetTool(), CVideoViewController::TOOL_SELECT);
     EXPECT_FALSE(Checked(view)->DrawingZone());
     EXPECT_TRUE(target.messages.empty());
