@@ -2,7 +2,8 @@
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
 # main window before and after New, the design page with a group, the
-# workbench (a platform on a video with a subdivided arena and some of its
+# workbench (a platform on a video with a ring zone that comes back after the
+# platform is saved and loaded again, a subdivided arena and some of its
 # settings pages), the acquisition page before, during and after a test, two
 # batches in a row, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
@@ -202,6 +203,38 @@ zone="$(window 区域信息输入)"
 click_in "$zone" 130 23
 type_text "arena"
 xdotool key Return
+sleep 0.5
+# A ring drawn as a general zone (the naming dialog starts on that role once
+# the outline exists), the platform saved and loaded again: the ring is back
+# in the view, selected through its node, and deleted so the outline can be
+# cut into cells as before. Tree rows: root, 视频源, 区域设置, arena, ring.
+click_in "$main" 516 "$tool_y" # 创建环形区域
+window 选择颜色 >/dev/null
+xdotool key Return
+sleep 0.5
+xdotool mousemove --window "$main" $((view_left + 230)) $((view_top + 160)) mousedown 1
+for step in $(seq 5); do
+  xdotool mousemove --window "$main" $((view_left + 230 + step * 20)) $((view_top + 160 + step * 16))
+  sleep 0.05
+done
+xdotool mouseup 1
+zone="$(window 区域信息输入)"
+click_in "$zone" 130 23
+type_text "ring"
+xdotool key Return
+sleep 0.5
+click_in "$main" 42 "$tool_y" # 保存平台
+keys "$(window 保存平台)" y
+sleep 0.5
+keys "$(window 保存平台)" Return
+sleep 0.5
+click_in "$main" 14 "$tool_y" # 加载平台
+keys "$(window 导入平台)" Down Return
+sleep 1.5
+click_in "$main" 60 $((tree_y + 81))
+shot 08b-workbench-reloaded-ring
+click_in "$main" 690 "$tool_y" # 删除区域
+keys "$(window 删除区域)" y
 sleep 0.5
 # 九宫格 with its default cell names: nine zones under 区域设置.
 click_in "$main" 603 "$tool_y"

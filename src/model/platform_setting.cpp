@@ -43,6 +43,16 @@ CPlatformSetting::CPlatformSetting()
 
 CPlatformSetting::~CPlatformSetting() = default;
 
+void CPlatformSetting::AddGeneralZone(CShapeRef zone) {
+  const auto drawn = [](const CShapeRef& z) { return !z || IsDrawnKind(z->GetKind()); };
+  if (zone && !drawn(zone)) {
+    m_generalZones.insert(std::find_if(m_generalZones.begin(), m_generalZones.end(), drawn),
+                          std::move(zone));
+    return;
+  }
+  m_generalZones.push_back(std::move(zone));
+}
+
 bool CPlatformSetting::GetGeneralZone(int i, CShapeRef& out, std::string& name) const {
   return GetNamed(m_generalZones, i, out, name);
 }

@@ -45,8 +45,11 @@ class CPlatformSetting {
   void SetEndZone(CShapeRef zone) { m_endZone = std::move(zone); }
   CShapeRef GetEndZone() const { return m_endZone; }
 
-  // --- zone lists, in insertion order
-  void AddGeneralZone(CShapeRef zone) { m_generalZones.push_back(std::move(zone)); }
+  // --- zone lists, in insertion order, but for one rule: the general zones made
+  // from the outline (cells, quarters, ring sectors) stay ahead of the drawn
+  // ones. A stored platform loads that way, and a sample goes to the first zone
+  // that holds it, so a platform drawn in this run must measure in that order too.
+  void AddGeneralZone(CShapeRef zone);
   void AddPriorityZone(CShapeRef zone) { m_priorityZones.push_back(std::move(zone)); }
   void AddInterestZone(CShapeRef zone) { m_interestZones.push_back(std::move(zone)); }
   void AddHiddenZone(CShapeRef zone) { m_hiddenZones.push_back(std::move(zone)); }

@@ -46,6 +46,12 @@ constexpr int SHAPE_ELLIPSE_QUARTER = 4;
 constexpr int SHAPE_RING = 7;
 constexpr int SHAPE_RING_SECTOR = 8;
 
+// The kinds a user draws; the others (cells, quarters, ring sectors) are made
+// from the outline and live in it.
+constexpr bool IsDrawnKind(int kind) {
+  return kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON || kind == SHAPE_RING;
+}
+
 constexpr int MAX_POLYGON_VERTICES = 100;
 constexpr int MAX_GRID_CELLS = 25;  // at most 5 x 5 named cells
 

@@ -16,11 +16,6 @@ namespace {
 constexpr const char* kNameTaken = "平台名称已存在,不能作为新平台保存: ";
 constexpr const char* kDuplicateZone = "平台中有多个区域名为\"%s\",区域名称不能重复,平台未保存";
 
-bool IsDrawnGeneralKind(int kind) {
-  // Cells, quarters and sectors are made from the outline at every load.
-  return kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON || kind == SHAPE_RING;
-}
-
 }  // namespace
 
 CPlatformStore::CPlatformStore(CAdoConnection& connection)
@@ -57,7 +52,8 @@ std::vector<CShapeRef> CPlatformStore::StoredZones(const CPlatformSetting& platf
   std::string name;
   for (int i = 0; platform.GetPriorityZone(i, zone, name); ++i) add(zone);
   for (int i = 0; platform.GetGeneralZone(i, zone, name); ++i) {
-    if (!zone.IsNull() && IsDrawnGeneralKind(zone->GetKind())) add(zone);
+    // Cells, quarters and sectors are made from the outline at every load.
+    if (!zone.IsNull() && IsDrawnKind(zone->GetKind())) add(zone);
   }
   for (int i = 0; platform.GetInterestZone(i, zone); ++i) add(zone);
   for (int i = 0; platform.GetHiddenZone(i, zone); ++i) add(zone);

@@ -1,8 +1,10 @@
 #include "view/my_video_display_window.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStatusTipEvent>
 
 #include "view/qt_zone_painter.h"
 
@@ -92,15 +94,38 @@ void CMyVideoDisplayWindow::paintEvent(QPaintEvent*) {
 
 void CMyVideoDisplayWindow::AfterMouse() {
   setCursor(ToCursor(m_controller.GetCursor()));
+  ShowToolHint();
   update();
+}
+
+void CMyVideoDisplayWindow::ShowToolHint() {
+  const std::string hint = m_controller.GetToolHint();
+  // A hint is put back at every mouse event: a menu's own tips may have replaced it.
+  if (hint.empty() && m_hint.empty()) return;
+  PutHint(hint);
+}
+
+void CMyVideoDisplayWindow::PutHint(const std::string& hint) {
+  m_hint = hint;
+  // A status tip travels up to the main window, which shows it in its status bar.
+  QStatusTipEvent tip(QString::fromStdString(hint));
+  QCoreApplication::sendEvent(this, &tip);
+}
+
+void CMyVideoDisplayWindow::BeginShape(int tool, COLORREF colour) {
+  m_controller.BeginShape(tool, colour);
+  ShowToolHint();
 }
 
 void CMyVideoDisplayWindow::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton)
     m_controller.OnLButtonDown(pos.x(), pos.y());
-  else if (event->button() == Qt::RightButton)
+  else if (event->button() == Qt::RightButton) {
+    // The right click ends the polygon: its hint goes before the naming dialog shows.
+    if (m_controller.GetTool() == CVideoViewController::TOOL_POLYGON) PutHint("");
     m_controller.OnRButtonDown(pos.x(), pos.y());
+  }
   AfterMouse();
   QWidget::mousePressEvent(event);
 }

@@ -43,7 +43,7 @@ class CMyVideoDisplayWindow : public QWidget {
   void SelectRuler();
   void DeselectAll();
   bool DeleteShape(const std::string& name);
-  void BeginShape(int tool, COLORREF colour) { m_controller.BeginShape(tool, colour); }
+  void BeginShape(int tool, COLORREF colour);
   void SetLocked(bool locked) { m_controller.SetLocked(locked); }
   void SetShowZones(bool show);
   void SetShowRuler(bool show);
@@ -60,10 +60,14 @@ class CMyVideoDisplayWindow : public QWidget {
 
  private:
   void AfterMouse();
+  // Puts the tool's hint in the window's status bar when it changed.
+  void ShowToolHint();
+  void PutHint(const std::string& hint);
 
   CVideoViewController m_controller;
   QImage m_frame;
   bool m_caption = false;
+  std::string m_hint;  // the hint last put in the status bar
 };
 
 }  // namespace kestrova

@@ -11,10 +11,6 @@
 namespace kestrova {
 namespace {
 
-bool CanClone(int kind) {
-  return kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON || kind == SHAPE_RING;
-}
-
 // What CopyGeometryScaled carries over: the defining points, and a ring's dividers.
 struct Geometry {
   std::vector<POINT> points;
@@ -130,7 +126,7 @@ void CVideoViewController::ClampPoint(int& x, int& y) const {
 // --- zone lists -------------------------------------------------------------
 
 bool CVideoViewController::AddShape(const CShapeRef& imageZone) {
-  if (!imageZone || !CanClone(imageZone->GetKind())) return false;
+  if (!imageZone || !IsDrawnKind(imageZone->GetKind())) return false;
   m_imageZones.Add(imageZone);
   m_windowZones.Add(WindowCopy(imageZone));
   return true;
@@ -235,6 +231,10 @@ bool CVideoViewController::DeleteShape(const std::string& name) {
   return true;
 }
 
+const char* CVideoViewController::GetToolHint() const {
+  return m_tool == TOOL_POLYGON ? kPolygonHint : "";
+}
+
 void CVideoViewController::BeginShape(int tool, COLORREF colour) {
   // An unfinished zone from an earlier tool is dropped, not left unnamed in the list.
   DropDrawingZone();
@@ -263,6 +263,7 @@ void CVideoViewController::BeginShape(int tool, COLORREF colour) {
 }
 
 void CVideoViewController::DropDrawingZone() {
+  if (m_drawing && m_windowZones.GetSelected() == m_drawing) m_windowZones.Select(CShapeRef());
   if (m_drawing) m_windowZones.Remove(m_drawing);
   m_drawing.Reset();
   m_tool = TOOL_SELECT;
@@ -420,29 +421,41 @@ bool CVideoViewController::NameTaken(const std::string& name) const {
 void CVideoViewController::NameNewShape() {
   const int tool = m_tool;
   CShapeRef zone = m_drawing;
-  std::string name;
-  int role = ZONE_ROLE_GENERAL;
-  if (!zone || !m_namer || !m_namer->NameZone(name, role)) {
+  if (!zone || !m_namer) {
     DropDrawingZone();
     return;
   }
   CShapeRef outline;
   const bool hasOutline = m_windowZones.FindOutline(outline);
-  if (role == ZONE_ROLE_OUTLINE && hasOutline) {
-    m_prompt.MessageBox("平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图",
-                        MB_OK | MB_ICONWARNING);
-    DropDrawingZone();
-    return;
-  }
-  if (role != ZONE_ROLE_OUTLINE && !hasOutline) {
-    m_prompt.MessageBox("请先创建平台轮廓图", "平台轮廓图", MB_OK);
-    DropDrawingZone();
-    return;
-  }
-  if (NameTaken(name)) {
-    m_prompt.MessageBox("不能为两个图元取同样的名字!", "图元命名", MB_OK);
-    DropDrawingZone();
-    return;
+  // The dialog starts on the first role the zone can take: with an outline in
+  // place that is a general zone.
+  const int firstFreeRole = hasOutline ? ZONE_ROLE_GENERAL : ZONE_ROLE_OUTLINE;
+  std::string name;
+  int role = firstFreeRole;
+  // A refused name or role asks again with the zone kept on the view and
+  // selected (a polygon may have taken many clicks); only Cancel drops it.
+  // Cancel gives the selection back to the zone that had it.
+  CShapeRef selectedBefore = m_windowZones.GetSelected();
+  if (selectedBefore && !selectedBefore->IsSelected()) selectedBefore.Reset();
+  m_windowZones.Select(zone);
+  for (;;) {
+    if (!m_namer->NameZone(name, role)) {
+      DropDrawingZone();
+      if (selectedBefore) m_windowZones.Select(selectedBefore);
+      return;
+    }
+    if (role == ZONE_ROLE_OUTLINE && hasOutline) {
+      m_prompt.MessageBox("平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图",
+                          MB_OK | MB_ICONWARNING);
+      role = firstFreeRole;
+    } else if (role != ZONE_ROLE_OUTLINE && !hasOutline) {
+      m_prompt.MessageBox("请先创建平台轮廓图", "平台轮廓图", MB_OK);
+      role = firstFreeRole;
+    } else if (NameTaken(name)) {
+      m_prompt.MessageBox("不能为两个图元取同样的名字!", "图元命名", MB_OK);
+    } else {
+      break;
+    }
   }
   zone->SetName(name);
   zone->SetRole(role);

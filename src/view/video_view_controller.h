@@ -41,6 +41,9 @@ class CVideoViewController {
  public:
   enum : int { TOOL_SELECT = 0, TOOL_RECT = 2, TOOL_ELLIPSE = 3, TOOL_RING = 4, TOOL_POLYGON = 5 };
   static constexpr const char* kAnalysingCaption = "正在分析运动轨迹数据....";
+  // Nothing on the view says how a polygon ends, so the status bar does.
+  static constexpr const char* kPolygonHint =
+      "绘制多边形: 单击左键添加顶点, 单击右键添加最后一个顶点并闭合多边形";
 
   // parent and namer may be null (nothing is sent; a drawn zone is dropped).
   CVideoViewController(IMessageTarget* parent, IZoneNamer* namer, IPrompt& prompt);
@@ -70,6 +73,8 @@ class CVideoViewController {
   bool DeleteShape(const std::string& name);
   // Tool 2 rectangle, 3 ellipse, 4 ring, 5 polygon; the zone drawn next.
   void BeginShape(int tool, COLORREF colour);
+  // What the status bar says while the current tool is in use; "" for none.
+  const char* GetToolHint() const;
 
   // Mouse input in window pixels.
   void OnLButtonDown(int x, int y);

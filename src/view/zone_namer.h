@@ -11,7 +11,9 @@ class IZoneNamer {
  public:
   virtual ~IZoneNamer() = default;
 
-  // Asks for the name and role (0 to 6); false when the user cancelled.
+  // Asks for the name and role (0 to 6); false when the user cancelled. On the
+  // way in they are what the dialog starts with: the first role the zone can
+  // take, or what was refused a moment ago.
   virtual bool NameZone(std::string& name, int& role) = 0;
   // Whether the platform already has a zone of that name that the view does not
   // show (grid cells, ring quadrants and other generated zones).

@@ -87,22 +87,28 @@ CShapeRef CZoneCommands::ZoneOfNode(const QTreeWidgetItem* item) const {
 // --- naming ------------------------------------------------------------------
 
 bool CZoneCommands::NameZone(std::string& name, int& role) {
-  if (m_namer == nullptr || !m_namer->NameZone(name, role)) return false;
-  const CPlatformSetting* p = g_pPlatformSetting.get();
-  if (p == nullptr) return true;
-  // The platform holds one start and one end zone; a second would leave the
-  // view and the tree showing a zone the platform no longer has.
-  if (role == ZONE_ROLE_START && p->GetStartZone()) {
-    m_prompt.MessageBox("跟踪记录开始区域已经创建了, 不能重复创建!", "图元命名",
-                        MB_OK | MB_ICONWARNING);
-    return false;
+  if (m_namer == nullptr) return false;
+  const int firstRole = role;
+  for (;;) {
+    // The drawn zone shows (selected) behind the dialog.
+    m_view.update();
+    if (!m_namer->NameZone(name, role)) return false;
+    const CPlatformSetting* p = g_pPlatformSetting.get();
+    if (p == nullptr) return true;
+    // The platform holds one start and one end zone; a second would leave the
+    // view and the tree showing a zone the platform no longer has. The drawn
+    // zone waits for another role.
+    if (role == ZONE_ROLE_START && p->GetStartZone()) {
+      m_prompt.MessageBox("跟踪记录开始区域已经创建了, 不能重复创建!", "图元命名",
+                          MB_OK | MB_ICONWARNING);
+    } else if (role == ZONE_ROLE_END && p->GetEndZone()) {
+      m_prompt.MessageBox("跟踪记录结束区域已经创建了, 不能重复创建!", "图元命名",
+                          MB_OK | MB_ICONWARNING);
+    } else {
+      return true;
+    }
+    role = firstRole;
   }
-  if (role == ZONE_ROLE_END && p->GetEndZone()) {
-    m_prompt.MessageBox("跟踪记录结束区域已经创建了, 不能重复创建!", "图元命名",
-                        MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  return true;
 }
 
 bool CZoneCommands::IsNameTaken(const std::string& name) const {
@@ -455,9 +461,9 @@ void CZoneCommands::LoadZones() {
   for (int i = 0; i < p->GetGeneralZoneCount(); ++i) {
     CShapeRef zone;
     if (!p->GetGeneralZone(i, zone, name)) continue;
-    // Cells, quarters and ring sectors live in their outline, not in the view.
-    const int kind = zone->GetKind();
-    if (kind == SHAPE_RECT || kind == SHAPE_ELLIPSE || kind == SHAPE_POLYGON) m_view.AddShape(zone);
+    // Cells, quarters and ring sectors live in their outline, not in the view;
+    // every drawn kind (a ring too) comes back drawn, so it can be selected and deleted.
+    if (IsDrawnKind(zone->GetKind())) m_view.AddShape(zone);
     AddZoneNode(zone, ZONE_ROLE_GENERAL, name);
   }
   UpdateSubdivision(false);

@@ -28,6 +28,12 @@ CZoneInfoInputDlg::CZoneInfoInputDlg(IPrompt& prompt, QWidget* parent)
   SetForm(form);
 }
 
+void CZoneInfoInputDlg::SetInitial(const std::string& name, int role) {
+  m_name->setText(QString::fromStdString(name));
+  const bool known = role >= 0 && role < static_cast<int>(m_roles.size());
+  m_roles[static_cast<std::size_t>(known ? role : 0)]->setChecked(true);
+}
+
 bool CZoneInfoInputDlg::CheckOK() {
   int role = 0;
   for (std::size_t i = 0; i < m_roles.size(); ++i)

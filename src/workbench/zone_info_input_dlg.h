@@ -16,6 +16,9 @@ class CZoneInfoInputDlg : public CInputDlg {
  public:
   explicit CZoneInfoInputDlg(IPrompt& prompt, QWidget* parent = nullptr);
 
+  // The name shown and the role checked when the dialog opens (an unknown
+  // role checks the first).
+  void SetInitial(const std::string& name, int role);
   QLineEdit* NameEdit() const { return m_name; }
   QRadioButton* RoleButton(int role) const { return m_roles.at(static_cast<std::size_t>(role)); }
   const std::string& GetName() const { return m_check.GetName(); }

@@ -13,6 +13,8 @@ CZoneInfoNamer::CZoneInfoNamer(IPrompt& prompt, QWidget* dialogParent, NameTest 
 
 bool CZoneInfoNamer::NameZone(std::string& name, int& role) {
   CZoneInfoInputDlg dlg(m_prompt, m_parent);
+  // Asked again after a refusal, the dialog shows what was typed before.
+  dlg.SetInitial(name, role);
   if (dlg.DoModal() != IDOK) return false;
   name = dlg.GetName();
   role = dlg.GetRole();

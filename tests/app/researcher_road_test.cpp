@@ -729,5 +729,163 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
   EXPECT_FALSE(fs::exists(userFolder / CExperimentFile::kTempFileName));
 }
 
+// Zones drawn before the outline is cut into cells keep their results through
+// Save, a fresh start, Open and a refresh: the test in the first run and the
+// recompute in the second measure in the one zone order, so every metric and
+// every result column stays where it was.
+namespace zone_order {
+
+// Every metric the results page offers, arena and zones, chosen and applied.
+CDataManagement* ApplyEveryMetric(CRunningProgram& program) {
+  program.ShowTab(3);
+  CDataManagement* results = program.Results();
+  if (results == nullptr) {
+    ADD_FAILURE() << "no results page";
+    return nullptr;
+  }
+  QTreeWidgetItem* root = results->MetricTree()->topLevelItem(0);
+  if (root == nullptr || root->childCount() < 2) {
+    ADD_FAILURE() << "the metric tree lists no zones";
+    return nullptr;
+  }
+  for (int n = 0; n < root->childCount(); ++n)
+    for (int i = 0; i < root->child(n)->childCount(); ++i)
+      root->child(n)->child(i)->setCheckState(0, Qt::Checked);
+  results->ApplyButton()->click();
+  return results;
+}
+
+std::vector<ZoneMetrics> Records(const CTrackAnalyzer& analyzer) {
+  std::vector<ZoneMetrics> out = {analyzer.GetArenaMetrics()};
+  for (int i = 0; i < analyzer.GetZoneCount(); ++i) out.push_back(analyzer.GetZoneMetrics(i));
+  return out;
+}
+
+}  // namespace zone_order
+
+TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAndRefresh) {
+  using namespace zone_order;
+  const fs::path saved = m_root / "Database" / kUser / "区域顺序.kestrova";
+  // The middle zone lies over the first second of the path, inside the cells.
+  int left = 640, top = 480, right = 0, bottom = 0;
+  for (std::size_t f = 0; f < std::min<std::size_t>(m_truths.size(), kFps); ++f) {
+    left = std::min(left, static_cast<int>(m_truths[f].x));
+    top = std::min(top, static_cast<int>(m_truths[f].y));
+    right = std::max(right, static_cast<int>(m_truths[f].x));
+    bottom = std::max(bottom, static_cast<int>(m_truths[f].y));
+  }
+  const QRect mid(QPoint(left - 30, top - 30), QPoint(right + 30, bottom + 30));
+  ASSERT_TRUE(kOutline.contains(mid));
+  std::string trackName;
+  test::TextGrid gridBefore;
+  std::vector<ZoneMetrics> before;
+  {
+    CRunningProgram program(prompt);
+    ASSERT_NO_FATAL_FAILURE(program.Start(true));
+    program.Frame().OnNewExperiment();
+    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    program.ShowTab(0);
+    CNewExprForm* design = program.Design();
+    ASSERT_NE(design, nullptr);
+    design->NameEdit()->setText(QStringLiteral("区域顺序"));
+    ASSERT_NO_FATAL_FAILURE(EditCell(*design->Grid(), 1, 1, "对照组"));
+    ASSERT_NO_FATAL_FAILURE(EditCell(*design->Grid(), 1, 2, "1"));
+
+    program.ShowTab(1);
+    CExprPlatform* workbench = program.Workbench();
+    ASSERT_NE(workbench, nullptr);
+    AnswerNextDialog<CNewPlatformDlg>([](CNewPlatformDlg& dlg) {
+      dlg.NameEdit()->setText(QStringLiteral("先画后分"));
+      dlg.OnOK();
+    });
+    workbench->OnCommand(CExprPlatform::IDC_NEW_PLATFORM);
+    ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
+    QTreeWidgetItem* sourceNode = workbench->Tree()->Node(SettingsNode::VideoSource);
+    ASSERT_NE(sourceNode, nullptr);
+    emit workbench->Tree()->itemClicked(sourceNode, 0);
+    auto* source = dynamic_cast<CVideoSourceDlg*>(workbench->ShownPage());
+    ASSERT_NE(source, nullptr);
+    prompt.paths.push_back(m_clip);
+    source->OnSelChange(source->Combo()->count() - 1);
+    ASSERT_TRUE(workbench->Preview().IsVideoOpen()) << prompt.LastText();
+
+    // The outline, then the general zone "mid", then the 2 x 2 cells.
+    const std::pair<const char*, int> drawn[] = {{"外框", ZONE_ROLE_OUTLINE},
+                                                 {"mid", ZONE_ROLE_GENERAL}};
+    for (const auto& [name, role] : drawn) {
+      prompt.colours.push_back(RGB(255, 0, 0));
+      AnswerNextDialog<CZoneInfoInputDlg>([name = name, role = role](CZoneInfoInputDlg& dlg) {
+        dlg.NameEdit()->setText(QString::fromUtf8(name));
+        dlg.RoleButton(role)->setChecked(true);
+        dlg.OnOK();
+      });
+      workbench->OnCommand(role == ZONE_ROLE_OUTLINE ? CExprPlatform::IDC_DRAW_RECT
+                                                     : CExprPlatform::IDC_DRAW_ELLIPSE);
+      ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), role == ZONE_ROLE_OUTLINE ? kOutline : mid));
+    }
+    AnswerNextDialog<CCellNamesDlg>([](CCellNamesDlg& dlg) { dlg.OnOK(); });
+    workbench->OnCommand(CExprPlatform::IDC_GRID_2);
+    ASSERT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 5) << prompt.LastText();
+    workbench->OnMessage(WM_DETECT_METHOD_CHANGED, 0, 0);
+    workbench->OnMessage(WM_BINARY_THRESH_CHANGED, 1, 0);
+    workbench->OnMessage(WM_BINARY_THRESH_CHANGED, 0, 100);
+    workbench->OnMessage(WM_TEST_DELAY_CHANGED, 1, kTestSeconds);
+    prompt.Clear();
+    workbench->OnCommand(CExprPlatform::IDC_SAVE_PLATFORM);
+    ASSERT_EQ(prompt.LastText(), "平台保存成功");
+
+    program.ShowTab(2);
+    CTrackAnalyzeForm* acquisition = program.Acquisition();
+    ASSERT_NE(acquisition, nullptr);
+    QTreeWidgetItem* animal = FindItem(*acquisition->Tree(), "对照组-动物 1");
+    ASSERT_NE(animal, nullptr);
+    AnswerNextDialog<CAddTrackDlg>([](CAddTrackDlg& dlg) { dlg.accept(); });
+    acquisition->OnAddTrack(animal);
+    ASSERT_EQ(animal->childCount(), 1) << prompt.LastText();
+    trackName = animal->child(0)->text(0).toStdString();
+    ASSERT_NO_FATAL_FAILURE(RunTest(*acquisition, animal->child(0)));
+    const CTrackAnalyzer* live = g_pTrackManager->FindAnalyzer(trackName);
+    ASSERT_NE(live, nullptr);
+    before = Records(*live);
+
+    CDataManagement* results = ApplyEveryMetric(program);
+    ASSERT_NE(results, nullptr);
+    gridBefore = GridCells(*results->Grid());
+    prompt.paths.push_back(saved.string());
+    program.Frame().OnSaveExperiment();
+    ASSERT_TRUE(program.Frame().Commands().SaveCompleted()) << prompt.LastText();
+    EXPECT_TRUE(program.Frame().close());
+  }
+  {
+    CRunningProgram program(prompt);
+    ASSERT_NO_FATAL_FAILURE(program.Start(false));
+    prompt.paths.push_back(saved.string());
+    program.Frame().OnOpenExperiment();
+    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    program.ShowTab(1);
+    ASSERT_TRUE(g_pPlatformSetting);
+    program.ShowTab(3);
+    CDataManagement* results = program.Results();
+    ASSERT_NE(results, nullptr);
+    prompt.Clear();
+    results->RefreshButton()->click();
+    ASSERT_EQ(prompt.LastText(), "是否刷新指标?");
+    const CTrackAnalyzer* refreshed = g_pTrackManager->FindAnalyzer(trackName);
+    ASSERT_NE(refreshed, nullptr);
+    const std::vector<ZoneMetrics> after = Records(*refreshed);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+      ASSERT_NO_FATAL_FAILURE(ExpectSameMetrics(before[i], after[i]));
+    results = ApplyEveryMetric(program);
+    ASSERT_NE(results, nullptr);
+    const test::TextGrid gridAfter = GridCells(*results->Grid());
+    EXPECT_EQ(gridAfter.rows, gridBefore.rows);
+    EXPECT_EQ(gridAfter.columns, gridBefore.columns);
+    EXPECT_EQ(gridAfter.cells, gridBefore.cells);
+    prompt.Clear();
+    EXPECT_TRUE(program.Frame().close());
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <vector>
 
 #include "model/rect_shape.h"
@@ -103,6 +105,46 @@ TEST_F(DisplayWindowTest, MouseDrawsAndNamesAZone) {
   ASSERT_TRUE(view.GetOutline(outline));
   EXPECT_EQ(outline->GetPoint(1), (POINT{120, 80}));
   EXPECT_EQ(view.grab().toImage().pixelColor(30, 10), QColor(0, 255, 0));
+}
+
+// The polygon tool says in the main window's status bar how it ends, until it has ended.
+TEST_F(DisplayWindowTest, ThePolygonToolTellsTheStatusBarThatARightClickClosesIt) {
+  QMainWindow window;
+  QStatusBar* bar = window.statusBar();
+  // What the status bar says while the naming dialog is up.
+  class CNamer : public IZoneNamer {
+   public:
+    explicit CNamer(QStatusBar* bar) : m_bar(bar) {}
+    bool NameZone(std::string& name, int& role) override {
+      shownWhileNaming = m_bar->currentMessage().toStdString();
+      name = "轮廓";
+      role = 0;
+      return true;
+    }
+    std::string shownWhileNaming = "-";
+
+   private:
+    QStatusBar* m_bar;
+  } namer(bar);
+  auto* shown = new CMyVideoDisplayWindow(prompt, &recorder, &namer);
+  window.setCentralWidget(shown);
+  window.resize(320, 260);
+  shown->SetWindowSize(320, 240);
+  shown->SetSourceSize(640, 480);
+  shown->BeginShape(CVideoViewController::TOOL_POLYGON, RGB(0, 255, 0));
+  EXPECT_EQ(bar->currentMessage().toStdString(), CVideoViewController::kPolygonHint);
+  for (QPoint p : {QPoint(10, 10), QPoint(100, 10)}) {
+    Send(shown, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    Send(shown, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+  }
+  // A menu's tip may have replaced it meanwhile: the next mouse event puts it back.
+  bar->showMessage(QStringLiteral("创建新实验"));
+  Send(shown, QEvent::MouseMove, {60, 60}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(bar->currentMessage().toStdString(), CVideoViewController::kPolygonHint);
+  Send(shown, QEvent::MouseButtonPress, {100, 100}, Qt::RightButton, Qt::RightButton);
+  EXPECT_EQ(recorder.ids, (std::vector<unsigned>{WM_SHAPE_NAMED, WM_OUTLINE_DRAWN}));
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_EQ(namer.shownWhileNaming, "");
 }
 
 }  // namespace

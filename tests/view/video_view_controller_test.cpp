@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -48,6 +49,8 @@ class FakeNamer : public IZoneNamer {
   };
   bool NameZone(std::string& name, int& role) override {
     ++asked;
+    offered.push_back({name, role});
+    if (onAsk) onAsk();
     if (answers.empty()) return false;
     Answer a = answers.front();
     answers.pop_front();
@@ -59,6 +62,8 @@ class FakeNamer : public IZoneNamer {
   std::deque<Answer> answers;
   std::set<std::string> taken;
   int asked = 0;
+  std::vector<std::pair<std::string, int>> offered;  // what each dialog started with
+  std::function<void()> onAsk;
 };
 
 std::vector<POINT> Points(const CShape& zone) {
@@ -132,20 +137,25 @@ TEST_F(VideoViewTest, PointsAreClampedInsideTheWindow) {
   EXPECT_EQ(Points(*Checked(view)->WindowZones().GetAt(0)), (std::vector<POINT>{{1, 1}, {319, 1}}));
 }
 
-TEST_F(VideoViewTest, RefusedNamesLeaveTheViewAsBefore) {
+// A refusal asks again with the drawn zone kept on the view and selected, the
+// dialog showing the refused name and a role the zone can take; Cancel then
+// leaves the view as before.
+TEST_F(VideoViewTest, ARefusedNameAsksAgainAndOnlyCancelDropsTheZone) {
   struct Case {
     bool withOutline;
     FakeNamer::Answer answer;
     std::string text, caption;
+    int offeredRole;  // the role the second dialog starts on
   } cases[] = {
-      {true, {true, "轮廓2", 0}, "平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图"},
-      {false, {true, "区域", 1}, "请先创建平台轮廓图", "平台轮廓图"},
-      {true, {true, "区域1", 4}, "不能为两个图元取同样的名字!", "图元命名"},
-      {true, {true, "格1", 1}, "不能为两个图元取同样的名字!", "图元命名"},       // a cell's name
-      {true, {true, "第一象限", 1}, "不能为两个图元取同样的名字!", "图元命名"},  // the platform's
-      {true, {false, "", 0}, "", ""},                                            // cancelled
+      {true, {true, "轮廓2", 0}, "平台轮廓图已经创建了, 不能重复创建!", "平台轮廓图", 1},
+      {false, {true, "区域", 1}, "请先创建平台轮廓图", "平台轮廓图", 0},
+      {true, {true, "区域1", 4}, "不能为两个图元取同样的名字!", "图元命名", 4},
+      {true, {true, "格1", 1}, "不能为两个图元取同样的名字!", "图元命名", 1},       // a cell's name
+      {true, {true, "第一象限", 1}, "不能为两个图元取同样的名字!", "图元命名", 1},  // platform's
+      {true, {false, "", 0}, "", "", -1},                                           // cancelled
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.name);
     Checked(view)->ClearShapes();
     if (c.withOutline) {
       Draw(CVideoViewController::TOOL_RECT, {10, 10}, {300, 220}, "轮廓", 0);
@@ -155,22 +165,61 @@ TEST_F(VideoViewTest, RefusedNamesLeaveTheViewAsBefore) {
     namer.taken = {"第一象限"};
     target.messages.clear();
     prompt.Clear();
+    namer.offered.clear();
+    namer.asked = 0;
     const int before = Checked(view)->WindowZones().GetCount();
+    const CShapeRef selectedBefore = Checked(view)->WindowZones().GetSelected();
+    int keptSelected = 0;
+    namer.onAsk = [this, &keptSelected] {
+      const CShapeRef& drawing = Checked(view)->DrawingZone();
+      keptSelected +=
+          drawing && drawing->IsSelected() && Checked(view)->WindowZones().GetSelected() == drawing;
+    };
     Draw(CVideoViewController::TOOL_ELLIPSE, {120, 120}, {160, 160}, c.answer.name, c.answer.role,
          c.answer.ok);
-    EXPECT_EQ(Checked(view)->WindowZones().GetCount(), before) << c.text;
-    EXPECT_EQ(Checked(view)->ImageZones().GetCount(), before) << c.text;
-    EXPECT_EQ(Checked(view)->GetTool(), CVideoViewController::TOOL_SELECT);
-    EXPECT_FALSE(Checked(view)->DrawingZone());
-    EXPECT_TRUE(target.messages.empty()) << c.text;
+    namer.onAsk = nullptr;
+    // The first dialog starts on the first role that can be taken.
+    ASSERT_FALSE(namer.offered.empty());
+    EXPECT_EQ(namer.offered[0], (std::pair<std::string, int>{"", c.withOutline ? 1 : 0}));
     if (c.text.empty()) {
+      EXPECT_EQ(namer.asked, 1);
       EXPECT_TRUE(prompt.shown.empty());
     } else {
-      ASSERT_EQ(prompt.shown.size(), 1u) << c.text;
+      ASSERT_EQ(namer.offered.size(), 2u);
+      EXPECT_EQ(namer.offered[1], (std::pair<std::string, int>{c.answer.name, c.offeredRole}));
+      EXPECT_EQ(keptSelected, 2);
+      ASSERT_EQ(prompt.shown.size(), 1u);
       EXPECT_EQ(prompt.shown[0].text, c.text);
       EXPECT_EQ(prompt.shown[0].caption, c.caption);
     }
+    // Cancelled in the end: nothing was added and the selection is back.
+    EXPECT_EQ(Checked(view)->WindowZones().GetCount(), before);
+    EXPECT_EQ(Checked(view)->ImageZones().GetCount(), before);
+    EXPECT_EQ(Checked(view)->WindowZones().GetSelected(), selectedBefore);
+    EXPECT_TRUE(!selectedBefore || selectedBefore->IsSelected());
+    EXPECT_EQ(Checked(view)->GetTool(), CVideoViewController::TOOL_SELECT);
+    EXPECT_FALSE(Checked(view)->DrawingZone());
+    EXPECT_TRUE(target.messages.empty());
   }
+}
+
+// A polygon drawn vertex by vertex and refused for its name is named again.
+TEST_F(VideoViewTest, ARefusedPolygonKeepsItsVerticesForTheNextName) {
+  OutlineAndZone();
+  namer.answers = {{true, "区域1", 1}, {true, "多边形", 1}};
+  Checked(view)->BeginShape(CVideoViewController::TOOL_POLYGON, RGB(0, 0, 255));
+  EXPECT_STREQ(Checked(view)->GetToolHint(), CVideoViewController::kPolygonHint);
+  for (POINT p : {POINT{120, 120}, POINT{200, 120}, POINT{200, 200}}) {
+    Checked(view)->OnLButtonDown(p.x, p.y);
+    Checked(view)->OnLButtonUp(p.x, p.y);
+  }
+  Checked(view)->OnRButtonDown(120, 200);
+  EXPECT_EQ(prompt.LastText(), "不能为两个图元取同样的名字!");
+  EXPECT_STREQ(Checked(view)->GetToolHint(), "");
+  CShapeRef polygon;
+  ASSERT_TRUE(Checked(view)->HasShape("多边形", polygon));
+  EXPECT_EQ(Points(*polygon), (std::vector<POINT>{{240, 240}, {400, 240}, {400, 400}, {240, 400}}));
+  EXPECT_EQ(target.Ids(), std::vector<unsigned>{WM_SHAPE_NAMED});
 }
 
 TEST_F(VideoViewTest, ClickingTheOutlineOutsideTheZoneGrabsNothing) {

@@ -185,6 +185,24 @@ TEST(ZoneInfoNamer, AsksWithTheNamingDialog) {
   });
   EXPECT_FALSE(namer.NameZone(name, role));
   EXPECT_TRUE(namer.IsNameTaken("第一象限"));
+
+  // Asked again after a refusal, it opens on what came in: the refused name
+  // and the role the zone can take.
+  std::string opened;
+  int openedRole = -1;
+  QTimer::singleShot(0, [&opened, &openedRole] {
+    auto* dlg = qobject_cast<CZoneInfoInputDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    opened = dlg->NameEdit()->text().toStdString();
+    for (int r = 0; r < 7; ++r)
+      if (dlg->RoleButton(r)->isChecked()) openedRole = r;
+    dlg->OkButton()->click();
+  });
+  name = "兴趣1";
+  role = 1;
+  ASSERT_TRUE(namer.NameZone(name, role));
+  EXPECT_EQ(opened, "兴趣1");
+  EXPECT_EQ(openedRole, 1);
   EXPECT_FALSE(namer.IsNameTaken("兴趣1"));
 }
 

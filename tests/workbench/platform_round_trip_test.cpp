@@ -8,9 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <functional>
 
+#include "analysis/analysis_rig.h"
+#include "analysis/track_analyzer.h"
 #include "model/ellipse_shape.h"
+#include "model/polygon_shape.h"
 #include "model/rect_shape.h"
+#include "model/ring_shape.h"
 #include "workbench/detect_method_dlg.h"
 #include "workbench/detect_thresh_dlg.h"
 #include "workbench/dilate_erosion_dlg.h"
@@ -211,6 +216,145 @@ TEST_F(PlatformRoundTripTest, APlatformMadeOnThePagesComesBackTheSame) {
   EXPECT_EQ(CFakePageHost::Children(freshTree.Node(SettingsNode::InterestZones)),
             std::vector<std::string>{"物体"});
   EXPECT_EQ(freshView.Controller().ImageZones().GetCount(), 5);
+}
+
+// Each zone record as its name and its stored bytes.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Records(const CTrackAnalyzer& a) {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+  for (int i = -1; i < a.GetZoneCount(); ++i) {
+    const ZoneMetrics m = i < 0 ? a.GetArenaMetrics() : a.GetZoneMetrics(i);
+    std::vector<std::uint8_t> bytes(ZoneMetrics::kBytes);
+    m.WriteBytes(bytes.data());
+    out.emplace_back(m.GetName(), std::move(bytes));
+  }
+  return out;
+}
+
+// A general zone drawn before the outline is cut into cells: the test run on
+// the drawn platform and the recompute on the stored and reloaded one measure
+// in the same zone order (a sample counts for the first zone holding it), so
+// every record and every name agree.
+TEST_F(PlatformRoundTripTest, ZonesDrawnBeforeTheCellsMeasureAlikeAfterAReload) {
+  CPlatformSetting& p = *g_pPlatformSetting;
+  p.SetName("先画后分");
+  Named(new CRectShape(RGB(255, 0, 0), 0, 0, 400, 400), "外框", 0);
+  Named(new CEllipseShape(RGB(0, 255, 0), 150, 150, 250, 250), "mid", ZONE_ROLE_GENERAL);
+  pageHost.cellNames.push_back({"左上", "右上", "左下", "右下"});
+  zones.OnSubdivide(2);
+  ASSERT_EQ(p.GetGeneralZoneCount(), 5);
+
+  // A walk from the top left corner through the middle to the bottom right.
+  CTrackPointBuffer samples;
+  CEventLog events;
+  CTrackRecord track("组1-动物 1");
+  track.FrameRate = 10;
+  CTrackAnalyzer live(&p, samples);
+  live.Reset(track, samples, events);
+  for (int f = 0; f < 100; ++f) {
+    const int at = 20 + f * 360 / 99;
+    samples.Add(testing::Sample(f / 10.0f, at, at));
+    live.ProcessNewPoint(track);
+  }
+  track.TrackDuration = 10.0f;
+  live.Finalize(track);
+  ASSERT_GT(live.GetZoneCount(), 0);
+
+  ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(p)) << prompt.LastText();
+  std::unique_ptr<CPlatformSetting> loaded = g_pPlatformStore->LoadPlatform("先画后分");
+  ASSERT_TRUE(loaded) << prompt.LastText();
+  EXPECT_EQ(DescribeZones(*loaded), DescribeZones(p));
+  CTrackAnalyzer recomputed(loaded.get(), samples);
+  recomputed.Recompute(track);
+  EXPECT_EQ(Records(recomputed), Records(live));
+  // The order is the stored platform's: the cells, then the drawn zone.
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : Records(live)) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"外框", "左上", "右上", "左下", "右下", "mid"}));
+}
+
+// Every kind the user can draw, in every role, is back in the view after a
+// store and a reload: drawn, selectable by name, and deleted by its node.
+TEST_F(PlatformRoundTripTest, EveryDrawnZoneComesBackSelectableAndDeletable) {
+  struct Kind {
+    const char* label;
+    std::function<CShape*()> make;
+  };
+  static const float kAngles[4] = {0.0f, 90.0f, 180.0f, 270.0f};
+  const Kind kinds[] = {
+      {"rectangle", [] { return new CRectShape(RGB(0, 0, 255), 100, 100, 200, 200); }},
+      {"ellipse", [] { return new CEllipseShape(RGB(0, 0, 255), 100, 100, 200, 200); }},
+      {"polygon",
+       [] {
+         return new CPolygonShape(RGB(0, 0, 255),
+                                  std::vector<POINT>{{100, 100}, {200, 110}, {150, 200}});
+       }},
+      {"ring",
+       [] {
+         return new CRingShape(RGB(0, 0, 255), 220, 140, 420, 340, 120, 40, 520, 440, kAngles);
+       }},
+  };
+  struct Page {
+    explicit Page(IPrompt& prompt, IMessageTarget& target)
+        : host(tree, target), view(prompt, &target), zones(host, view, prompt, nullptr) {
+      for (int i = 0; i < kSettingsNodeCount; ++i) tree.AddNode(static_cast<SettingsNode>(i));
+      view.SetWindowSize(640, 480);
+      view.SetSourceSize(640, 480);
+    }
+    QTreeWidgetItem* Node(int role, const std::string& name) const {
+      const SettingsNode parent = role == ZONE_ROLE_INTEREST ? SettingsNode::InterestZones
+                                  : role == ZONE_ROLE_HIDDEN ? SettingsNode::HiddenZones
+                                                             : SettingsNode::Zones;
+      QTreeWidgetItem* item = tree.Node(parent);
+      for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0).toStdString() == name) return item->child(i);
+      return nullptr;
+    }
+    CSettingsTree tree;
+    CFakePageHost host;
+    CMyVideoDisplayWindow view;
+    CZoneCommands zones;
+  };
+  int stored = 0;
+  for (const Kind& kind : kinds) {
+    for (int role = 0; role < ZONE_ROLE_COUNT; ++role) {
+      SCOPED_TRACE(std::string(kind.label) + " role " + std::to_string(role));
+      const std::string platformName = "重载" + std::to_string(stored++);
+      g_pPlatformSetting = std::make_unique<CPlatformSetting>();
+      g_pPlatformSetting->SetName(platformName);
+      {
+        Page drawing(prompt, workbench);
+        auto draw = [&drawing](CShape* raw, const std::string& name, int asRole) {
+          CShapeRef zone(raw);
+          zone->SetName(name);
+          zone->SetRole(asRole);
+          drawing.view.AddShape(zone);
+          drawing.zones.OnShapeNamed(asRole, name);
+        };
+        if (role != ZONE_ROLE_OUTLINE)
+          draw(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460), "外框", ZONE_ROLE_OUTLINE);
+        draw(kind.make(), "区域", role);
+        ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(*g_pPlatformSetting)) << prompt.LastText();
+      }
+      g_pPlatformSetting = g_pPlatformStore->LoadPlatform(platformName);
+      ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
+      Page reloaded(prompt, workbench);
+      reloaded.zones.LoadZones();
+      CShapeRef shown;
+      EXPECT_TRUE(reloaded.view.HasShape("区域", shown));
+      reloaded.view.SelectShape("区域");
+      const CShapeRef& selected = reloaded.view.Controller().SelectedWindowZone();
+      EXPECT_TRUE(selected && selected->GetName() == "区域");
+      QTreeWidgetItem* node = reloaded.Node(role, "区域");
+      ASSERT_NE(node, nullptr);
+      reloaded.tree.setCurrentItem(node);
+      prompt.Clear();
+      reloaded.zones.OnDeleteZone();
+      EXPECT_NE(prompt.LastText(), CZoneCommands::kCellDeleteText);
+      EXPECT_FALSE(CZoneCommands::HasZoneName(*g_pPlatformSetting, "区域"));
+      EXPECT_FALSE(reloaded.view.HasShape("区域", shown));
+      EXPECT_EQ(reloaded.Node(role, "区域"), nullptr);
+    }
+  }
 }
 
 }  // namespace

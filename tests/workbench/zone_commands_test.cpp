@@ -21,12 +21,14 @@ namespace {
 class CScriptedNamer : public IZoneNamer {
  public:
   bool NameZone(std::string& name, int& role) override {
+    offered.push_back(role);
     if (answers.empty()) return false;
     std::tie(name, role) = answers.front();
     answers.pop_front();
     return true;
   }
   std::deque<std::pair<std::string, int>> answers;
+  std::vector<int> offered;  // the role each dialog started on
 };
 
 class ZoneCommandsTest : public PageHostTest {
@@ -201,13 +203,18 @@ TEST_F(ZoneCommandsTest, EveryZoneNameIsUniqueAndASecondStartOrEndZoneIsRefused)
     EXPECT_TRUE(zones.IsNameTaken(taken));
   EXPECT_FALSE(zones.IsNameTaken("新区域"));
 
+  // The refused start zone is asked for again, from the role it started on.
   std::string name;
-  int role = 0;
+  int role = ZONE_ROLE_GENERAL;
   dialog.answers = {{"起点二", ZONE_ROLE_START}, {"终点", ZONE_ROLE_END}};
-  EXPECT_FALSE(zones.NameZone(name, role));
-  EXPECT_EQ(prompt.LastText(), "跟踪记录开始区域已经创建了, 不能重复创建!");
   EXPECT_TRUE(zones.NameZone(name, role));
+  EXPECT_EQ(prompt.LastText(), "跟踪记录开始区域已经创建了, 不能重复创建!");
+  EXPECT_EQ(dialog.offered, (std::vector<int>{ZONE_ROLE_GENERAL, ZONE_ROLE_GENERAL}));
+  EXPECT_EQ(name, "终点");
   EXPECT_EQ(role, ZONE_ROLE_END);
+  // Cancel after a refusal gives up.
+  dialog.answers = {{"起点三", ZONE_ROLE_START}};
+  EXPECT_FALSE(zones.NameZone(name, role));
 }
 
 TEST_F(ZoneCommandsTest, LoadingGivesNodesInOrderAndInterestAndHiddenZonesNoPages) {
