@@ -286,6 +286,33 @@ TEST_F(TestRunTest, StopDuringStartDelayKeepsNoStaleTime) {
   EXPECT_EQ(second.TrackDuration, 0.0f);
 }
 
+// A test that found the animal in no frame (a start delay past the video's
+// end, size limits that fit no animal) says so when it ends and stores
+// nothing: the track stays untested instead of tested with every result 0.
+TEST_F(TestRunTest, ATestThatFoundTheAnimalInNoFrameSaysSoAndStaysUntested) {
+  struct Case {
+    const char* track;
+    int startDelay;
+    int widthMax;
+  } cases[] = {{"delay past the end", 1000, 300}, {"no animal fits", 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    platform->StartDelay = c.startDelay;
+    detector.SetMouseSize(10, c.widthMax, 10, 300);
+    CTrackRecord& track = AddTrack(c.track);
+    prompt.Clear();
+    Arm(track);
+    RunToEnd();
+    EXPECT_EQ(run->GetState(), CTestRun::kIdle);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(track.HasData);
+    EXPECT_LT(track.TrackRecordID, 0);
+    EXPECT_EQ(view.looks[c.track], kLookUntested);
+    EXPECT_EQ(outbox.Count(WM_TRACK_RESULTS_STORED), 0);
+    EXPECT_EQ(prompt.LastText(), CTestRun::kNoAnimalFoundText);
+  }
+}
+
 // A re-test played from the track's own recording keeps the link to it.
 TEST_F(TestRunTest, RetestFromOwnRecordingKeepsTheRecording) {
   CTrackRecord& track = AddTrack("t1");
