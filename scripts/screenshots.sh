@@ -3,7 +3,8 @@
 # virtual X server with real key presses: the log-in dialog, registration, the
 # main window before and after New, the design page with a group, the
 # workbench (a platform on a video with a subdivided arena and some of its
-# settings pages), the acquisition page before, during and after a test, the
+# settings pages, one refusing an area threshold of 150 %), the acquisition
+# page before, during and after a test, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, and a fresh start that logs in again and
 # opens the saved experiment. One PNG per screen goes into the folder given as
@@ -211,6 +212,22 @@ shot 09-workbench-grid
 xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 click 4 click 4
 click_in "$main" 80 $((tree_y + 9))
 shot 10-workbench-root
+# 区域设置 (the tree's third row): an area threshold of 150 % is refused with a
+# box that names the range, and the field shows the value it held (15, taken
+# at the keystroke before); 80 is then typed back so the rest of the road runs
+# on the platform's usual threshold.
+click_in "$main" 90 $((tree_y + 45))
+import -window root "$home/zone-info.png"
+info_top="$(amber_row "$home/zone-info.png" $((page_top + 40)))"
+xdotool mousemove --window "$main" 250 $((info_top + 72)) click --repeat 3 1
+type_text "150"
+refused="$(window 警告)"
+shot 10b-area-threshold-refused
+keys "$refused" Return
+sleep 0.3
+shot 10c-area-threshold-kept
+xdotool mousemove --window "$main" 250 $((info_top + 72)) click --repeat 3 1
+type_text "80"
 
 xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 11-acquisition
