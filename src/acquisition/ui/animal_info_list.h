@@ -1,7 +1,8 @@
 // CAnimalInfoList: the list of an animal's attribute values. A double click on
 // a value cell (column 2 or later) edits it in place; a numeric row takes a
-// decimal number and says so when a character is refused. When the edit loses the focus its text
-// goes into the cell and ValueEdited(row, column) tells the dialog.
+// decimal number and says so when it refuses a character. When the edit
+// loses the focus its text goes into the cell and ValueEdited(row, column)
+// tells the dialog.
 #pragma once
 
 #include <QString>
