@@ -481,6 +481,7 @@ void CTestRun::EndTest() {
   m_view.ControlsChanged();
   if (!found) {
     m_pressedKeys.clear();
+    m_ctx.tracks->AbandonTest(*m_pTrack);
     m_ctx.prompt->MessageBox(kNoAnimalFoundText, "结束分析", MB_OK | MB_ICONWARNING);
   }
   if (m_ctx.testEnded) m_ctx.testEnded();

@@ -313,6 +313,35 @@ TEST_F(TestRunTest, ATestThatFoundTheAnimalInNoFrameSaysSoAndStaysUntested) {
   }
 }
 
+// A re-test that finds nothing keeps the test the track has: its stored rows,
+// and the results its analyzer gives the results page.
+TEST_F(TestRunTest, AReTestThatFoundTheAnimalInNoFrameKeepsTheTrackItsTest) {
+  CTrackRecord& track = AddTrack("t1");
+  Arm(track);
+  RunToEnd();
+  ASSERT_TRUE(track.HasData);
+  const float duration = track.TrackDuration;
+  const ZoneMetrics before = manager->FindAnalyzer("t1")->GetArenaMetrics();
+  ASSERT_GT(before.Distance, 0.0f);
+
+  // Re-tested from the clip as its recording.
+  track.VideoRecord = 1;
+  track.SetVideoRecordFileName(clipPath);
+  platform->StartDelay = 1000;
+  run->SetPlayOption(1);
+  prompt.Clear();
+  Arm(track);
+  RunToEnd();
+  EXPECT_EQ(prompt.LastText(), CTestRun::kNoAnimalFoundText);
+  EXPECT_TRUE(track.HasData);
+  EXPECT_EQ(track.TrackDuration, duration);
+  EXPECT_EQ(view.looks["t1"], kLookTested);
+  EXPECT_EQ(outbox.Count(WM_TRACK_RESULTS_STORED), 1);
+  EXPECT_EQ(Diff(manager->FindAnalyzer("t1")->GetArenaMetrics(), before), "");
+  ASSERT_TRUE(manager->LoadTrackPoints(track));
+  EXPECT_GT(samples.GetCount(), 0);
+}
+
 // A re-test played from the track's own recording keeps the link to it.
 TEST_F(TestRunTest, RetestFromOwnRecordingKeepsTheRecording) {
   CTrackRecord& track = AddTrack("t1");
