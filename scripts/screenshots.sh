@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the design page with a group, the
+# main window before and after New, the design page with a group (and a count
+# that refuses a typed point), the
 # workbench (a platform on a video with a subdivided arena and some of its
 # settings pages, one refusing an area threshold of 150 %), the acquisition
 # page before, during and after a test, the
@@ -141,6 +142,14 @@ type_text "2"
 xdotool key Return
 sleep 0.3
 shot 06b-design-group
+# A click on the selected count opens it with its text selected: the typed 3
+# replaces the 2 (it is not appended), and the point is refused with a word,
+# since a count is a whole number; Esc puts the 2 back.
+click_design 1120 $((strip_y + 106))
+type_text "3."
+shot 06c-design-count-typed
+xdotool key Escape
+sleep 0.3
 xdotool mousemove --window "$main" 180 "$strip_y" click 1
 shot 07-workbench
 
