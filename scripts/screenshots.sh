@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Pictures of every screen a person sees, taken from the real program under a
 # virtual X server with real key presses: the log-in dialog, registration, the
-# main window before and after New, the design page with a group, the
-# workbench (a platform on a video with a ring zone that comes back after the
-# platform is saved and loaded again, a subdivided arena and some of its
-# settings pages), the acquisition page before, during and after a test, two
-# batches in a row, the
+# main window before and after New, the design page with a group (and a count
+# that refuses a typed point), the workbench (a platform on a video with a ring
+# zone that comes back after the platform is saved and loaded again, a
+# subdivided arena and some of its settings pages, one refusing an area
+# threshold of 150 %), the acquisition page before, during and after a test,
+# two batches in a row, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, a fresh start that logs in again and
 # opens the saved experiment, and the refusals of a hostile stored password
@@ -142,6 +143,14 @@ type_text "2"
 xdotool key Return
 sleep 0.3
 shot 06b-design-group
+# A click on the selected count opens it with its text selected: the typed 3
+# replaces the 2 (it is not appended), and the point is refused with a word,
+# since a count is a whole number; Esc puts the 2 back.
+click_design 1120 $((strip_y + 106))
+type_text "3."
+shot 06c-design-count-typed
+xdotool key Escape
+sleep 0.3
 xdotool mousemove --window "$main" 180 "$strip_y" click 1
 shot 07-workbench
 
@@ -245,6 +254,22 @@ shot 09-workbench-grid
 xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 click 4 click 4
 click_in "$main" 80 $((tree_y + 9))
 shot 10-workbench-root
+# 区域设置 (the tree's third row): an area threshold of 150 % is refused with a
+# box that names the range, and the field shows the value it held (15, taken
+# at the keystroke before); 80 is then typed back so the rest of the road runs
+# on the platform's usual threshold.
+click_in "$main" 90 $((tree_y + 45))
+import -window root "$home/zone-info.png"
+info_top="$(amber_row "$home/zone-info.png" $((page_top + 40)))"
+xdotool mousemove --window "$main" 250 $((info_top + 72)) click --repeat 3 1
+type_text "150"
+refused="$(window 警告)"
+shot 10b-area-threshold-refused
+keys "$refused" Return
+sleep 0.3
+shot 10c-area-threshold-kept
+xdotool mousemove --window "$main" 250 $((info_top + 72)) click --repeat 3 1
+type_text "80"
 
 xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 11-acquisition

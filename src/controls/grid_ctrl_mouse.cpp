@@ -151,6 +151,13 @@ void CGridCtrl::OnLButtonUp(POINT point) {
       m_MouseMode = MOUSE_NOTHING;
       OnEditCell(focus.row, focus.col, POINT{point.x - origin.x, point.y - origin.y},
                  GridKey::Virtual(VK_LBUTTON));
+      if (!self) return;
+      // A click on the selected cell opens it with its text selected, as a
+      // spreadsheet does: typing replaces the value instead of appending to
+      // it (253 and 250 made 253250). A double click or F2 amends it.
+      if (CGridInPlaceEdit* edit = GetInPlaceEdit();
+          edit && !edit->IsClosed() && edit->Row() == focus.row && edit->Column() == focus.col)
+        edit->selectAll();
       break;
     }
     case MOUSE_PREPARE_DRAG: {

@@ -3,9 +3,11 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QToolTip>
 
 #include "controls/grid_ctrl.h"
 #include "controls/grid_virtual_key.h"
+#include "platform/number_text.h"
 
 namespace kestrova {
 namespace {
@@ -15,6 +17,9 @@ namespace {
 bool g_bEnding = false;
 
 bool IsNavigationKey(int vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
+
+constexpr const char* kIntegralOnly = "此处只能输入整数";
+constexpr const char* kDecimalOnly = "此处只能输入数字,例如 25.3";
 
 }  // namespace
 
@@ -26,7 +31,9 @@ CGridInPlaceEdit::CGridInPlaceEdit(CGridCtrl* grid, const QRect& rect, int style
       m_nCol(col),
       m_sInitText(initText),
       m_bExitOnArrows(!firstKey.IsVirtual(VK_LBUTTON)),
-      m_bNumeric((style & ES_NUMBER) != 0) {
+      m_kind((style & ES_DECIMAL)  ? Kind::Decimal
+             : (style & ES_NUMBER) ? Kind::Integral
+                                   : Kind::Text) {
   setObjectName(QStringLiteral("GridInPlaceEdit"));
   setAttribute(Qt::WA_DeleteOnClose);
   if (style & ES_RIGHT)
@@ -70,10 +77,33 @@ void CGridInPlaceEdit::PostKey(GridKey key) {
 
 void CGridInPlaceEdit::InsertTyped(int code) {
   if (code < 0x20 || code == 0x7F) return;
-  if (m_bNumeric && !(code >= '0' && code <= '9')) return;
   const char32_t ch = static_cast<char32_t>(code);
-  insert(QString::fromUcs4(&ch, 1));
+  const QString typed = QString::fromUcs4(&ch, 1);
+  if (!Accepts(typed)) return;
+  insert(typed);
   GrowToText();
+}
+
+bool CGridInPlaceEdit::Accepts(const QString& typed) {
+  bool ok = true;
+  if (m_kind == Kind::Integral) {
+    for (const QChar c : typed)
+      if (c.isPrint() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) ok = false;
+  } else if (m_kind == Kind::Decimal) {
+    QString after = text();
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+      pos = selectionStart();
+      after.remove(pos, static_cast<qsizetype>(selectedText().size()));
+    }
+    after.insert(pos, typed);
+    ok = IsPlainDecimal(after.toStdString(), true);
+  }
+  if (ok) return true;
+  // Dropping the character without a word is how 25.3 became 253.
+  m_sRefusal = QString::fromUtf8(m_kind == Kind::Integral ? kIntegralOnly : kDecimalOnly);
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), m_sRefusal, this);
+  return false;
 }
 
 void CGridInPlaceEdit::GrowToText() {
@@ -124,12 +154,11 @@ void CGridInPlaceEdit::keyPressEvent(QKeyEvent* e) {
     default:
       break;
   }
-  // Digits only: any other typed character is refused, keys without text
+  // A numeric edit refuses what would not make a number; keys without text
   // (Backspace, Delete, Home, End) still work.
-  if (m_bNumeric && !ctrl) {
-    for (const QChar c : e->text())
-      if (c.isPrint() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return;
-  }
+  if (m_kind != Kind::Text && !ctrl && !e->text().isEmpty() && e->text().front().isPrint() &&
+      !Accepts(e->text()))
+    return;
   QLineEdit::keyPressEvent(e);
   if (!e->text().isEmpty()) GrowToText();
 }

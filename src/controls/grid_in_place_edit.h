@@ -26,6 +26,8 @@ class CGridInPlaceEdit : public QLineEdit {
   bool IsClosed() const { return m_bClosed; }
   GridKey LastKey() const { return m_nLastKey; }
   bool ExitsOnArrows() const { return m_bExitOnArrows; }
+  // The last message shown for a refused character ("" when none was).
+  const QString& RefusalText() const { return m_sRefusal; }
 
   // Reports the text to the grid (once) and closes the edit.
   void EndEdit();
@@ -42,6 +44,9 @@ class CGridInPlaceEdit : public QLineEdit {
  private:
   void EndByKey(GridKey key, bool shift, bool ctrl);
   void InsertTyped(int code);
+  // Whether a numeric edit takes typed at the caret (over the selection); a
+  // refusal is said next to the edit.
+  bool Accepts(const QString& typed);
   void GrowToText();
 
   QPointer<CGridCtrl> m_pGrid;
@@ -52,7 +57,9 @@ class CGridInPlaceEdit : public QLineEdit {
   bool m_bLastShift = false;
   bool m_bLastCtrl = false;
   bool m_bExitOnArrows;
-  bool m_bNumeric;
+  enum class Kind { Text, Integral, Decimal };
+  Kind m_kind;
+  QString m_sRefusal;
   bool m_bClosed = false;
 };
 

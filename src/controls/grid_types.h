@@ -79,6 +79,8 @@ inline constexpr int ES_LEFT = 0x0;
 inline constexpr int ES_CENTER = 0x1;
 inline constexpr int ES_RIGHT = 0x2;
 inline constexpr int ES_NUMBER = 0x2000;
+// Ours: a decimal number (digits, one point, a leading minus).
+inline constexpr int ES_DECIMAL = 0x10000;
 
 // Notification codes the grid sends to its owner (the list-view values).
 inline constexpr int NM_CLICK = -2;

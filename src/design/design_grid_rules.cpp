@@ -6,9 +6,11 @@
 
 #include "app/shared/visual_item.h"
 #include "controls/grid_cell.h"
+#include "controls/grid_cell_decimal.h"
 #include "controls/grid_cell_numeric.h"
 #include "controls/grid_model.h"
 #include "model/animal_group.h"
+#include "model/animal_value_rule.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "platform/number_text.h"
@@ -28,6 +30,7 @@ constexpr const char* kDuplicateGroup = "不能创建两个同名的动物分组
 constexpr const char* kProtectedCount = "该动物分组下已经添加了轨迹事件,减少动物个数会影响实验数据";
 constexpr const char* kNotGbkName = "分组名包含无法保存的字符";
 constexpr const char* kCountOutOfRange = "动物数量应在0到10000之间";
+constexpr const char* kCountNotWhole = "动物数量应为0到10000之间的整数";
 
 // A copy of the group of that order, if the design has one.
 std::optional<AnimalGroup> StoredGroup(const CExperimentDesign& design, int order) {
@@ -45,9 +48,14 @@ int FieldCount(const CPlatformSetting* platform) {
   return platform != nullptr ? platform->GetAnimalFieldCount() : 0;
 }
 
-// The count column as the C library's atoi reads it, kept inside int.
-long long ReadCount(const std::string& text) {
-  return std::clamp(AtoI(text), static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX));
+// The count column, kept inside int: an empty cell is 0, a text that is not
+// a whole number (2.5 dropped or pasted in) is none, so it is refused rather
+// than read as 2.
+std::optional<long long> ReadCount(const std::string& text) {
+  if (text.find_first_not_of(" \t") == std::string::npos) return 0;
+  const std::optional<long long> count = ParseInt(text);
+  if (!count) return std::nullopt;
+  return std::clamp(*count, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX));
 }
 
 }  // namespace
@@ -127,10 +135,10 @@ void CDesignGridRules::RebuildAttributeColumns(const DesignContext& context, int
     const bool numeric = type == CAnimalField::kNumeric;
     const std::string title = numeric ? name + "(" + unit + ")" : name;
     // A column that held a numeric field before takes text again when its
-    // field now is a text field.
+    // field now is a text field. Numeric values may have decimals.
     for (int row = 1; row < m_grid.GetRowCount(); ++row) {
       if (numeric)
-        m_grid.SetCellType<CGridCellNumeric>(row, col);
+        m_grid.SetCellType<CGridCellDecimal>(row, col);
       else
         m_grid.SetCellType<CGridCell>(row, col);
     }
@@ -307,7 +315,12 @@ LRESULT CDesignGridRules::OnGridCellEdited(const DesignContext& context, int col
     return -1;
   }
 
-  const long long count = ReadCount(m_grid.GetItemText(row, kCountColumn));
+  const std::optional<long long> read = ReadCount(m_grid.GetItemText(row, kCountColumn));
+  if (!read) {
+    Refuse(context, row, col, kCountColumn, stored, kCountNotWhole);
+    return -1;
+  }
+  const long long count = *read;
   if (count < 0 || count > CExperimentDesign::kMaxAnimalCount) {
     Refuse(context, row, col, kCountColumn, stored, kCountOutOfRange);
     return -1;
@@ -319,6 +332,11 @@ LRESULT CDesignGridRules::OnGridCellEdited(const DesignContext& context, int col
   }
 
   const std::vector<std::string> values = ReadRowValues(row, FieldCount(context.platform));
+  if (const int bad = CAnimalValueRule::FirstNonNumeric(context.platform, values); bad >= 0) {
+    const std::string message = CAnimalValueRule::NotNumericMessage(*context.platform, bad);
+    Refuse(context, row, col, bad + kFirstFieldColumn, stored, message.c_str());
+    return -1;
+  }
   if (!design.SetGroup(order, name, static_cast<int>(count), values)) return -1;
   SendToPage(context.acquisitionTab, WM_DESIGN_CHANGED, 1, 0);
   if (context.experiment != nullptr) context.experiment->SaveAnimalInfo(design);

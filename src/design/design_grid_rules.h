@@ -4,7 +4,8 @@
 //
 // The grid: row 0 is the header, column 0 the row labels "1 :", "2 :", ...,
 // column 1 the group name, column 2 the animal count (digits only), then one
-// column per animal attribute field of the current platform.
+// column per animal attribute field of the current platform (a numeric
+// field's cells take a decimal number).
 //
 // Invariants:
 // - grid row r (1..20) shows the group of order r - 1, whatever order the
@@ -16,6 +17,8 @@
 //   nothing in the design or the database; in a row whose group exists the
 //   cells that were refused, and the edited cell, show the stored values
 //   again;
+// - a count that is no whole number and a numeric field's value that is no
+//   number (CAnimalValueRule) are refused, however they reached the cell;
 // - texts longer than the design's fields (group names 51 GBK bytes,
 //   attribute values 259) are cut between characters, and the cell shows the
 //   cut;

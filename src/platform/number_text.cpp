@@ -78,6 +78,23 @@ std::optional<double> ParseDouble(std::string_view text) {
   return v;
 }
 
+bool IsPlainDecimal(std::string_view text, bool partial) {
+  text = partial ? text : Trim(text);
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  bool point = false;
+  bool digit = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit || partial;
+}
+
 long long AtoI(std::string_view text) {
   const bool neg = TakeLeadingSign(text);
   long long v = 0;

@@ -19,6 +19,12 @@ std::string FormatGeneral(double value, int precision = 6);                     
 std::optional<long long> ParseInt(std::string_view text);
 std::optional<double> ParseDouble(std::string_view text);
 
+// A number as a user types it into a numeric field: an optional '-', then
+// digits with at most one point ("25.3", "-0.5", ".5"), blanks around it
+// allowed; no exponent, no "inf". With partial, the beginnings of one pass
+// too ("", "-", "12."), which is what an edit may hold while it is typed.
+bool IsPlainDecimal(std::string_view text, bool partial = false);
+
 // Lenient, as atoi/atof read: leading blanks, the longest numeric prefix, 0 when
 // there is none. Used where stored texts were written by older versions.
 long long AtoI(std::string_view text);

@@ -503,7 +503,31 @@ void CTestRun::EndTest() {
       m_ctx.prompt->MessageBox(m_pRecorder->GetErrorText(), "录像", MB_OK | MB_ICONWARNING);
     m_pRecorder.reset();
   }
-  if (m_ctx.samples->GetCount() > 0) DrawResultImage();
+  // A test that found the animal in no frame (a start delay past the video's
+  // end, size limits that fit no animal) has nothing to measure: storing it
+  // would mark the track tested with every result 0. The track keeps what it
+  // held before.
+  const bool found = m_ctx.samples->GetCount() > 0;
+  if (found) DrawResultImage();
+  const bool stored = found && StoreEndedTest();
+  m_view.SetLabel(kLabelCentreX, "");
+  m_view.SetLabel(kLabelCentreY, "");
+  m_view.SetLabel(kLabelZone, "");
+  m_bArmed = false;
+  m_bStarted = false;
+  m_nState = kEnded;
+  SetLook(stored || (!found && m_pTrack->HasData) ? kLookTested : kLookUntested);
+  m_view.ControlsChanged();
+  if (!found) {
+    m_pressedKeys.clear();
+    m_ctx.tracks->AbandonTest(*m_pTrack);
+    m_ctx.prompt->MessageBox(kNoAnimalFoundText, "结束分析", MB_OK | MB_ICONWARNING);
+  }
+  if (m_ctx.testEnded) m_ctx.testEnded();
+  if (m_ctx.testRunning) *m_ctx.testRunning = false;
+}
+
+bool CTestRun::StoreEndedTest() {
   m_pTrack->HasData = true;
   m_pTrack->TrackDuration = m_fTime;
   if (m_pAnalyzer) m_pAnalyzer->Finalize(*m_pTrack);
@@ -520,16 +544,7 @@ void CTestRun::EndTest() {
     m_ctx.prompt->MessageBox("轨迹数据保存失败,测试数据仍保留在内存中,请保存实验以重试", "保存轨迹",
                              MB_OK | MB_ICONWARNING);
   }
-  m_view.SetLabel(kLabelCentreX, "");
-  m_view.SetLabel(kLabelCentreY, "");
-  m_view.SetLabel(kLabelZone, "");
-  m_bArmed = false;
-  m_bStarted = false;
-  m_nState = kEnded;
-  SetLook(stored ? kLookTested : kLookUntested);
-  m_view.ControlsChanged();
-  if (m_ctx.testEnded) m_ctx.testEnded();
-  if (m_ctx.testRunning) *m_ctx.testRunning = false;
+  return stored;
 }
 
 bool CTestRun::DrawResultImage() {

@@ -110,6 +110,8 @@ class CTestRun {
   static constexpr int kReplayPeriodMs = 40;
   static constexpr int kReplayPointsPerTick = 25;
   static constexpr const char* kTriggerEventText = "有效进入事件关联区域";
+  static constexpr const char* kNoAnimalFoundText =
+      "本次测试没有在任何一帧中检测到动物,测试结果未保存。请检查识别参数、延迟开始和测试时长。";
 
   CTestRun(TestRunContext& context, ITestRunView& view, Clock clock = {},
            RecorderFactory recorders = {});
@@ -211,6 +213,9 @@ class CTestRun {
   void ReplayStep();
   bool RefuseArming(const std::string& text, const std::string& caption);
   bool StoreFirstTestPlatform();
+  // Finalises and stores the ended test; false when the store failed (the
+  // test is kept for the next arming or Save).
+  bool StoreEndedTest();
   void PrepareRecording();
   bool SendToOutbox(unsigned id);
   void SetLook(int look);

@@ -239,6 +239,27 @@ bool CTrackManager::BeginTest(CTrackRecord& record) {
   return true;
 }
 
+bool CTrackManager::AbandonTest(CTrackRecord& record) {
+  auto it = m_tracks.find(record.GetTrackName());
+  if (it == m_tracks.end() || it->second.record.get() != &record) return false;
+  if (OwnsBuffers(record)) EmptyBuffers();
+  if (!record.HasData || record.TrackRecordID == -1) return true;
+  // BeginTest reset the analyzer; the stored rows are still the track's test.
+  CTrackAnalyzer& analyzer = *it->second.analyzer;
+  const int id = record.TrackRecordID;
+  CTransaction transaction(m_connection);
+  if (!ReadMetrics(m_trackAnalyzeTable, analyzer, id)) return false;
+  if (analyzer.GetInterestAreaCount() > 0 &&
+      !ReadInterestResults(m_interestAreaAnalyzeTable, analyzer, id)) {
+    return false;
+  }
+  if (HasPlatformTrigger() && !ReadTriggerLatency(m_eventOptionAnalyzeTable, analyzer, id)) {
+    return false;
+  }
+  transaction.Commit();
+  return true;
+}
+
 bool CTrackManager::LoadTrackPoints(CTrackRecord& record) {
   if (!record.HasData || record.TrackRecordID == -1) return false;
   if (!m_trackRecordTable.LoadTrackSet(record, m_samples)) return false;

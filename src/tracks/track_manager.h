@@ -94,6 +94,11 @@ class CTrackManager : public ITrackSetLoader {
   // A test of the record begins: its analyzer is reset (the shared buffers
   // are emptied) and the record owns the buffers.
   bool BeginTest(CTrackRecord& record);
+  // The test begun on the record is given up (it found nothing to measure):
+  // the buffers are emptied, and a stored track's analyzer reads its stored
+  // results back, so the track shows the test it still has. False when there
+  // is no such track or its rows cannot be read.
+  bool AbandonTest(CTrackRecord& record);
   // Fill the shared buffers from the stored track; false for a track without
   // stored data.
   bool LoadTrackPoints(CTrackRecord& record);

@@ -48,9 +48,19 @@ CDetectThreshDlg::CDetectThreshDlg(IMessageTarget* target, int high, int low, in
 
 void CDetectThreshDlg::OnSetSize() {
   const int ids[4] = {1136, 1137, 1138, 1139};
+  const std::array<int, 4> before = m_size;
+  std::array<long long, 4> typed = m_last;
   for (int i = 0; i < 4; ++i)
-    m_size[i] = static_cast<int>(ReadNumber(Control<QLineEdit>(ids[i]), m_last[i]));
-  Send(WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(m_size.data()));
+    m_size[i] = static_cast<int>(ReadNumber(Control<QLineEdit>(ids[i]), typed[i]));
+  const LRESULT answer = Send(WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(m_size.data()));
+  if (answer == 0 && HasTarget()) {
+    // Refused (a minimum above its maximum finds no animal): the four values
+    // in use are shown again.
+    m_size = before;
+    for (int i = 0; i < 4; ++i) ShowNumber(Control<QLineEdit>(ids[i]), m_last[i]);
+    return;
+  }
+  m_last = typed;
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "platform/number_text.h"
@@ -64,6 +65,22 @@ long long CSettingsPage::ReadNumber(QLineEdit* edit, long long& last) {
   const std::optional<long long> value = ParseInt(edit->text().toStdString());
   if (value && *value >= 0) last = *value;
   return last;
+}
+
+LRESULT CSettingsPage::SendNumber(QLineEdit* edit, long long& last, unsigned id, WPARAM wParam) {
+  long long value = last;
+  ReadNumber(edit, value);
+  const LRESULT answer = Send(id, wParam, static_cast<LPARAM>(value));
+  if (m_pTarget != nullptr && answer == 0)
+    ShowNumber(edit, last);
+  else
+    last = value;
+  return answer;
+}
+
+void CSettingsPage::ShowNumber(QLineEdit* edit, long long value) {
+  const QSignalBlocker block(edit);
+  edit->setText(QString::fromStdString(FormatInt(value)));
 }
 
 }  // namespace kestrova

@@ -31,6 +31,7 @@ class CSettingsPage : public CMyModelDialog {
 
  protected:
   LRESULT Send(unsigned id, WPARAM wParam, LPARAM lParam) const;
+  bool HasTarget() const { return m_pTarget != nullptr; }
   QVBoxLayout* Form() const { return m_pForm; }
   // A wrapped static text; id 0 for a text no handler reads.
   QLabel* AddText(const QString& text, int id = 0);
@@ -42,6 +43,11 @@ class CSettingsPage : public CMyModelDialog {
   // The number in a digits edit; an emptied or unreadable text gives the value
   // it held last, which stays the field's value and is the one sent again.
   static long long ReadNumber(QLineEdit* edit, long long& last);
+  // Sends the number of a digits edit as lParam; when the workbench refuses it
+  // (answers 0) the edit shows the value it held before, which stays last.
+  LRESULT SendNumber(QLineEdit* edit, long long& last, unsigned id, WPARAM wParam);
+  // Puts a value back into a digits edit without reporting it as typed.
+  static void ShowNumber(QLineEdit* edit, long long value);
 
  private:
   int m_nTemplateId;

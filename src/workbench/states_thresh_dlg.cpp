@@ -14,8 +14,7 @@ CStatesThreshDlg::CStatesThreshDlg(IMessageTarget* target, float mobilityThresho
 }
 
 void CStatesThreshDlg::OnSpeedChanged() {
-  const long long value = ReadNumber(Control<QLineEdit>(1017), m_nSpeed);
-  Send(WM_IMMOBILITY_SPEED_CHANGED, 0, static_cast<LPARAM>(value));
+  SendNumber(Control<QLineEdit>(1017), m_nSpeed, WM_IMMOBILITY_SPEED_CHANGED, 0);
 }
 
 }  // namespace kestrova

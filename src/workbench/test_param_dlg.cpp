@@ -15,8 +15,8 @@ CTestParamDlg::CTestParamDlg(IMessageTarget* target, int startDelay, int endDela
 }
 
 void CTestParamDlg::OnDelayChanged(WPARAM which) {
-  const long long value = ReadNumber(Control<QLineEdit>(which == 0 ? 1095 : 1096), m_last[which]);
-  Send(WM_TEST_DELAY_CHANGED, which, static_cast<LPARAM>(value));
+  SendNumber(Control<QLineEdit>(which == 0 ? 1095 : 1096), m_last[which], WM_TEST_DELAY_CHANGED,
+             which);
 }
 
 }  // namespace kestrova

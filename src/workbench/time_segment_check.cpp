@@ -4,6 +4,7 @@
 
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
+#include "workbench/number_field_rules.h"
 
 namespace kestrova {
 
@@ -25,6 +26,11 @@ bool CTimeSegmentCheck::OnOK(const std::string& name, const std::string& startTe
   const std::optional<int> end = start ? ReadInt(endText) : std::nullopt;
   if (!start || !end) {
     prompt.MessageBox(kNotAnInteger, kAppCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  // A segment that ends before it starts gives a row of zeros.
+  if (std::string refused = CNumberFieldRules::CheckTimeSegment(*start, *end); !refused.empty()) {
+    prompt.MessageBox(refused, "添加时间分段", MB_OK | MB_ICONWARNING);
     return false;
   }
   m_name = CutToGbkBytes(name, kSegmentNameBytes);

@@ -1,6 +1,7 @@
 // The time-segment dialog's values: a name (kept to 51 GBK bytes) and a start
 // and end in whole seconds, typed as digits. Typing a start proposes an end one
-// minute later. A duplicate name is the caller's test.
+// minute later. The end must follow the start (CNumberFieldRules). A duplicate
+// name is the caller's test.
 #pragma once
 
 #include <optional>

@@ -10,6 +10,7 @@
 #include "storage/platform_dirty.h"
 #include "workbench/detector.h"
 #include "workbench/detector_settings.h"
+#include "workbench/number_field_rules.h"
 #include "workbench/platform_life_cycle.h"
 #include "workbench/platform_preview.h"
 #include "workbench/workbench_host.h"
@@ -19,6 +20,11 @@ namespace kestrova {
 void CWorkbenchMessages::MarkDirty(std::uint32_t bits) {
   g_dwPlatformDirty |= bits;
   if (bits & ~PLATFORM_DIRTY_TIME_SEGMENTS) g_nModifiedFlags |= kModifiedPlatform;
+}
+
+LRESULT CWorkbenchMessages::Refuse(const std::string& message) {
+  if (g_pPrompt) g_pPrompt->MessageBox(message, "警告", MB_OK | MB_ICONWARNING);
+  return 0;
 }
 
 LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) {
@@ -76,6 +82,12 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
       MarkDirty(PLATFORM_DIRTY_RULER);
       return 1;
     case WM_TEST_DELAY_CHANGED:
+      if (std::string refused =
+              CNumberFieldRules::Check(wParam == 0 ? CNumberFieldRules::Field::StartDelay
+                                                   : CNumberFieldRules::Field::TestDuration,
+                                       static_cast<long long>(lParam));
+          !refused.empty())
+        return Refuse(refused);
       if (wParam == 0)
         platform->StartDelay = static_cast<int>(lParam);
       else
@@ -84,6 +96,10 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
       return 1;
     case WM_ZONE_INFO_CHANGED:
       if (wParam == 0) {
+        if (std::string refused = CNumberFieldRules::Check(CNumberFieldRules::Field::AreaThreshold,
+                                                           static_cast<long long>(lParam));
+            !refused.empty())
+          return Refuse(refused);
         platform->OverlappingAreaRate = static_cast<float>(lParam) / 100.0f;
         MarkDirty(PLATFORM_DIRTY_THRESHOLDS);
         SendToPage(g_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 1, 0);
@@ -95,6 +111,10 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
       }
       return 1;
     case WM_IMMOBILITY_SPEED_CHANGED:
+      if (std::string refused = CNumberFieldRules::Check(CNumberFieldRules::Field::ImmobilitySpeed,
+                                                         static_cast<long long>(lParam));
+          !refused.empty())
+        return Refuse(refused);
       platform->MobilityThreshold = static_cast<float>(lParam);
       SendToPage(g_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 0, 0);
       m_preview.ComputePixelThreshold();
@@ -193,6 +213,8 @@ LRESULT CWorkbenchMessages::OnDetectionSetting(unsigned id, WPARAM wParam, LPARA
     case WM_MOUSE_SIZE_CHANGED: {
       const int* size = reinterpret_cast<const int*>(lParam);
       if (size == nullptr) return 1;
+      if (std::string refused = CNumberFieldRules::CheckMouseSize(size); !refused.empty())
+        return Refuse(refused);
       p.MouseWidthMin = size[0];
       p.MouseWidthMax = size[1];
       p.MouseHeightMin = size[2];

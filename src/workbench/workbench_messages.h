@@ -2,12 +2,17 @@
 // current platform, drives the detector, records which part of the platform is
 // no longer stored (g_dwPlatformDirty) and tells the other pages.
 //
+// A number outside its field's range (CNumberFieldRules) is refused with a
+// message and answered 0; the platform keeps its value and the page shows it
+// again.
+//
 // Every edit that leaves a stored part changed also marks the experiment's
 // platform changed (bit 0x8 of g_nModifiedFlags), so that the experiment's Save
 // stores it; time segments are never stored and mark nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window_messages.h"
 
@@ -22,7 +27,8 @@ class CWorkbenchMessages {
   CWorkbenchMessages(IWorkbenchHost& host, CPlatformLifeCycle& lifeCycle, CPlatformPreview& preview)
       : m_host(host), m_lifeCycle(lifeCycle), m_preview(preview) {}
 
-  // 1 for a handled message unless the message says otherwise; 0 for another.
+  // 1 for a handled message unless the message says otherwise; 0 for another
+  // and for a refused number.
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam);
 
   // ORs the bits into g_dwPlatformDirty and, for stored parts, 0x8 into
@@ -33,6 +39,7 @@ class CWorkbenchMessages {
   LRESULT OnVideoSourceChosen(WPARAM wParam, LPARAM lParam);
   LRESULT OnDetectionSetting(unsigned id, WPARAM wParam, LPARAM lParam);
   LRESULT OnEditRefused();
+  static LRESULT Refuse(const std::string& message);
 
   IWorkbenchHost& m_host;
   CPlatformLifeCycle& m_lifeCycle;

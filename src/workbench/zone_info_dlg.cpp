@@ -24,8 +24,7 @@ CZoneInfoDlg::CZoneInfoDlg(IPrompt& prompt, IMessageTarget* target, int percent,
 }
 
 void CZoneInfoDlg::OnPercentChanged() {
-  const long long value = ReadNumber(Control<QLineEdit>(1102), m_nPercent);
-  Send(WM_ZONE_INFO_CHANGED, 0, static_cast<LPARAM>(value));
+  SendNumber(Control<QLineEdit>(1102), m_nPercent, WM_ZONE_INFO_CHANGED, 0);
 }
 
 void CZoneInfoDlg::OnLengthChanged() {

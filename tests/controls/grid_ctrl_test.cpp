@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "controls/grid_cell_decimal.h"
 #include "controls/grid_cell_numeric.h"
 #include "controls/grid_in_place_edit.h"
 #include "controls/grid_title_tip.h"
@@ -190,9 +191,10 @@ TEST_F(GridCtrlTest, EndOfEditMatrix) {
     if (c.start == Start::Mouse) {
       Click(2, 1);
       ASSERT_NE(OpenEdit(), nullptr);
-      EXPECT_EQ(OpenEdit()->cursorPosition(), 2);  // caret at the end
+      // The text selected, so typing replaces it as in a spreadsheet.
+      EXPECT_EQ(OpenEdit()->selectedText(), QStringLiteral("21"));
       if (c.change) Type("z");
-      typed = c.change ? "21z" : "21";
+      typed = c.change ? "z" : "21";
     } else {
       if (c.change) {
         Type("7");
@@ -314,10 +316,13 @@ TEST_F(GridCtrlTest, TypedPunctuationStartsAnEditWithThatCharacter) {
 TEST_F(GridCtrlTest, NumericCellsTakeDigitsOnly) {
   ASSERT_TRUE(grid->SetCellType<CGridCellNumeric>(1, 2));
   Click(1, 2);
-  Type("a");  // refused: the old text stays, selected
+  Type("a");  // refused with a word: the old text stays, selected
   ASSERT_NE(OpenEdit(), nullptr);
   EXPECT_EQ(OpenEdit()->text(), QStringLiteral("12"));
   EXPECT_EQ(OpenEdit()->selectedText(), QStringLiteral("12"));
+  EXPECT_EQ(OpenEdit()->RefusalText().toStdString(), "此处只能输入整数");
+  Type("3.");  // the point of an integral cell is refused, not dropped silently
+  EXPECT_EQ(OpenEdit()->text(), QStringLiteral("3"));
   Key(Qt::Key_Escape);
   Type("1");
   Type("x2");
@@ -329,6 +334,38 @@ TEST_F(GridCtrlTest, NumericCellsTakeDigitsOnly) {
   Key(Qt::Key_Tab);
   EXPECT_EQ(grid->GetItemText(1, 2), "34");
   ASSERT_EQ(owner.edits.size(), 1u);
+}
+
+// A decimal cell keeps the point (a digits-only edit made 25.3 into 253), and
+// typing into the selected cell replaces its text (253 and 250 made 253250).
+TEST_F(GridCtrlTest, DecimalCellsKeepThePointAndTypingReplacesTheSelectedText) {
+  ASSERT_TRUE(grid->SetCellType<CGridCellDecimal>(1, 2));
+  Click(1, 2);
+  Type("25.3");
+  EXPECT_TRUE(OpenEdit()->RefusalText().isEmpty());
+  Type(".a");  // a second point and a letter are refused with a word
+  EXPECT_EQ(OpenEdit()->text(), QStringLiteral("25.3"));
+  EXPECT_EQ(OpenEdit()->RefusalText().toStdString(), "此处只能输入数字,例如 25.3");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(grid->GetItemText(1, 2), "25.3");
+  Click(1, 2);  // the selected cell again: its text is selected
+  Type("250");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(grid->GetItemText(1, 2), "250");
+  Type("-");
+  Type("0.5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(grid->GetItemText(1, 2), "-0.5");
+  ASSERT_EQ(owner.edits.size(), 3u);
+  EXPECT_EQ(owner.edits[1].text, "250");
+  // A double click on another cell amends it: the caret goes to the end.
+  Click(2, 2);
+  DoubleClick(1, 2);
+  ASSERT_NE(OpenEdit(), nullptr);
+  EXPECT_EQ(OpenEdit()->cursorPosition(), 4);
+  Type("1");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(grid->GetItemText(1, 2), "-0.51");
 }
 
 TEST_F(GridCtrlTest, DoubleClickStartsAMouseEditWhereArrowsStayInside) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/grid_cell_decimal.h"
 #include "controls/grid_cell_numeric.h"
 #include "controls/grid_model.h"
 #include "design/design_fixture.h"
@@ -70,9 +71,11 @@ TEST_F(DesignRulesTest, BuildsHeadersLabelsAndFieldColumns) {
   EXPECT_EQ(grid.GetColumnWidth(0), 40);
   EXPECT_EQ(grid.GetColumnWidth(1), (kGridWidth - 48) / 4);
   EXPECT_EQ(grid.GetColumnWidth(4), (kGridWidth - 48) / 4);
+  // Counts are whole numbers, numeric attribute values may have decimals.
   EXPECT_NE(dynamic_cast<CGridCellNumeric*>(grid.GetCell(3, 2)), nullptr);
   EXPECT_EQ(dynamic_cast<CGridCellNumeric*>(grid.GetCell(3, 3)), nullptr);
-  EXPECT_NE(dynamic_cast<CGridCellNumeric*>(grid.GetCell(3, 4)), nullptr);
+  EXPECT_EQ(dynamic_cast<CGridCellDecimal*>(grid.GetCell(3, 3)), nullptr);
+  EXPECT_NE(dynamic_cast<CGridCellDecimal*>(grid.GetCell(3, 4)), nullptr);
   // Nothing can be edited before a name is accepted; then rows 1..20 can.
   EXPECT_FALSE(grid.IsCellEditable(1, 1));
   ASSERT_TRUE(rules.OnNameChanged(Context(), "水迷宫"));
@@ -327,6 +330,56 @@ const std::vector<CellCase>& CellCases() {
        "1:A:3:,",
        "动物数量应在0到10000之间",
        false},
+      // A count that is no whole number was read as its integer part.
+      {"FractionalCountRefused",
+       {{1, 1, "A"}, {2, 1, "3"}},
+       {},
+       2,
+       1,
+       "2.5",
+       -1,
+       1,
+       "A|3||",
+       "1:A:3:,",
+       "动物数量应为0到10000之间的整数",
+       false},
+      {"DecimalValueKept",
+       {{1, 1, "A"}},
+       {},
+       4,
+       1,
+       "25.3",
+       1,
+       1,
+       "A|||25.3",
+       "1:A:0:,25.3",
+       "",
+       true},
+      // A text dropped or pasted into a numeric field is refused, naming it.
+      {"TextInNumericFieldRefused",
+       {{1, 1, "A"}, {4, 1, "20"}},
+       {},
+       4,
+       1,
+       "25.3.1",
+       -1,
+       1,
+       "A|||20",
+       "1:A:0:,20",
+       "属性“体重”是数值,只能填写数字(例如 25.3)",
+       false},
+      {"TextFieldTakesAnyText",
+       {{1, 1, "A"}},
+       {},
+       3,
+       1,
+       "25.3.1",
+       1,
+       1,
+       "A||25.3.1|",
+       "1:A:0:25.3.1,",
+       "",
+       true},
   };
   return cases;
 }
@@ -508,7 +561,7 @@ TEST_F(DesignRulesTest, FieldChangeRebuildsEveryGroupFromItsOwnRow) {
   rules.OnAnimalFieldsChanged(Context(), kGridWidth);
   ASSERT_EQ(grid.GetColumnCount(), 6);
   EXPECT_EQ(grid.GetItemText(0, 5), "年龄(周)");
-  EXPECT_NE(dynamic_cast<CGridCellNumeric*>(grid.GetCell(2, 5)), nullptr);
+  EXPECT_NE(dynamic_cast<CGridCellDecimal*>(grid.GetCell(2, 5)), nullptr);
   EXPECT_EQ(grid.GetColumnWidth(1), (kGridWidth - 48) / 5);
   EXPECT_EQ(DescribeDesign(design), "3:C:2:雌,30,; 1:A:3:雄,20,");
   const auto& animals = design.GetAnimals(2);
@@ -533,8 +586,8 @@ TEST_F(DesignRulesTest, FieldChangeRebuildsEveryGroupFromItsOwnRow) {
   platform->AddAnimalField("体重", CAnimalField::kNumeric, "g", "");
   platform->AddAnimalField("备注", CAnimalField::kText, "", "");
   rules.OnAnimalFieldsChanged(Context(), kGridWidth);
-  EXPECT_EQ(dynamic_cast<CGridCellNumeric*>(grid.GetCell(1, 5)), nullptr);
-  EXPECT_NE(dynamic_cast<CGridCellNumeric*>(grid.GetCell(1, 4)), nullptr);
+  EXPECT_EQ(dynamic_cast<CGridCellDecimal*>(grid.GetCell(1, 5)), nullptr);
+  EXPECT_NE(dynamic_cast<CGridCellDecimal*>(grid.GetCell(1, 4)), nullptr);
 }
 
 TEST_F(DesignRulesTest, FieldChangeGivesAGroupNoRowShowsTheNewFieldCount) {

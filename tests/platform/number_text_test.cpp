@@ -67,6 +67,19 @@ TEST_F(NumberTextUnderGermanLocale, Parses) {
   EXPECT_EQ(AtoI(" 12px"), 12);
   EXPECT_EQ(AtoI("-7"), -7);
   EXPECT_EQ(AtoI(""), 0);
+  // What a numeric field takes, whole and while it is typed.
+  struct Typed {
+    const char* text;
+    bool whole, partial;
+  } typed[] = {{"25.3", true, true},  {"-0.5", true, true},  {".5", true, true},
+               {" 7 ", true, false},  {"12.", true, true},   {"", false, true},
+               {"-", false, true},    {"-.", false, true},   {"25.3.1", false, false},
+               {"1e5", false, false}, {"inf", false, false}, {"1,5", false, false},
+               {"--1", false, false}, {"+1", false, false}};
+  for (const Typed& t : typed) {
+    EXPECT_EQ(IsPlainDecimal(t.text), t.whole) << t.text;
+    EXPECT_EQ(IsPlainDecimal(t.text, true), t.partial) << t.text;
+  }
   // A formatted value reads back exactly enough.
   EXPECT_EQ(ParseDouble(FormatFloat2(1.25)).value(), 1.25);
 }

@@ -311,6 +311,62 @@ TEST_F(TestRunTest, StopDuringStartDelayKeepsNoStaleTime) {
   EXPECT_EQ(second.TrackDuration, 0.0f);
 }
 
+// A test that found the animal in no frame (a start delay past the video's
+// end, size limits that fit no animal) says so when it ends and stores
+// nothing: the track stays untested instead of tested with every result 0.
+TEST_F(TestRunTest, ATestThatFoundTheAnimalInNoFrameSaysSoAndStaysUntested) {
+  struct Case {
+    const char* track;
+    int startDelay;
+    int widthMax;
+  } cases[] = {{"delay past the end", 1000, 300}, {"no animal fits", 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    platform->StartDelay = c.startDelay;
+    detector.SetMouseSize(10, c.widthMax, 10, 300);
+    CTrackRecord& track = AddTrack(c.track);
+    prompt.Clear();
+    Arm(track);
+    RunToEnd();
+    EXPECT_EQ(run->GetState(), CTestRun::kIdle);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(track.HasData);
+    EXPECT_LT(track.TrackRecordID, 0);
+    EXPECT_EQ(view.looks[c.track], kLookUntested);
+    EXPECT_EQ(outbox.Count(WM_TRACK_RESULTS_STORED), 0);
+    EXPECT_EQ(prompt.LastText(), CTestRun::kNoAnimalFoundText);
+  }
+}
+
+// A re-test that finds nothing keeps the test the track has: its stored rows,
+// and the results its analyzer gives the results page.
+TEST_F(TestRunTest, AReTestThatFoundTheAnimalInNoFrameKeepsTheTrackItsTest) {
+  CTrackRecord& track = AddTrack("t1");
+  Arm(track);
+  RunToEnd();
+  ASSERT_TRUE(track.HasData);
+  const float duration = track.TrackDuration;
+  const ZoneMetrics before = manager->FindAnalyzer("t1")->GetArenaMetrics();
+  ASSERT_GT(before.Distance, 0.0f);
+
+  // Re-tested from the clip as its recording.
+  track.VideoRecord = 1;
+  track.SetVideoRecordFileName(clipPath);
+  platform->StartDelay = 1000;
+  run->SetPlayOption(1);
+  prompt.Clear();
+  Arm(track);
+  RunToEnd();
+  EXPECT_EQ(prompt.LastText(), CTestRun::kNoAnimalFoundText);
+  EXPECT_TRUE(track.HasData);
+  EXPECT_EQ(track.TrackDuration, duration);
+  EXPECT_EQ(view.looks["t1"], kLookTested);
+  EXPECT_EQ(outbox.Count(WM_TRACK_RESULTS_STORED), 1);
+  EXPECT_EQ(Diff(manager->FindAnalyzer("t1")->GetArenaMetrics(), before), "");
+  ASSERT_TRUE(manager->LoadTrackPoints(track));
+  EXPECT_GT(samples.GetCount(), 0);
+}
+
 // A re-test played from the track's own recording keeps the link to it.
 TEST_F(TestRunTest, RetestFromOwnRecordingKeepsTheRecording) {
   CTrackRecord& track = AddTrack("t1");

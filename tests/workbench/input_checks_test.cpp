@@ -130,7 +130,7 @@ TEST(CellNamesCheck, NamesMustDifferFromEachOtherAndFromThePlatformsZones) {
   EXPECT_EQ(CCellNamesCheck::DefaultNames(5)[24], "25");
 }
 
-TEST(TimeSegmentCheck, EndFollowsStartAndFieldsMustBeWholeNumbers) {
+TEST(TimeSegmentCheck, EndFollowsStartAndFieldsMustBeWholeNumbersEndingAfterTheStart) {
   EXPECT_EQ(CTimeSegmentCheck::EndForStart("30"), 90);
   EXPECT_EQ(CTimeSegmentCheck::EndForStart("0"), 60);
   EXPECT_EQ(CTimeSegmentCheck::EndForStart(""), std::nullopt);
@@ -138,26 +138,31 @@ TEST(TimeSegmentCheck, EndFollowsStartAndFieldsMustBeWholeNumbers) {
 
   struct Case {
     std::string start, end;
-    bool ok;
-  } cases[] = {{"0", "0", true},
-               {"90", "30", true},
-               {"", "30", false},
-               {"10", "", false},
-               {"99999999999", "5", false}};
+    std::string message;  // "" when taken
+  } cases[] = {{"0", "60", ""},
+               {"", "30", kNotAnInteger},
+               {"10", "", kNotAnInteger},
+               {"99999999999", "5", kNotAnInteger},
+               // An end before (or at) the start gives a row of zeros.
+               {"90", "30", "结束时间应大于开始时间(90秒)"},
+               {"0", "0", "结束时间应大于开始时间(0秒)"},
+               {"-5", "10", "开始时间应在0到86400秒之间"}};
   for (const Case& c : cases) {
     CScriptedPrompt prompt;
-    CTimeSegmentCheck check;
-    EXPECT_EQ(check.OnOK("", c.start, c.end, prompt), c.ok) << c.start << "/" << c.end;
-    if (!c.ok) {
-      EXPECT_EQ(prompt.LastText(), kNotAnInteger);
+    CTimeSegmentCheck check("segment", 1, 2);
+    EXPECT_EQ(check.OnOK("", c.start, c.end, prompt), c.message.empty()) << c.start << "/" << c.end;
+    if (!c.message.empty()) {
+      EXPECT_EQ(prompt.LastText(), c.message);
+      EXPECT_EQ(check.GetStart(), 1);  // nothing taken
+      EXPECT_EQ(check.GetEnd(), 2);
     }
   }
   CScriptedPrompt prompt;
   CTimeSegmentCheck check;
-  ASSERT_TRUE(check.OnOK(Repeat("段", 30), "90", "30", prompt));
+  ASSERT_TRUE(check.OnOK(Repeat("段", 30), "30", "90", prompt));
   EXPECT_EQ(check.GetName(), Repeat("段", 25));
-  EXPECT_EQ(check.GetStart(), 90);
-  EXPECT_EQ(check.GetEnd(), 30);
+  EXPECT_EQ(check.GetStart(), 30);
+  EXPECT_EQ(check.GetEnd(), 90);
 }
 
 TEST(EventOptionCheck, NeedsAZoneAndAStayTimeInRange) {

@@ -87,6 +87,44 @@ TEST_F(SettingsPagesTest, ARulerLengthBelowOneMillimetreIsRefusedAndTheOldOneSta
   EXPECT_EQ(Last(), (SentMessage{"workbench", WM_ZONE_INFO_CHANGED, 1, 200}));
 }
 
+// The workbench answers 0 to a number it refuses: the field shows the value it
+// held before, and that value is the one sent when the field is emptied.
+TEST_F(SettingsPagesTest, ARefusedNumberPutsTheOldValueBack) {
+  struct Refusing : IMessageTarget {
+    std::vector<long long> values;
+    LRESULT OnMessage(unsigned id, WPARAM, LPARAM lParam) override {
+      if (id == WM_MOUSE_SIZE_CHANGED) {
+        const int* size = reinterpret_cast<const int*>(lParam);
+        return size[0] <= size[1] ? 1 : 0;
+      }
+      values.push_back(lParam);
+      return lParam > 100 ? 0 : 1;
+    }
+  } refusing;
+  CZoneInfoDlg zone(prompt, &refusing, 80, 200);
+  CStatesThreshDlg states(&refusing, 25.0f);
+  CTestParamDlg test(&refusing, 0, 60);
+  Type(zone, 1102, "15");
+  Type(zone, 1102, "150");
+  EXPECT_EQ(zone.Control<QLineEdit>(1102)->text(), "15");
+  Type(zone, 1102, "");
+  Type(states, 1017, "999999999");
+  EXPECT_EQ(states.Control<QLineEdit>(1017)->text(), "25");
+  Type(test, 1096, "7200");
+  EXPECT_EQ(test.Control<QLineEdit>(1096)->text(), "60");
+  Type(test, 1096, "");
+  EXPECT_EQ(refusing.values, (std::vector<long long>{15, 150, 15, 999999999, 7200, 60}));
+
+  CDetectThreshDlg thresh(&refusing, 255, 130, 10, 300, 20, 400);
+  Type(thresh, 1136, "350");
+  thresh.Control<QPushButton>(1135)->click();
+  EXPECT_EQ(thresh.Control<QLineEdit>(1136)->text(), "10");
+  Type(thresh, 1136, "");
+  Type(thresh, 1137, "250");
+  thresh.Control<QPushButton>(1135)->click();
+  EXPECT_EQ(thresh.Control<QLineEdit>(1137)->text(), "250");
+}
+
 TEST_F(SettingsPagesTest, SlidersSendEveryMoveAndTheSizeButtonSendsTheFourValues) {
   CDetectThreshDlg thresh(&workbench, 255, 130, 10, 300, 20, 400);
   CDetectBackgroundDlg background(&workbench, 2, 1, 0.53f);

@@ -168,6 +168,52 @@ TEST_F(WorkbenchMessagesTest, TimingTriggerAndRefusalMessages) {
   EXPECT_TRUE(prompt.shown.empty());
 }
 
+// A number that cannot give a meaningful result is refused with a message
+// naming its range: the answer is 0, the platform, the detector, the dirty bits
+// and the other pages are left as they were.
+TEST_F(WorkbenchMessagesTest, NumbersOutOfTheirRangeAreRefusedAndChangeNothing) {
+  CPlatformSetting& p = *g_pPlatformSetting;
+  const float rate = p.OverlappingAreaRate, speed = p.MobilityThreshold;
+  const int delay = p.StartDelay, duration = p.EndDelay, widthMin = p.MouseWidthMin;
+  int crossed[4] = {350, 300, 10, 300};
+  struct Case {
+    unsigned id;
+    WPARAM w;
+    LPARAM l;
+    std::string message;
+  } cases[] = {
+      {WM_ZONE_INFO_CHANGED, 0, 150, "面积阈值应在1到100%之间"},
+      {WM_ZONE_INFO_CHANGED, 0, 0, "面积阈值应在1到100%之间"},
+      {WM_IMMOBILITY_SPEED_CHANGED, 0, 999999999, "静止速度应在0到1000mm/s之间"},
+      {WM_TEST_DELAY_CHANGED, 0, 3601, "延迟开始应在0到3600秒之间"},
+      {WM_TEST_DELAY_CHANGED, 1, 0, "测试时长应在1到86400秒之间"},
+      {WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(crossed),
+       "最小宽度(350)不能大于最大宽度(300)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Reset();
+    EXPECT_EQ(Send(c.id, c.w, c.l), 0);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.LastText(), c.message);
+    EXPECT_EQ(prompt.shown.back().caption, "警告");
+    EXPECT_EQ(g_dwPlatformDirty, 0u);
+    EXPECT_EQ(g_nModifiedFlags, 0);
+    EXPECT_TRUE(detectorCalls.empty());
+    EXPECT_TRUE(sent.empty());
+  }
+  EXPECT_FLOAT_EQ(p.OverlappingAreaRate, rate);
+  EXPECT_FLOAT_EQ(p.MobilityThreshold, speed);
+  EXPECT_EQ(p.StartDelay, delay);
+  EXPECT_EQ(p.EndDelay, duration);
+  EXPECT_EQ(p.MouseWidthMin, widthMin);
+  // The bounds themselves are taken.
+  Reset();
+  EXPECT_EQ(Send(WM_ZONE_INFO_CHANGED, 0, 100), 1);
+  EXPECT_EQ(Send(WM_TEST_DELAY_CHANGED, 1, 1), 1);
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(WorkbenchMessagesTest, ZoneSetChangesReloadTheOtherPages) {
   Send(WM_SHAPE_NAMED, 5, reinterpret_cast<LPARAM>("兴趣1"));
   Send(WM_OUTLINE_DELETED);

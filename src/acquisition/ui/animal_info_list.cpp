@@ -3,9 +3,24 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QToolTip>
+#include <QValidator>
+
+#include "platform/number_text.h"
 
 namespace kestrova {
+namespace {
+
+// The numeric rows take what the design page's numeric cells take.
+class DecimalValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    return IsPlainDecimal(input.toStdString(), true) ? Acceptable : Invalid;
+  }
+};
+
+}  // namespace
 
 CAnimalInfoList::CAnimalInfoList(QWidget* parent) : QTableWidget(0, 3, parent) {
   setHorizontalHeaderLabels(
@@ -21,6 +36,12 @@ CAnimalInfoList::CAnimalInfoList(QWidget* parent) : QTableWidget(0, 3, parent) {
   m_pEdit->setObjectName("valueEdit");
   m_pEdit->hide();
   m_pEdit->installEventFilter(this);
+  // A refused character must not vanish without a word (25.3 became 253).
+  connect(m_pEdit, &QLineEdit::inputRejected, this, [this] {
+    if (m_pEdit->validator() == nullptr) return;
+    m_sRefusal = QString::fromUtf8("此处只能输入数字,例如 25.3");
+    QToolTip::showText(m_pEdit->mapToGlobal(QPoint(0, m_pEdit->height())), m_sRefusal, m_pEdit);
+  });
   connect(this, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int column) { BeginEdit(row, column); });
 }
@@ -39,7 +60,7 @@ bool CAnimalInfoList::BeginEdit(int row, int column) {
   const bool numeric = row < static_cast<int>(m_numeric.size()) &&
                        m_numeric[static_cast<std::size_t>(row)] == kNumericRow;
   if (numeric) {
-    m_pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_pEdit));
+    if (m_pEdit->validator() == nullptr) m_pEdit->setValidator(new DecimalValidator(m_pEdit));
   } else {
     m_pEdit->setValidator(nullptr);
   }

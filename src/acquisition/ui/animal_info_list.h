@@ -1,9 +1,11 @@
 // CAnimalInfoList: the list of an animal's attribute values. A double click on
-// a value cell (column 2 or later) edits it in place; a numeric row takes
-// digits only. When the edit loses the focus its text goes into the cell and
-// ValueEdited(row, column) tells the dialog.
+// a value cell (column 2 or later) edits it in place; a numeric row takes a
+// decimal number and says so when it refuses a character. When the edit
+// loses the focus its text goes into the cell and ValueEdited(row, column)
+// tells the dialog.
 #pragma once
 
+#include <QString>
 #include <QTableWidget>
 #include <vector>
 
@@ -24,6 +26,8 @@ class CAnimalInfoList : public QTableWidget {
   // Writes the edit's text into the cell and hides it.
   void EndEdit();
   QLineEdit* Editor() const { return m_pEdit; }
+  // The last message shown for a refused character ("" when none was).
+  const QString& RefusalText() const { return m_sRefusal; }
 
  signals:
   void ValueEdited(int row, int column);
@@ -33,6 +37,7 @@ class CAnimalInfoList : public QTableWidget {
 
  private:
   QLineEdit* m_pEdit = nullptr;
+  QString m_sRefusal;
   std::vector<int> m_numeric;
   int m_nRow = -1;
   int m_nColumn = -1;

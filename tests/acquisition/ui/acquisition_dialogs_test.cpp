@@ -145,7 +145,7 @@ TEST_F(BatchDialogTest, ReplacingStoredTestsIsAskedOnce) {
 }
 
 // An edited value becomes the animal's and the design is stored at once; a
-// numeric row takes digits only.
+// numeric row takes a decimal number and says so when it refuses a character.
 TEST_F(TrackStoreTest, EditAnimalFieldStoresTheDesign) {
   platform->AddAnimalField("性别", CAnimalField::kText, "", "");
   platform->AddAnimalField("体重", CAnimalField::kNumeric, "g", "");
@@ -162,10 +162,13 @@ TEST_F(TrackStoreTest, EditAnimalFieldStoresTheDesign) {
 
   ASSERT_TRUE(list->BeginEdit(1, 2));
   list->Editor()->clear();
-  QTest::keyClicks(list->Editor(), "3x5");
-  EXPECT_EQ(list->Editor()->text().toStdString(), "35");
+  QTest::keyClicks(list->Editor(), "25.3");
+  EXPECT_TRUE(list->RefusalText().isEmpty());
+  QTest::keyClicks(list->Editor(), "x.5");
+  EXPECT_EQ(list->Editor()->text().toStdString(), "25.35");
+  EXPECT_FALSE(list->RefusalText().isEmpty());
   list->EndEdit();
-  EXPECT_EQ(animal->GetFieldValues(), (std::vector<std::string>{"雄", "35"}));
+  EXPECT_EQ(animal->GetFieldValues(), (std::vector<std::string>{"雄", "25.35"}));
   EXPECT_TRUE(animal->IsEdited());
 
   CStatement s = db->Prepare("SELECT AnimalInfo FROM ExperimentResult WHERE id = ?1");
@@ -179,7 +182,7 @@ TEST_F(TrackStoreTest, EditAnimalFieldStoresTheDesign) {
   ASSERT_TRUE(stored);
   Animal* read = nullptr;
   ASSERT_TRUE(stored->FindAnimal("组-动物 1", read));
-  EXPECT_EQ(read->GetFieldValues(), (std::vector<std::string>{"雄", "35"}));
+  EXPECT_EQ(read->GetFieldValues(), (std::vector<std::string>{"雄", "25.35"}));
 }
 
 }  // namespace
