@@ -36,7 +36,9 @@ bool CUserInfoTable::Connect() {
 
 bool CUserInfoTable::IsConnected() const { return m_connection && m_connection->IsOpen(); }
 
-void CUserInfoTable::ShowEngineError() { m_connection->ShowError(m_connection->LastError()); }
+void CUserInfoTable::ShowEngineError() {
+  m_connection->ShowError(m_connection->DescribeLastError());
+}
 
 bool CUserInfoTable::AddUser(const std::string& userName, const std::string& password,
                              std::string* credential) {
