@@ -294,8 +294,10 @@ sleep 0.3
 xdotool key x
 question="$(window 关闭)"
 shot 18-close-question
+quit_start="$(date +%s%N)"
 keys "$question" y
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+echo "quit took $((($(date +%s%N) - quit_start) / 1000000)) ms (question answered to process gone)"
 
 # A fresh start: log in again and open the saved experiment.
 "$build/kestrova" >>"$home/kestrova.log" 2>&1 &
