@@ -203,7 +203,7 @@ void CDesignGridRules::OnExperimentOpened(const DesignContext& context, int grid
     const int row = RowOfOrder(design.GetGroupOrder(i));
     if (row < 0) continue;
     m_grid.SetItemText(row, kNameColumn, group);
-    SetReadOnly(row, kNameColumn, true);
+    SetReadOnly(row, kNameColumn, !context.openedAsNew);
     m_grid.SetItemInt(row, kCountColumn, count);
     for (std::size_t j = 0; j < values.size(); ++j) {
       const int col = static_cast<int>(j) + kFirstFieldColumn;

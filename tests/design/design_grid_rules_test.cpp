@@ -504,6 +504,19 @@ TEST_F(OpenedDesignTest, OpenShowsGroupsOnTheirRowsAndEditsHitTheirOwnGroup) {
   EXPECT_EQ(StoredDesign(), "A:6:雄,20; B:1:,25; C:2:雌,30; D:0:,");
 }
 
+// Recovered from temp.kestrova it goes on as a new experiment: the groups come
+// back, their names still open.
+TEST_F(OpenedDesignTest, ARecoveredExperimentKeepsItsGroupNamesOpen) {
+  DesignContext recovered = OpenedContext();
+  recovered.openedAsNew = true;
+  rules.OnExperimentOpened(recovered, kGridWidth);
+  EXPECT_EQ(Row(1), "A|3|雄|20");
+  for (int row : {1, 2, 3}) EXPECT_TRUE(grid.IsCellEditable(row, 1)) << row;
+  grid.SetItemText(1, 1, "A2");
+  EXPECT_EQ(rules.OnGridCellEdited(recovered, 1, 1, "A2"), 1);
+  EXPECT_EQ(StoredDesign(), "A2:3:雄,20; B:1:,25; C:2:雌,30");
+}
+
 TEST_F(OpenedDesignTest, LockMakesOnlyNamesOfGroupsWithTracksReadOnly) {
   // A new experiment's grid: the names are editable until the lock.
   rules.OnNameChanged(OpenedContext(), "旷场");
