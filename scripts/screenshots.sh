@@ -9,8 +9,10 @@
 # two batches in a row, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, a fresh start that logs in again and
-# opens the saved experiment, and the refusals of a hostile stored password
-# hash and ruler. One PNG per screen goes into the folder given as the argument.
+# opens the saved experiment, a run with a refused long name that is killed
+# and recovered from temp.kestrova, and the refusals of a hostile stored
+# password hash and ruler. One PNG per screen goes into the folder given as
+# the argument; the quit's time is printed.
 # KESTROVA_SHOT_JOBS limits the build's parallel jobs.
 #
 #   scripts/screenshots.sh /tmp/shots
@@ -392,8 +394,10 @@ sleep 0.3
 xdotool key x
 question="$(window 关闭)"
 shot 18-close-question
+quit_start="$(date +%s%N)"
 keys "$question" y
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+echo "quit took $((($(date +%s%N) - quit_start) / 1000000)) ms (question answered to process gone)"
 
 # A fresh start: log in again and open the saved experiment.
 "$build/kestrova" >>"$home/kestrova.log" 2>&1 &
@@ -416,6 +420,76 @@ xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 21-reopened-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 22-reopened-results
+
+# Recovery: a run killed after New leaves temp.kestrova; the next start says
+# so, and opening that file goes on with the experiment as a new one, which
+# takes a platform (here the stored one, loaded on the workbench). On the way,
+# a name too long for its experiment file is refused as it is typed.
+keys "$main" alt+f
+sleep 0.3
+xdotool key x
+keys "$(window 关闭)" y
+for _ in $(seq 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
+app_pid=$!
+login="$(window 用户登录)"
+sleep 0.5
+keys "$login" ctrl+a
+type_text "maze2026"
+xdotool key Return
+main="$(window 'Kestrova   Tarvisk')"
+keys "$main" ctrl+n
+sleep 0.5
+click_design 380 $((strip_y + 74))
+# 232 letters: one more than "<name>_<time>.kestrova" leaves room for.
+xdotool type --delay 4 "$(printf 'x%.0s' $(seq 232))"
+long="$(window 警告)"
+shot 23-long-name-refused
+keys "$long" Return
+sleep 0.3
+click_design 380 $((strip_y + 74))
+xdotool key ctrl+a
+type_text "recovery-demo"
+click_design 830 $((strip_y + 106))
+type_text "treated"
+xdotool key Return
+click_design 1120 $((strip_y + 106))
+type_text "3"
+xdotool key Return
+sleep 0.3
+shot 24-before-kill
+kill -9 "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
+app_pid=$!
+login="$(window 用户登录)"
+sleep 0.5
+keys "$login" ctrl+a
+type_text "maze2026"
+xdotool key Return
+notice="$(window Kestrova)"
+shot 25-recovery-notice
+keys "$notice" Return
+main="$(window 'Kestrova   Tarvisk')"
+keys "$main" ctrl+o
+window 打开实验 >/dev/null
+sleep 0.5
+type_text "temp.kestrova"
+xdotool key Return
+sleep 1.5
+shot 26-recovered-design
+# 加载平台 (the first platform button): the stored platform, chosen in its list.
+xdotool mousemove --window "$main" 180 "$strip_y" click 1
+sleep 0.5
+click_in "$main" 14 "$tool_y"
+load="$(window 导入平台)"
+# The list starts with nothing chosen: open it, take the first name, then 确定.
+click_in "$load" 128 22
+xdotool key Down Return
+shot 27-recovered-load-platform
+click_in "$load" 63 51
+sleep 1.5
+shot 28-recovered-workbench
 
 # Stored values that must neither hang nor break the program: an account whose
 # stored password hash names a time cost of 2^31 - 1 passes, and a ruler far
@@ -449,7 +523,7 @@ keys "$login" shift+Tab Down Tab
 type_text "maze2026"
 xdotool key Return
 refusal="$(window 提示)"
-shot 23-login-hostile-hash
+shot 29-login-hostile-hash
 keys "$refusal" Return
 sleep 0.5
 keys "$login" shift+Tab Up Tab ctrl+a
@@ -462,7 +536,7 @@ sleep 0.5
 type_text "watermaze-demo.kestrova"
 xdotool key Return
 refusal="$(window Kestrova)"
-shot 24-open-hostile-ruler
+shot 30-open-hostile-ruler
 keys "$refusal" Return
 sleep 1
-shot 25-opened-without-platform
+shot 31-opened-without-platform

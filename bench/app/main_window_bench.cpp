@@ -2,7 +2,7 @@
 // 10 stored platforms): opening the experiment of 200 tracks through the
 // experiment commands (its file chosen, WM_EXPERIMENT_OPENED handled by the
 // four real pages, the results grid rebuilt), and switching between the four
-// tabs by clicks on the tab strip, each page shown and painted. Open is timed
+// tabs by clicks on the tab strip, each page shown and painted, and quitting. Open is timed
 // with the status bar's progress animation (ten steps of 50 ms, part of what
 // the user waits for) and without it, which leaves the work itself.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QTreeWidgetItemIterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "acquisition/ui/track_analyze_form.h"
@@ -25,6 +26,7 @@
 #include "controls/tree_ctrl_x.h"
 #include "platform/scripted_prompt.h"
 #include "results/data_management.h"
+#include "storage/experiment.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -101,6 +103,51 @@ BENCHMARK(BM_OpenExperiment200Tracks)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// Quitting after the experiment of 200 tracks was opened: the close question
+// answered Yes, then exit's deletions (the window with its four pages, the
+// shared objects with the database). With "saving" the tracks and platform
+// count as changed, so the close also saves the experiment, with the status
+// bar's progress shown as the user sees it.
+void BM_QuitAfterOpen200Tracks(benchmark::State& state) {
+  bench::GetShell();
+  CScriptedPrompt prompt;
+  EnsureProgramDatabase(prompt);
+  const bench::BenchUser& user = bench::GetBenchUser(prompt);
+  CreateSharedGdiObjects();
+  const bool saving = state.range(0) != 0;
+  bool listed = true, closed = true;
+  std::vector<std::string> shown;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<CMainFrame> frame = StartAndOpen(prompt, user, true, nullptr);
+    listed = listed && TracksListed();
+    prompt.Clear();
+    prompt.answers = {IDYES, IDYES};
+    if (saving) {
+      g_pExperiment->SetName("基准实验");  // a save needs a name
+      g_nModifiedFlags = kModifiedTracks | kModifiedPlatform;
+    }
+    state.ResumeTiming();
+    closed = frame->Commands().OnClose() && closed;
+    bench::StopMainWindow(frame);
+    state.PauseTiming();
+    shown.clear();
+    for (const auto& box : prompt.shown) shown.push_back(box.text);
+    state.ResumeTiming();
+  }
+  DeleteSharedGdiObjects();
+  // Close question, then (saving) the save question and nothing else.
+  if (!listed) state.SkipWithError("the experiment's 200 tracks are not listed");
+  if (!closed) state.SkipWithError("the window did not close");
+  if (shown.size() != (saving ? 2u : 1u)) state.SkipWithError(("asked: " + shown.back()).c_str());
+}
+BENCHMARK(BM_QuitAfterOpen200Tracks)
+    ->ArgName("saving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A left click on the tab's label in the strip.
 void ClickTab(TTabWnd& tabs, const QPoint& at) {

@@ -1,11 +1,14 @@
 #include "accounts/account_manager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
 #include "accounts/program_database.h"
 #include "platform/data_root.h"
 #include "platform/durable_sync.h"
+#include "platform/file_target.h"
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
 #include "storage/ado_connection.h"
@@ -35,12 +38,15 @@ std::string Fill(std::string pattern, const std::string& value) {
   return pattern;
 }
 
+bool FolderWritable(const fs::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
 }  // namespace
 
 CAccountManager::CAccountManager(IPrompt& prompt, fs::path dataRoot, std::string databasePassword)
     : m_prompt(prompt),
       m_dataRoot(std::move(dataRoot)),
-      m_databasePassword(std::move(databasePassword)) {
+      m_databasePassword(std::move(databasePassword)),
+      m_folderCheck(FolderWritable) {
   m_table = std::make_unique<CUserInfoTable>(m_prompt, m_dataRoot / kProgramDatabaseName,
                                              m_databasePassword);
   m_users = m_table->ReadAllUsers();
@@ -50,6 +56,10 @@ CAccountManager::CAccountManager(IPrompt& prompt)
     : CAccountManager(prompt, GetDataRoot(), GetDatabasePassword()) {}
 
 CAccountManager::~CAccountManager() = default;
+
+std::unique_ptr<CAdoConnection> CAccountManager::TakeConnection() {
+  return std::move(m_connection);
+}
 
 fs::path CAccountManager::GetUserFolder(const std::string& name) const {
   return m_dataRoot / kDatabaseFolder / name;
@@ -138,6 +148,22 @@ bool CAccountManager::LogIn(const std::optional<std::string>& selectedName,
                         MB_OK | MB_ICONWARNING);
     return false;
   }
+  // The database keeps its journal beside itself, and recordings and
+  // experiment files go into the folder too: it must take new files.
+  for (const fs::path& folder : {GetUserFolder(name), GetUserFolder(name) / kVideoFolder}) {
+    if (fs::is_directory(folder, ec) && !m_folderCheck(folder)) {
+      m_prompt.MessageBox(
+          Fill("当前用户对目录%s没有读写权限,无法登录。请为当前用户开放该目录的读写权限后再登录",
+               PrintablePath(folder)),
+          kHint, MB_OK | MB_ICONWARNING);
+      return false;
+    }
+  }
+  // Opened here, so a database that cannot be used stops the log-in (the
+  // connection has said why) and no main window opens over it.
+  auto connection = std::make_unique<CAdoConnection>(m_prompt, database, m_databasePassword);
+  if (!connection->IsOpen()) return false;
+  m_connection = std::move(connection);
   m_userName = name;
   m_path = database;
   const std::uintmax_t size = fs::file_size(database, ec);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 namespace kestrova {
 
+class CAdoConnection;
 class IPrompt;
 
 class CAccountManager {
@@ -34,7 +36,10 @@ class CAccountManager {
   const std::vector<UserRecord>& GetUsers() const { return m_users; }
 
   // The name shown in the visible current row, nullopt when no row is current.
-  // True: the log-in was accepted; GetUserName and GetDatabasePath are set.
+  // True: the log-in was accepted; GetUserName and GetDatabasePath are set and
+  // the user's database is open (TakeConnection). A user folder the program
+  // cannot write in, or a database that does not open, refuses the log-in
+  // with a message that names the folder or the file.
   bool LogIn(const std::optional<std::string>& selectedName, const std::string& typedPassword);
 
   // The checks of the registration dialog, in order; shows the refusal and
@@ -52,6 +57,15 @@ class CAccountManager {
   // deleted (the user then left GetUsers), even if the folder was not removed
   // (that is reported instead of the success text).
   bool DeleteUser(const std::optional<std::string>& selectedName, const std::string& typedPassword);
+
+  // The connection the accepted log-in opened; null before, and after it was taken.
+  std::unique_ptr<CAdoConnection> TakeConnection();
+
+  // Whether the program may make and change files in a folder; the default
+  // asks the system for write and search permission. Tests replace it (the
+  // superuser passes every permission check).
+  using FolderCheck = std::function<bool(const std::filesystem::path&)>;
+  void SetFolderCheck(FolderCheck check) { m_folderCheck = std::move(check); }
 
   const std::string& GetUserName() const { return m_userName; }
   const std::filesystem::path& GetDatabasePath() const { return m_path; }
@@ -78,6 +92,8 @@ class CAccountManager {
   std::filesystem::path m_dataRoot;
   std::string m_databasePassword;
   std::unique_ptr<CUserInfoTable> m_table;
+  std::unique_ptr<CAdoConnection> m_connection;
+  FolderCheck m_folderCheck;
   std::vector<UserRecord> m_users;
   std::string m_userName;
   std::filesystem::path m_path;

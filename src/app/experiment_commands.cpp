@@ -66,6 +66,9 @@ bool CExperimentCommands::OnOpenExperiment() {
   g_pExperimentFile =
       std::make_unique<CExperimentFile>(std::filesystem::path(g_strUserFolder), path);
   g_pExperimentFile->Read();
+  // temp.kestrova holds an experiment a crash kept from its first save: it
+  // goes on as a new one, so a platform can still be made or loaded for it.
+  const bool recovered = !g_pExperimentFile->IsSaved();
 
   CExperimentResultTable::OpenedExperiment opened;
   const bool ok =
@@ -95,7 +98,8 @@ bool CExperimentCommands::OnOpenExperiment() {
   ReplaceDesign(std::move(opened.design));
 
   Animate();
-  g_nExperimentMode = kExperimentOpened;
+  g_nExperimentMode = recovered ? kExperimentNew : kExperimentOpened;
+  m_bRecovered = recovered;
   EnableFourPages();
   for (TVisualItem* item :
        {g_pNewExprFormTab, g_pExprPlatformTab, g_pTrackAnalyzeFormTab, g_pDataManagementTab})
@@ -194,7 +198,15 @@ bool CExperimentCommands::OnClose() {
   if (m_prompt.MessageBox(kCloseQuestion, "关闭", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
   OnSaveExperiment();
-  return m_bSaveCompleted;
+  if (!m_bSaveCompleted) return false;
+  // The user has seen the recovered experiment; a later start need not say
+  // again that a crash left it. The file itself stays for Open.
+  if (m_bRecovered && g_pExperiment && g_pExperimentFile && !g_pExperimentFile->IsSaved()) {
+    std::error_code ec;
+    if (std::filesystem::exists(g_pExperimentFile->GetTempPath(), ec))
+      g_pExperimentFile->MarkTempReported(g_pExperiment->GetId());
+  }
+  return true;
 }
 
 void CExperimentCommands::Animate() {

@@ -37,6 +37,7 @@ class CExperimentCommands {
   // enabled. A row that cannot be made stops New with the pages disabled.
   bool OnNewExperiment();
   // An experiment file chosen by the user; the pages are enabled and told.
+  // temp.kestrova opens as a new experiment (it was never saved).
   bool OnOpenExperiment();
   // False only when the save stopped for a missing name or platform or failed.
   bool OnSaveExperiment();
@@ -55,6 +56,7 @@ class CExperimentCommands {
   IPrompt& m_prompt;
   std::function<void()> m_progressAnimation;
   bool m_bSaveCompleted = true;
+  bool m_bRecovered = false;
 };
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <cstdlib>
 
+#include "accounts/account_manager.h"
 #include "accounts/log_up_dlg.h"
 #include "accounts/program_database.h"
 #include "acquisition/video_camera.h"
@@ -41,11 +42,15 @@ CKestrovaApp::~CKestrovaApp() {
 }
 
 void CKestrovaApp::CreateSharedObjects(IPrompt& prompt, const std::string& userName,
-                                       const std::filesystem::path& databasePath) {
+                                       const std::filesystem::path& databasePath,
+                                       std::unique_ptr<CAdoConnection> connection) {
   g_strUserName = userName;
-  // A database that cannot be opened does not stop start-up: the tables
-  // report it when they are used. Opening never creates a missing one.
-  g_pAdoConnection = std::make_unique<CAdoConnection>(prompt, databasePath, GetDatabasePassword());
+  // Opening never creates a missing database; start-up checks that it opened.
+  if (connection && connection->GetPath() == databasePath)
+    g_pAdoConnection = std::move(connection);
+  else
+    g_pAdoConnection =
+        std::make_unique<CAdoConnection>(prompt, databasePath, GetDatabasePassword());
   g_strUserFolder = databasePath.parent_path().string();
   g_pPlatformStore = std::make_unique<CPlatformStore>(*g_pAdoConnection);
   // The manager works on the shared sample buffer and event log, so those two
@@ -60,8 +65,7 @@ void CKestrovaApp::CreateSharedObjects(IPrompt& prompt, const std::string& userN
 
 bool CKestrovaApp::CheckTempExperimentFile(IPrompt& prompt,
                                            const std::filesystem::path& userFolder) {
-  std::error_code ec;
-  if (!std::filesystem::exists(userFolder / CExperimentFile::kTempFileName, ec)) return false;
+  if (!CExperimentFile::TempFileNeedsNotice(userFolder)) return false;
   prompt.MessageBox(kTempNotice, kAppCaption, MB_OK);
   return true;
 }
@@ -86,18 +90,23 @@ bool CKestrovaApp::InitInstance(int& exitCode) {
   PrepareLogIn(*m_pPrompt);
   std::string userName;
   std::filesystem::path databasePath;
+  std::unique_ptr<CAdoConnection> connection;
   {
     CLogUpDlg logUp(*m_pPrompt);
     // Only an accepted log-in goes on.
     if (logUp.exec() != QDialog::Accepted) return false;
     userName = logUp.GetUserName();
     databasePath = logUp.GetDatabasePath();
+    connection = logUp.Manager().TakeConnection();
   }
   {
     CTiepaiTable owner(*m_pPrompt, GetProgramDatabasePath(), GetDatabasePassword());
     g_strOwnerName = owner.GetOwnerName();
   }
-  CreateSharedObjects(*m_pPrompt, userName, databasePath);
+  CreateSharedObjects(*m_pPrompt, userName, databasePath, std::move(connection));
+  // No main window over a database that could not be opened: every command
+  // would fail on it. The connection has shown why.
+  if (!g_pAdoConnection || !g_pAdoConnection->IsOpen()) return false;
   CheckTempExperimentFile(*m_pPrompt, g_strUserFolder);
 
   m_pMainFrame = std::make_unique<CMainFrame>(*m_pPrompt);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/single_instance_lock.h"
+#include "storage/ado_connection.h"
 
 namespace kestrova {
 
@@ -37,8 +38,10 @@ class CKestrovaApp {
   // first start, the program's own database.
   static void PrepareLogIn(IPrompt& prompt);
   // Makes the shared objects of a logged-in user, in start-up's order.
+  // Takes the connection the log-in opened, or opens the path itself.
   static void CreateSharedObjects(IPrompt& prompt, const std::string& userName,
-                                  const std::filesystem::path& databasePath);
+                                  const std::filesystem::path& databasePath,
+                                  std::unique_ptr<CAdoConnection> connection = nullptr);
   // The notice when temp.kestrova is left in the user's folder; true if shown.
   static bool CheckTempExperimentFile(IPrompt& prompt, const std::filesystem::path& userFolder);
 

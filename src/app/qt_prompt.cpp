@@ -18,11 +18,38 @@ QString Filter(const std::string& filter) {
   return f;
 }
 
+// Characters after which a break reads naturally in a path or a long name.
+bool BreaksAfter(QChar c) {
+  return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') ||
+         c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
 }  // namespace
+
+QString CQtPrompt::Breakable(const QString& text) {
+  // Runs of Latin letters and digits have no break of their own; CJK text
+  // and spaces do.
+  constexpr int kLongestRun = 32;
+  const QChar kZeroWidthSpace(0x200B);
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  int run = 0;
+  for (const QChar c : text) {
+    out += c;
+    if (c.isSpace() || c.unicode() >= 0x2E80) {
+      run = 0;
+    } else if (BreaksAfter(c) || ++run >= kLongestRun) {
+      out += kZeroWidthSpace;
+      run = 0;
+    }
+  }
+  return out;
+}
 
 int CQtPrompt::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
   QMessageBox box(parent_);
-  box.setText(Q(text));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(Breakable(Q(text)));
   box.setWindowTitle(Q(caption.empty() ? std::string(kAppCaption) : caption));
   switch (type & 0xF0) {
     case MB_ICONERROR:

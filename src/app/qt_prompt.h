@@ -1,6 +1,8 @@
 // IPrompt on Qt's modal dialogs, for the running program.
 #pragma once
 
+#include <QString>
+
 #include "platform/prompt.h"
 
 class QWidget;
@@ -24,6 +26,11 @@ class CQtPrompt : public IPrompt {
   bool ChooseColor(COLORREF& colour) override;
 
   void SetParent(QWidget* parent) { parent_ = parent; }
+
+  // The text with a zero-width break after every path separator and within
+  // every long run that offers none, so a box wraps a long path or name
+  // instead of growing wider than the screen.
+  static QString Breakable(const QString& text);
 
  private:
   QWidget* parent_;

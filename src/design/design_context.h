@@ -21,6 +21,9 @@ struct DesignContext {
   IPrompt* prompt = nullptr;
   TVisualItem* acquisitionTab = nullptr;
   bool experimentStarted = false;
+  // The experiment came back from temp.kestrova and goes on as a new one: its
+  // group names stay open when it is shown.
+  bool openedAsNew = false;
 };
 
 // The context of the running program.

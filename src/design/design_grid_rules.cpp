@@ -13,10 +13,12 @@
 #include "model/animal_value_rule.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
+#include "platform/file_target.h"
 #include "platform/number_text.h"
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
 #include "storage/experiment.h"
+#include "storage/experiment_file.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -42,6 +44,21 @@ std::optional<AnimalGroup> StoredGroup(const CExperimentDesign& design, int orde
     return group;
   }
   return std::nullopt;
+}
+
+// The refusal of a name whose experiment file "<name>_<time>.kestrova" would
+// be longer than a file name may be; empty when it fits.
+std::string NameTooLong(const std::string& name, const CExperiment* experiment) {
+  // The stamp of a row is always 14 digits; a missing row counts as one.
+  const std::string time = experiment != nullptr && !experiment->GetTime().empty()
+                               ? experiment->GetTime()
+                               : std::string(14, '0');
+  const std::size_t bytes = CExperimentFile::SavedFileName(name, time).size();
+  if (bytes <= kMaxFileNameBytes) return {};
+  const std::size_t most = kMaxFileNameBytes - (bytes - name.size());
+  return "实验名称太长: 由它生成的实验文件名最多" + FormatInt(kMaxFileNameBytes) +
+         "个字节, 实验名称最多" + FormatInt(most) + "个字节(约" + FormatInt(most / 3) +
+         "个汉字), 现在是" + FormatInt(name.size()) + "个字节";
 }
 
 int FieldCount(const CPlatformSetting* platform) {
@@ -158,6 +175,10 @@ bool CDesignGridRules::OnNameChanged(const DesignContext& context, const std::st
     Warn(context, kBadExperimentName);
     return false;
   }
+  if (const std::string tooLong = NameTooLong(name, context.experiment); !tooLong.empty()) {
+    Warn(context, tooLong.c_str());
+    return false;
+  }
   m_grid.SetEditable(true);
   SendToPage(context.acquisitionTab, WM_DESIGN_CHANGED, 0, reinterpret_cast<LPARAM>(name.c_str()));
   if (context.experiment != nullptr) {
@@ -190,7 +211,7 @@ void CDesignGridRules::OnExperimentOpened(const DesignContext& context, int grid
     const int row = RowOfOrder(design.GetGroupOrder(i));
     if (row < 0) continue;
     m_grid.SetItemText(row, kNameColumn, group);
-    SetReadOnly(row, kNameColumn, true);
+    SetReadOnly(row, kNameColumn, !context.openedAsNew);
     m_grid.SetItemInt(row, kCountColumn, count);
     for (std::size_t j = 0; j < values.size(); ++j) {
       const int col = static_cast<int>(j) + kFirstFieldColumn;

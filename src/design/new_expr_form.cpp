@@ -178,7 +178,8 @@ void CNewExprForm::OnExperimentOpened() {
     m_pNameEdit->setText(QString::fromStdString(context.experiment->GetName()));
     m_pDescription->setPlainText(QString::fromStdString(context.experiment->GetDiscription()));
   }
-  m_pNameEdit->setEnabled(false);
+  // A recovered experiment goes on as a new one: its name is still open.
+  m_pNameEdit->setEnabled(g_nExperimentMode != kExperimentOpened);
   m_pRules->OnExperimentOpened(context, m_rcGrid.width());
   Repaint();
 }

@@ -98,13 +98,16 @@ bool CAdoConnection::Open() {
     m_prompt.MessageBox(text, kAppCaption, MB_OK);
     return false;
   };
-  if (rc != SQLITE_OK) {
-    return fail(std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ": " + m_path.string());
-  }
-  if (!ApplyKey(db, m_password)) return fail(sqlite3_errmsg(db));
-  // A wrong key only shows at the first read of the file.
-  if (!Exec(db, "SELECT count(*) FROM sqlite_master")) return fail(sqlite3_errmsg(db));
-  if (!Configure(db)) return fail(sqlite3_errmsg(db));
+  auto failed = [&](int code) {
+    if (db != nullptr && sqlite3_errcode(db) != SQLITE_OK) code = sqlite3_extended_errcode(db);
+    return fail(DescribeError(code, m_path));
+  };
+  if (rc != SQLITE_OK) return failed(rc);
+  if (!ApplyKey(db, m_password)) return failed(SQLITE_ERROR);
+  // A wrong key only shows at the first read of the file; a folder the
+  // journal cannot be made in shows here too.
+  if (!Exec(db, "SELECT count(*) FROM sqlite_master")) return failed(SQLITE_ERROR);
+  if (!Configure(db)) return failed(SQLITE_ERROR);
 
   auto appId = ReadPragma(db, "PRAGMA application_id");
   auto version = ReadPragma(db, "PRAGMA user_version");
@@ -155,19 +158,22 @@ bool CAdoConnection::CreateDatabase(IPrompt& prompt, const std::filesystem::path
   if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
           SQLITE_OK ||
       !ApplyKey(db, password) || !Configure(db)) {
-    std::string error = db ? sqlite3_errmsg(db) : "out of memory";
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
     sqlite3_close_v2(db);
     removeTemp();
-    return fail(error + ": " + path.string());
+    return fail(DescribeError(code, path));
   }
   std::string error;
   {
     CAdoConnection connection(prompt, temp, kind, db);
-    if (!CDatabaseSchema::Create(connection, kind)) error = connection.LastError();
+    if (!CDatabaseSchema::Create(connection, kind)) {
+      const int code = sqlite3_extended_errcode(db);
+      error = DescribeError(code == SQLITE_OK ? SQLITE_IOERR : code, path);  // an injected fault
+    }
   }  // closing checkpoints the WAL into the file and removes it
   if (!error.empty()) {
     removeTemp();
-    return fail(error + ": " + path.string());
+    return fail(error);
   }
   // The file is on disk before its name is, and the name before success is told.
   std::string reason;
@@ -229,6 +235,45 @@ bool CAdoConnection::ExecuteScript(const std::string& sql) {
 
 void CAdoConnection::ShowError(const std::string& text) const {
   m_prompt.MessageBox(text, kAppCaption, MB_OK);
+}
+
+std::string CAdoConnection::DescribeError(int code, const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string file = PrintablePath(path);
+  const std::string dir = PrintablePath(folder);
+  switch (code & 0xFF) {
+    case SQLITE_CANTOPEN:
+      return "无法打开数据库文件" + file + "。请确认该文件和目录" + dir +
+             "存在, 并且当前用户对它们有读写权限(数据库需要在该目录中创建日志文件)";
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+      return "数据库文件" + file + "不能写入。请为当前用户开放该文件和目录" + dir + "的写权限";
+    case SQLITE_NOTADB:
+      return "数据库文件" + file + "已损坏, 或不是用本程序的密码加密的数据库";
+    case SQLITE_CORRUPT:
+      return "数据库文件" + file + "已损坏";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "数据库文件" + file + "正被另一个程序使用, 请稍后再试";
+    case SQLITE_FULL:
+      return "磁盘已满, 无法写入数据库文件" + file;
+    case SQLITE_IOERR:
+      return "读写数据库文件" + file + "时发生磁盘错误";
+    case SQLITE_NOMEM:
+      return "内存不足, 无法使用数据库文件" + file;
+    case SQLITE_CONSTRAINT:
+      return "数据库文件" + file + "拒绝了这次写入(数据重复或不完整)";
+    default:
+      return "数据库文件" + file + "操作失败(错误码" + FormatInt(code) + ")";
+  }
+}
+
+std::string CAdoConnection::DescribeLastError() const {
+  if (!m_injectedError.empty()) return DescribeError(SQLITE_IOERR, m_path);
+  if (m_db == nullptr) return DescribeError(SQLITE_CANTOPEN, m_path);
+  return DescribeError(sqlite3_extended_errcode(m_db), m_path);
 }
 
 std::string CAdoConnection::LastError() const {

@@ -3,10 +3,10 @@
 // is an error; a new one is made only by CreateDatabase. Opening runs a probe
 // query, so a wrong password fails here and never at a later statement.
 //
-// Every failure is shown through the prompt given at construction, with the
-// engine's own text for open failures and "读取表%s失败" for a table that
-// cannot be opened. The password is kept only to reopen and never appears in a
-// message.
+// Every failure is shown through the prompt given at construction: an open
+// failure in Chinese with the file and what to check (DescribeError), and
+// "读取表%s失败" for a table that cannot be opened. The password is kept only to reopen and never
+// appears in a message.
 #pragma once
 
 #include <filesystem>
@@ -60,8 +60,13 @@ class CAdoConnection {
 
   // Shows one of the operations' fixed texts (OK button, application caption).
   void ShowError(const std::string& text) const;
-  // The engine's text of the last failure (for the operations that show it).
+  // The engine's text of the last failure (for logs and tests).
   std::string LastError() const;
+  // The last failure as the user reads it: DescribeError of its code.
+  std::string DescribeLastError() const;
+  // What an engine result code means to the user, in Chinese, naming the
+  // file and, where the folder or a permission is the likely cause, that.
+  static std::string DescribeError(int code, const std::filesystem::path& path);
   long long LastInsertId() const;
   sqlite3* Handle() const { return m_db; }
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kSection = "Experiment";
 constexpr const char* kKey = "Key";
+constexpr const char* kReportedKey = "Reported";
 
 std::string ErrnoText(const std::filesystem::path& path) {
   return std::string(std::strerror(errno)) + ": " + path.string();
@@ -94,8 +95,35 @@ bool CExperimentFile::Read() {
   const std::optional<std::string> text = ReadWhole(m_path, reason);
   if (!text) return Fail(reason);
   m_nKey = CIniFile::FromText(*text).GetInt(kSection, kKey, 0);
-  m_bSaved = true;
+  std::error_code ec;
+  if (std::filesystem::equivalent(m_path, m_tempPath, ec)) {
+    m_path.clear();
+    m_bSaved = false;
+  } else {
+    m_bSaved = true;
+  }
   return true;
+}
+
+bool CExperimentFile::MarkTempReported(int experimentId) {
+  if (std::string refused = CheckFileTarget(m_tempPath); !refused.empty()) return Fail(refused);
+  CIniFile ini;
+  ini.WriteInt(kSection, kKey, experimentId);
+  ini.WriteInt(kSection, kReportedKey, 1);
+  std::string reason;
+  if (!ReplaceFile(m_tempPath, ini.GetText(), 0644, &reason)) return Fail(reason);
+  return true;
+}
+
+bool CExperimentFile::TempFileNeedsNotice(const std::filesystem::path& userFolder) {
+  const std::filesystem::path temp = userFolder / kTempFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(temp, ec)) return false;
+  std::string reason;
+  const std::optional<std::string> text = ReadWhole(temp, reason);
+  // One that cannot be read is still worth the notice.
+  if (!text) return true;
+  return CIniFile::FromText(*text).GetInt(kSection, kReportedKey, 0) == 0;
 }
 
 bool CExperimentFile::DeleteTempFile() {

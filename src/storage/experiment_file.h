@@ -40,8 +40,16 @@ class CExperimentFile {
   // temp file is deleted. Sets the saved flag.
   bool WriteSaved(int experimentId);
   // Key of the file at the path (0 when the file has none); sets the saved
-  // flag. False, key unchanged, when the file is missing or unreadable.
+  // flag, except for temp.kestrova: an experiment recovered from it was never
+  // saved and goes on as a new one (no path until its first save). False, key
+  // unchanged, when the file is missing or unreadable.
   bool Read();
+  // After a run that ended normally with a recovered experiment still unsaved:
+  // temp.kestrova stays for Open but no longer counts as left by a crash.
+  bool MarkTempReported(int experimentId);
+  // Whether temp.kestrova in the folder was left by a run that did not end
+  // normally (it exists and carries no reported mark).
+  static bool TempFileNeedsNotice(const std::filesystem::path& userFolder);
   // True when no temp file is left.
   bool DeleteTempFile();
 

@@ -9,8 +9,8 @@ namespace kestrova {
 
 namespace {
 
-constexpr const char* kNullUserName = "UserName: NULL value cannot be converted to text";
-constexpr const char* kNullPassword = "Password: NULL value cannot be converted to text";
+constexpr const char* kNullUserName = "用户表UserInfo中有一行的用户名(UserName)为空值, 无法读取: ";
+constexpr const char* kNullPassword = "用户表UserInfo中有一行的密码(Password)为空值, 无法读取: ";
 constexpr const char* kNoCredential = "无法生成密码凭据";
 
 }  // namespace
@@ -35,7 +35,9 @@ bool CUserInfoTable::Connect() {
 
 bool CUserInfoTable::IsConnected() const { return m_connection && m_connection->IsOpen(); }
 
-void CUserInfoTable::ShowEngineError() { m_connection->ShowError(m_connection->LastError()); }
+void CUserInfoTable::ShowEngineError() {
+  m_connection->ShowError(m_connection->DescribeLastError());
+}
 
 bool CUserInfoTable::AddUser(const std::string& userName, const std::string& password,
                              std::string* credential) {
@@ -77,7 +79,7 @@ bool CUserInfoTable::DeleteUser(const std::string& userName) {
       return false;
     }
     if (rows.IsNull(1)) {
-      m_connection->ShowError(kNullUserName);
+      m_connection->ShowError(kNullUserName + m_path.string());
       return false;
     }
     if (rows.GetText(1) == userName) {
@@ -116,7 +118,7 @@ std::vector<UserRecord> CUserInfoTable::ReadAllUsers() {
       break;
     }
     if (s.IsNull(0) || s.IsNull(1)) {
-      m_connection->ShowError(s.IsNull(0) ? kNullUserName : kNullPassword);
+      m_connection->ShowError((s.IsNull(0) ? kNullUserName : kNullPassword) + m_path.string());
       break;
     }
     users.push_back(UserRecord{s.GetText(0), s.GetText(1)});

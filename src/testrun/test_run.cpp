@@ -18,6 +18,8 @@
 #include "model/track_painter.h"
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
+#include "platform/data_root.h"
+#include "platform/file_target.h"
 #include "platform/number_text.h"
 #include "platform/prompt.h"
 #include "storage/experiment.h"
@@ -351,20 +353,28 @@ std::string CTestRun::BatchStep(CTrackRecord* track, bool& ok) {
 }
 
 void CTestRun::PrepareRecording() {
-  const std::string folder = m_ctx.userFolder + "/Video/" + LocalTimeText("%Y/%m/%d");
-  if (!IsDirectory(folder)) CreateDirectoryPath(folder);
-  m_strRecordPath = FreeRecordingPath(folder, m_ctx.experimentName + "_" + m_strTrackName);
-  m_pRecorder = m_makeRecorder(m_strRecordPath, m_nWidth, m_nHeight, m_nFrameRate);
-  if (!m_pRecorder || !m_pRecorder->Open()) {
+  auto unrecorded = [&](const std::string& reason) {
     std::string text = "录像文件创建失败,本次测试不录像";
-    if (m_pRecorder && !m_pRecorder->GetErrorText().empty())
-      text += "\n" + m_pRecorder->GetErrorText();
+    if (!reason.empty()) text += "\n" + reason;
     m_pRecorder.reset();
     m_nRecordSwitch = 0;
     m_pTrack->VideoRecord = 0;
     m_ctx.prompt->MessageBox(text, "录像", MB_OK | MB_ICONWARNING);
-    return;
-  }
+  };
+  // The names come back from the database and may predate the typed-name
+  // rules, so each part of the file name passes them here again.
+  if (!m_ctx.experimentName.empty() && !IsValidPathName(m_ctx.experimentName))
+    return unrecorded("实验名称不能用作文件名: " + m_ctx.experimentName);
+  if (!IsValidPathName(m_strTrackName))
+    return unrecorded("轨迹名称不能用作文件名: " + m_strTrackName);
+  const std::string folder = m_ctx.userFolder + "/Video/" + LocalTimeText("%Y/%m/%d");
+  m_strRecordPath = FreeRecordingPath(folder, m_ctx.experimentName + "_" + m_strTrackName);
+  if (std::string refused = CheckFileTarget(m_strRecordPath); !refused.empty())
+    return unrecorded(refused);
+  if (!IsDirectory(folder)) CreateDirectoryPath(folder);
+  m_pRecorder = m_makeRecorder(m_strRecordPath, m_nWidth, m_nHeight, m_nFrameRate);
+  if (!m_pRecorder || !m_pRecorder->Open())
+    return unrecorded(m_pRecorder ? m_pRecorder->GetErrorText() : std::string());
   m_pTrack->VideoRecord = 1;
   m_pTrack->SetVideoRecordFileName(m_strRecordPath);
 }

@@ -126,6 +126,13 @@ void CExprPlatform::CreateControls() {
   for (int id : kSubdivisionButtons) m_buttons[id]->setEnabled(false);
   m_buttons[IDC_HEAD_TAIL]->setEnabled(false);
   m_buttons[IDC_DELETE_ZONE]->setEnabled(false);
+  // The rows of buttons run on to the edge in disabled blanks without a command.
+  for (int id : {IDC_PLATFORM_FILLER, IDC_TOOL_FILLER}) {
+    auto* filler = new CHoverButton(this);
+    filler->setEnabled(false);
+    filler->setFixedHeight(kButtonHeight);
+    m_buttons[id] = filler;
+  }
 
   m_pTree = new CSettingsTree(this);
   connect(m_pTree, &QTreeWidget::itemClicked, this,
@@ -169,6 +176,7 @@ void CExprPlatform::Layout() {
     m_buttons[id]->move(x, kButtonTop);
     x += kPlatformButtonWidth + 1;
   }
+  m_buttons[IDC_PLATFORM_FILLER]->setGeometry(x, kButtonTop, std::max(0, split - x), kButtonHeight);
   const int treeBottom = h * 40 / 100 - 2;
   m_pTree->setGeometry(0, kTreeTop, split, treeBottom - kTreeTop);
   m_pHDivider->setGeometry(0, treeBottom, split, 2);
@@ -184,6 +192,7 @@ void CExprPlatform::Layout() {
     m_buttons[id]->move(x, kButtonTop);
     x += kToolButtonWidth + 1;
   }
+  m_buttons[IDC_TOOL_FILLER]->setGeometry(x, kButtonTop, std::max(0, w - x), kButtonHeight);
   const int viewX = right + std::max(0, (w - right - kViewWidth) / 2);
   const int viewY = kTreeTop + std::max(0, (h - kTreeTop - kViewHeight) / 2);
   m_pView->move(viewX, viewY);

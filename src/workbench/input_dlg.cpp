@@ -1,11 +1,14 @@
 #include "workbench/input_dlg.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "controls/shade_button.h"
+#include "workbench/workbench_icons.h"
 
 namespace kestrova {
 
@@ -16,6 +19,7 @@ CInputDlg::CInputDlg(IPrompt& prompt, const std::string& caption, int iconId, QW
       m_ok(new CShadeButton(QStringLiteral("确定"), this)),
       m_cancel(new CShadeButton(QStringLiteral("取消"), this)) {
   setWindowTitle(QString::fromStdString(caption));
+  setWindowIcon(QIcon(QPixmap::fromImage(CWorkbenchIcons::DialogIcon(iconId))));
   setModal(true);
   m_ok->setDefault(true);
   m_ok->setMinimumSize(75, 23);

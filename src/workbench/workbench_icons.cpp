@@ -129,6 +129,80 @@ QIcon DrawTreeIcon(int index) {
 }  // namespace
 
 // Drawn on every call: they are tiny, and no picture outlives the application.
+namespace {
+
+// A big icon: a blue rounded tile with a white sign on it.
+QImage DrawDialogIcon(int iconId) {
+  constexpr int kSide = 32;
+  QImage image(kSide, kSide, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(30, 80, 180));
+  p.setBrush(QColor(45, 106, 231));
+  p.drawRoundedRect(QRectF(0.5, 0.5, kSide - 1, kSide - 1), 6, 6);
+  p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  auto cells = [&p](int n) {
+    const QRectF box(7, 7, 18, 18);
+    p.drawRect(box);
+    for (int i = 1; i < n; ++i) {
+      const double t = 7 + 18.0 * i / n;
+      p.drawLine(QPointF(t, 7), QPointF(t, 25));
+      p.drawLine(QPointF(7, t), QPointF(25, t));
+    }
+  };
+  switch (iconId) {
+    case 211:  // platform: an arena with its outline and a centre
+      p.drawEllipse(QRectF(6, 6, 20, 20));
+      p.drawRect(QRectF(5, 5, 22, 22));
+      p.setBrush(Qt::white);
+      p.drawEllipse(QRectF(14, 14, 4, 4));
+      break;
+    case 212:  // zone: a dashed outline around a filled zone
+      p.setBrush(QColor(255, 255, 255, 110));
+      p.drawRect(QRectF(9, 9, 14, 14));
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(Qt::white, 1.6, Qt::DashLine));
+      p.drawRect(QRectF(5, 5, 22, 22));
+      break;
+    case 213:  // time segment: a clock
+      p.drawEllipse(QRectF(5, 5, 22, 22));
+      p.drawLine(QPointF(16, 16), QPointF(16, 9));
+      p.drawLine(QPointF(16, 16), QPointF(21, 19));
+      break;
+    case 215:  // attribute field: a tag with its hole
+      p.drawPolygon(QPolygonF({{6, 12}, {14, 5}, {27, 5}, {27, 27}, {14, 27}, {6, 20}}));
+      p.drawEllipse(QRectF(10, 14, 4, 4));
+      p.drawLine(QPointF(17, 12), QPointF(24, 12));
+      p.drawLine(QPointF(17, 20), QPointF(24, 20));
+      break;
+    case 216:
+      cells(2);
+      break;
+    case 217:
+      cells(3);
+      break;
+    case 294:
+      cells(4);
+      break;
+    case 295:
+      cells(5);
+      break;
+    case 290:  // trigger: a lightning bolt
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF({{18, 4}, {8, 18}, {15, 18}, {12, 28}, {24, 13}, {17, 13}}));
+      break;
+    default:
+      break;
+  }
+  return image;
+}
+
+}  // namespace
+
+QImage CWorkbenchIcons::DialogIcon(int iconId) { return DrawDialogIcon(iconId); }
+
 QImage CWorkbenchIcons::ButtonIcon(int commandId) { return DrawButton(commandId); }
 
 QIcon CWorkbenchIcons::TreeIcon(int index) { return DrawTreeIcon(index); }

@@ -253,6 +253,48 @@ TEST_F(AccountTest, HashesWithForeignCostsAreRefusedAtLogInAndDeletion) {
   EXPECT_EQ(manager->GetUsers().size(), 4u);
 }
 
+// A user folder the program cannot write in, or a database that does not
+// open, stops the log-in with a Chinese text naming the folder; an accepted
+// log-in hands on the database it opened.
+TEST_F(AccountTest, LogInRefusesAFolderOrDatabaseThatCannotBeUsed) {
+  ASSERT_TRUE(manager->Register("amy", "pw"));
+  // The superuser passes every permission check, so the check is replaced.
+  std::vector<fs::path> refused = {Folder("amy"), Folder("amy") / "Video"};
+  for (const fs::path& folder : refused) {
+    manager->SetFolderCheck([folder](const fs::path& f) { return f != folder; });
+    prompt.Clear();
+    EXPECT_FALSE(manager->LogIn(std::string("amy"), "pw"));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text,
+              "当前用户对目录" + folder.string() +
+                  "没有读写权限,无法登录。请为当前用户开放该目录的读写权限后再登录");
+    EXPECT_EQ(prompt.shown[0].caption, "提示");
+    EXPECT_TRUE(manager->GetUserName().empty());
+    EXPECT_FALSE(manager->TakeConnection());
+  }
+  manager->SetFolderCheck([](const fs::path&) { return true; });
+
+  // The journal cannot be made beside the database.
+  const fs::path database = Folder("amy") / "amy.mdb";
+  fs::create_directory(database.string() + "-wal");
+  prompt.Clear();
+  EXPECT_FALSE(manager->LogIn(std::string("amy"), "pw"));
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text.rfind("无法打开数据库文件" + database.string(), 0), 0u)
+      << prompt.shown[0].text;
+  EXPECT_TRUE(manager->GetUserName().empty());
+  EXPECT_FALSE(manager->TakeConnection());
+
+  fs::remove(database.string() + "-wal");
+  prompt.Clear();
+  ASSERT_TRUE(manager->LogIn(std::string("amy"), "pw"));
+  EXPECT_TRUE(prompt.shown.empty());
+  std::unique_ptr<CAdoConnection> connection = manager->TakeConnection();
+  ASSERT_TRUE(connection);
+  EXPECT_TRUE(connection->IsOpen());
+  EXPECT_EQ(connection->GetPath(), database);
+}
+
 TEST_F(AccountTest, LargeDatabaseWarningStartsOneByteAboveTheLimit) {
   ASSERT_TRUE(manager->Register("amy", "pw"));
   const fs::path database = Folder("amy") / "amy.mdb";

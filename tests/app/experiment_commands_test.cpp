@@ -12,6 +12,7 @@
 #include "app/kestrova_app.h"
 #include "app/main_frame.h"
 #include "app/shared/globals.h"
+#include "app/shared/visual_item.h"
 #include "model/experiment_design.h"
 #include "model/platform_setting.h"
 #include "platform/data_root.h"
@@ -315,6 +316,91 @@ TEST_F(ExperimentCommandsTest, AnExperimentWhosePlatformIsGoneOpensWithoutOne) {
   EXPECT_FALSE(g_pPlatformSetting);
   EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_NE(prompt.LastText().find("已删除的平台"), std::string::npos);
+}
+
+// A crash after New: the next run opens temp.kestrova and goes on with the
+// experiment as a new one, with its stored platform or one chosen for it.
+TEST_F(ExperimentCommandsTest, ARecoveredExperimentGoesOnAndItsNoticeEndsOnceOpened) {
+  for (const bool storedPlatform : {false, true}) {
+    TearDown();
+    SetUp();
+    frame->OnNewExperiment();
+    ASSERT_TRUE(g_pExperiment);
+    g_pExperiment->SetName("恢复的实验");
+    ASSERT_TRUE(g_pExperiment->SaveName());
+    if (storedPlatform) {
+      CPlatformSetting platform;
+      platform.SetName("旧平台");
+      ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(platform));
+      g_pExperiment->SetPlatformName("旧平台");
+      ASSERT_TRUE(g_pExperiment->SavePlatformName());
+    }
+    const int id = g_pExperiment->GetId();
+    // The kill: nothing is closed or saved, the next run starts afresh.
+    const std::string user = folder.filename().string();
+    frame.reset();
+    ResetSharedObjects();
+    g_nExperimentMode = kExperimentNone;
+    CKestrovaApp::CreateSharedObjects(prompt, user, folder / (user + ".mdb"));
+    frame = std::make_unique<CMainFrame>(prompt, [this](int index, QWidget* parent) {
+      auto* p = new OpenedLog(index, &opened, parent);
+      return PageWindow{p, p};
+    });
+    frame->Commands().SetProgressAnimation({});
+    prompt.Clear();
+    EXPECT_TRUE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));
+
+    prompt.paths = {TempFile().string()};
+    opened.clear();
+    frame->OnOpenExperiment();
+    ASSERT_TRUE(g_pExperiment);
+    EXPECT_EQ(g_pExperiment->GetId(), id);
+    EXPECT_EQ(g_pExperiment->GetName(), "恢复的实验");
+    // New, not opened: the workbench makes or loads a platform for it, and
+    // its first save asks where to put the file.
+    EXPECT_EQ(g_nExperimentMode, kExperimentNew);
+    EXPECT_FALSE(g_pExperimentFile->IsSaved());
+    EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(static_cast<bool>(g_pPlatformSetting), storedPlatform);
+    if (!storedPlatform) {
+      g_pPlatformSetting = std::make_unique<CPlatformSetting>();
+      g_pPlatformSetting->SetName("新平台");
+    }
+    g_nModifiedFlags = kModifiedPlatform;
+    prompt.Clear();
+    prompt.answers = {IDYES};
+    prompt.paths = {(folder / "saved").string()};
+    ASSERT_TRUE(Commands().OnSaveExperiment());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"是否保存当前实验?"});
+    EXPECT_EQ(KeyOf(folder / "saved.kestrova"), id);
+    EXPECT_FALSE(fs::exists(TempFile()));
+    EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));
+  }
+}
+
+TEST_F(ExperimentCommandsTest, ARecoveredExperimentClosedUnsavedKeepsItsFileWithoutTheNotice) {
+  frame->OnNewExperiment();
+  ASSERT_TRUE(g_pExperiment);
+  const int id = g_pExperiment->GetId();
+  // A run that ends normally leaves a new experiment's file for the notice.
+  prompt.answers = {IDYES};
+  ASSERT_TRUE(Commands().OnClose());
+  EXPECT_TRUE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));
+
+  g_nExperimentMode = kExperimentNone;
+  for (TVisualItem* item :
+       {g_pNewExprFormTab, g_pExprPlatformTab, g_pTrackAnalyzeFormTab, g_pDataManagementTab})
+    item->Enable(false);
+  prompt.Clear();
+  prompt.paths = {TempFile().string()};
+  frame->OnOpenExperiment();
+  prompt.answers = {IDYES};
+  ASSERT_TRUE(Commands().OnClose());
+  // Seen once, it is not announced again, and it still opens.
+  EXPECT_EQ(KeyOf(TempFile()), id);
+  prompt.Clear();
+  EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));
+  EXPECT_TRUE(prompt.shown.empty());
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 #include "accounts/program_database.h"
 #include "acquisition/quorvex.h"
 #include "app/experiment_commands.h"
+#include "app/qt_prompt.h"
 #include "app/shared/globals.h"
 #include "app/shared_gdi_objects.h"
 #include "app/single_instance_lock.h"
@@ -185,6 +191,34 @@ TEST_F(SingleInstanceTest, ASecondStartSaysSoAndEndsAndAKilledFirstBlocksNothing
   ASSERT_TRUE(WaitForLock(third));
   EXPECT_FALSE(QString::fromUtf8(third.readAllStandardError())
                    .contains(QString::fromUtf8(CKestrovaApp::kSecondInstance)));
+}
+
+// A long path or name has no break of its own; the box wraps it inside the
+// screen instead of growing past it.
+TEST(KestrovaApp, AMessageBoxWrapsALongPathWithinTheScreen) {
+  const std::string path = "/root/.local/share/kestrova/Database/研究员/" + std::string(230, 'x') +
+                           "_20261227230000.kestrova";
+  const QString text = QString::fromStdString("文件名太长: " + path);
+  const QString breakable = CQtPrompt::Breakable(text);
+  QString plain = breakable;
+  plain.remove(QChar(0x200B));
+  EXPECT_EQ(plain, text);  // only break opportunities were added
+  QMessageBox box;
+  box.setTextFormat(Qt::PlainText);
+  box.setText(breakable);
+  box.show();  // the box fixes its size when it is shown
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  EXPECT_LE(box.width(), screen);
+  // The box caps its own width; the text must wrap inside it, not run out.
+  QLabel* label = nullptr;
+  for (QLabel* l : box.findChildren<QLabel*>())
+    if (l->text() == breakable) label = l;
+  ASSERT_NE(label, nullptr);
+  const QRect needed =
+      QFontMetrics(label->font())
+          .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+  EXPECT_LE(needed.width(), label->width());
+  box.hide();
 }
 
 }  // namespace

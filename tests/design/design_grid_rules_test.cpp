@@ -459,6 +459,39 @@ TEST_F(DesignRulesTest, NameEditRefusalsAndAcceptance) {
   EXPECT_EQ(StoredColumn("Discription"), "第一行\n第二行");
 }
 
+// The name becomes "<name>_<time>.kestrova"; one that would make that longer
+// than a file name may be is refused as it is typed, so it can always be saved.
+TEST_F(DesignRulesTest, ANameTooLongForItsFileIsRefusedAtInput) {
+  const DesignContext c = Context();
+  ASSERT_EQ(experiment->GetTime().size(), 14u);
+  const std::size_t most = 255 - std::string("_").size() - 14 - std::string(".kestrova").size();
+  struct Case {
+    std::string name;
+    bool accepted;
+  };
+  std::string chinese;
+  for (int i = 0; i < 77; ++i) chinese += "鼠";
+  const std::vector<Case> cases = {
+      {std::string(300, 'x'), false}, {std::string(most + 1, 'x'), false},
+      {chinese + "鼠", false},        {chinese, true},
+      {std::string(most, 'x'), true},
+  };
+  for (const Case& k : cases) {
+    prompt.Clear();
+    EXPECT_EQ(rules.OnNameChanged(c, k.name), k.accepted) << k.name.size();
+    if (k.accepted) {
+      EXPECT_TRUE(prompt.shown.empty());
+      EXPECT_EQ(StoredColumn("Name"), k.name);
+    } else {
+      ASSERT_EQ(prompt.shown.size(), 1u);
+      EXPECT_EQ(prompt.shown[0].text.rfind("实验名称太长", 0), 0u) << prompt.shown[0].text;
+      EXPECT_NE(prompt.shown[0].text.find("最多231个字节"), std::string::npos);
+      EXPECT_EQ(prompt.shown[0].caption, "警告");
+      EXPECT_NE(StoredColumn("Name"), k.name);
+    }
+  }
+}
+
 // Stores a design of groups added out of order, reads the experiment back
 // from the database and opens it on a fresh grid.
 class OpenedDesignTest : public DesignRulesTest {
@@ -522,6 +555,19 @@ TEST_F(OpenedDesignTest, OpenShowsGroupsOnTheirRowsAndEditsHitTheirOwnGroup) {
   grid.SetItemText(4, 1, "D");
   EXPECT_EQ(rules.OnGridCellEdited(OpenedContext(), 1, 4, "D"), 1);
   EXPECT_EQ(StoredDesign(), "A:6:雄,20; B:1:,25; C:2:雌,30; D:0:,");
+}
+
+// Recovered from temp.kestrova it goes on as a new experiment: the groups come
+// back, their names still open.
+TEST_F(OpenedDesignTest, ARecoveredExperimentKeepsItsGroupNamesOpen) {
+  DesignContext recovered = OpenedContext();
+  recovered.openedAsNew = true;
+  rules.OnExperimentOpened(recovered, kGridWidth);
+  EXPECT_EQ(Row(1), "A|3|雄|20");
+  for (int row : {1, 2, 3}) EXPECT_TRUE(grid.IsCellEditable(row, 1)) << row;
+  grid.SetItemText(1, 1, "A2");
+  EXPECT_EQ(rules.OnGridCellEdited(recovered, 1, 1, "A2"), 1);
+  EXPECT_EQ(StoredDesign(), "A2:3:雄,20; B:1:,25; C:2:雌,30");
 }
 
 TEST_F(OpenedDesignTest, LockMakesOnlyNamesOfGroupsWithTracksReadOnly) {

@@ -67,12 +67,13 @@ TEST_F(StorageTest, ANewDatabaseIsOnDiskUnderItsNameBeforeSuccess) {
   EXPECT_EQ(FileCount(dir.path()), 2);  // no temporary name stays
 }
 
-TEST_F(StorageTest, WrongPasswordFailsAtOpenWithTheEngineText) {
+TEST_F(StorageTest, WrongPasswordFailsAtOpenWithAChineseTextNamingTheFile) {
   db.reset();
   CAdoConnection wrong(prompt, path, "not-the-password");
   EXPECT_FALSE(wrong.IsOpen());
   ASSERT_EQ(prompt.shown.size(), 1u);
-  EXPECT_EQ(prompt.shown[0].text, "file is encrypted or is not a database");
+  EXPECT_EQ(prompt.shown[0].text,
+            "数据库文件" + path.string() + "已损坏, 或不是用本程序的密码加密的数据库");
   EXPECT_EQ(prompt.shown[0].caption, kAppCaption);
   EXPECT_EQ(prompt.shown[0].text.find("not-the-password"), std::string::npos);
 
@@ -89,6 +90,23 @@ TEST_F(StorageTest, MissingDatabaseIsAnErrorAndNoFileIsMade) {
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_NE(prompt.shown[0].text.find(missing.string()), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A database whose folder cannot take its journal (here a folder sits where
+// the journal goes; a folder without write permission fails the same way) is
+// reported in Chinese with the file, the folder and the permission to check.
+TEST_F(StorageTest, ADatabaseThatCannotBeOpenedIsReportedInChineseWithItsFolder) {
+  db.reset();
+  std::filesystem::create_directory(path.string() + "-wal");
+  CAdoConnection blocked(prompt, path, kTestPassword);
+  EXPECT_FALSE(blocked.IsOpen());
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  const std::string& text = prompt.shown[0].text;
+  EXPECT_EQ(text.rfind("无法打开数据库文件" + path.string(), 0), 0u) << text;
+  EXPECT_NE(text.find("目录" + dir.path().string()), std::string::npos) << text;
+  EXPECT_NE(text.find("读写权限"), std::string::npos) << text;
+  EXPECT_EQ(text.find("unable"), std::string::npos) << text;
+  EXPECT_EQ(blocked.DescribeLastError(), CAdoConnection::DescribeError(14, path));  // CANTOPEN
 }
 
 TEST_F(StorageTest, ForeignFilesAreRefused) {

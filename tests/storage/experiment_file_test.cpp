@@ -41,11 +41,26 @@ TEST(ExperimentFileTest, TempFileHoldsOnlyTheIdAndReadsBack) {
   EXPECT_EQ(ReadText(file.GetTempPath()), "[Experiment]\r\nKey=42\r\n");
   EXPECT_FALSE(file.IsSaved());
 
+  // Read back it is still an experiment never saved: no path, not saved.
   CExperimentFile opened(dir.path(), file.GetTempPath());
   ASSERT_TRUE(opened.Read());
   EXPECT_EQ(opened.GetKey(), 42);
-  EXPECT_TRUE(opened.IsSaved());
+  EXPECT_FALSE(opened.IsSaved());
+  EXPECT_TRUE(opened.GetPath().empty());
   EXPECT_EQ(FileCount(dir.path()), 1);  // no temporary name left behind
+
+  // Left by a crash it wants the notice; marked after a normal end it does
+  // not, and it still reads back; a new experiment's write clears the mark.
+  EXPECT_TRUE(CExperimentFile::TempFileNeedsNotice(dir.path()));
+  ASSERT_TRUE(opened.MarkTempReported(42)) << opened.GetLastError();
+  EXPECT_FALSE(CExperimentFile::TempFileNeedsNotice(dir.path()));
+  CExperimentFile again(dir.path(), file.GetTempPath());
+  ASSERT_TRUE(again.Read());
+  EXPECT_EQ(again.GetKey(), 42);
+  ASSERT_TRUE(file.WriteTemp(43));
+  EXPECT_TRUE(CExperimentFile::TempFileNeedsNotice(dir.path()));
+  fs::remove(file.GetTempPath());
+  EXPECT_FALSE(CExperimentFile::TempFileNeedsNotice(dir.path()));
 }
 
 TEST(ExperimentFileTest, ReadingAMissingFileFailsAndCreatesNothing) {

@@ -145,7 +145,9 @@ TEST_F(ProgramTablesTest, NullColumnsStopReadingAndDeletingWithAMessage) {
   const auto users = table.ReadAllUsers();
   ASSERT_EQ(users.size(), 1u);  // the rows read before the NULL
   EXPECT_EQ(users[0].UserName, "a");
-  EXPECT_EQ(prompt.shown.size(), 1u);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text,
+            "用户表UserInfo中有一行的密码(Password)为空值, 无法读取: " + path.string());
   prompt.Clear();
   EXPECT_FALSE(table.DeleteUser("c"));  // a NULL name lies before it
   EXPECT_EQ(prompt.shown.size(), 1u);
@@ -157,7 +159,9 @@ TEST_F(ProgramTablesTest, AMissingDatabaseIsReportedAndNeverCreated) {
   const auto missing = dir.path() / "none.mdb";
   CUserInfoTable table(prompt, missing, kPassword);
   EXPECT_FALSE(table.IsConnected());
-  EXPECT_EQ(prompt.shown.size(), 1u);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text.rfind("无法打开数据库文件" + missing.string(), 0), 0u)
+      << prompt.shown[0].text;
   EXPECT_TRUE(table.ReadAllUsers().empty());
   EXPECT_FALSE(table.AddUser("a", "b"));
   EXPECT_EQ(prompt.shown.size(), 2u);  // a write says why it failed

@@ -507,6 +507,44 @@ TEST_F(CameraTestRun, RecordingNamesNeverReplaceAFile) {
   EXPECT_EQ(text, "earlier");
 }
 
+// Names read back from the database pass the typed-name rules and the file
+// guard before a recorder is made; a refused one runs the test unrecorded.
+TEST_F(CameraTestRun, StoredNamesThatCannotBeAFileNameAreNotRecorded) {
+  struct Case {
+    std::string experiment;
+    std::string track;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"实验/一", "t1", "实验名称不能用作文件名"},
+      {"实验一", "t/2", "轨迹名称不能用作文件名"},
+      {"实验一", "..", "轨迹名称不能用作文件名"},
+      {std::string(300, 'x'), "t3", ""},  // the guard's own text: name too long
+  };
+  int recorders = 0;
+  run = std::make_unique<CTestRun>(
+      ctx, view, [this] { return nowMs; },
+      [&recorders](const std::string& path, int w, int h, int fps) {
+        ++recorders;
+        return std::make_unique<CVideoRecorder>(path, w, h, fps);
+      });
+  for (const Case& c : cases) {
+    ctx.experimentName = c.experiment;
+    CTrackRecord& track = AddTrack(c.track);
+    prompt.Clear();
+    Arm(track);
+    EXPECT_EQ(prompt.LastText().rfind("录像文件创建失败,本次测试不录像\n", 0), 0u)
+        << prompt.LastText();
+    EXPECT_NE(prompt.LastText().find(c.reason), std::string::npos) << prompt.LastText();
+    EXPECT_EQ(run->GetState(), CTestRun::kTesting);
+    Tick(0);
+    run->OnStopPlay();
+    EXPECT_EQ(track.VideoRecord, 0) << c.track;
+  }
+  EXPECT_EQ(recorders, 0);
+  EXPECT_FALSE(std::filesystem::exists(ctx.userFolder + "/Video"));
+}
+
 // A recorder that cannot open is a warning; the test runs unrecorded.
 TEST_F(CameraTestRun, FailedRecorderIsAWarningAndTheTrackIsNotRecorded) {
   run = std::make_unique<CTestRun>(

@@ -138,9 +138,20 @@ TEST_F(ExprPlatformTest, LaysOutWithoutOverlapAndDrawsItsChineseTexts) {
   QApplication::processEvents();
   const QRect client = page->rect();
   std::vector<QWidget*> parts = {page->Tree(), page->View(), page->ShownPage()};
-  for (int id : {1013, 1014, 1017, 1018, 1022, 1026, 1025, 1027, 1036, 1028, 1030, 1031, 1032, 1035,
-                 1029, 1037})
+  for (int id : {1013, 1014, 1017, 1018, 1019, 1022, 1026, 1025, 1027, 1036, 1028, 1030, 1031, 1032,
+                 1035, 1029, 1037, 1023})
     parts.push_back(page->Button(id));
+  // The disabled blanks run each row of buttons on to its part's right edge.
+  for (int id : {1019, 1023}) {
+    ASSERT_NE(page->Button(id), nullptr) << id;
+    EXPECT_FALSE(page->Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(page->Button(id)->toolTip().isEmpty()) << id;
+    EXPECT_GT(page->Button(id)->width(), 0) << id;
+  }
+  EXPECT_EQ(page->Button(1019)->geometry().left(), page->Button(1018)->geometry().right() + 2);
+  EXPECT_EQ(page->Button(1019)->geometry().right(), page->Tree()->geometry().right());
+  EXPECT_EQ(page->Button(1023)->geometry().left(), page->Button(1037)->geometry().right() + 2);
+  EXPECT_EQ(page->Button(1023)->geometry().right(), client.right());
   for (QLabel* label : page->findChildren<QLabel*>()) {
     if (label->parentWidget() == page.get() && label->isVisible() && label != page->ShownPage())
       parts.push_back(label);

@@ -19,6 +19,7 @@
 #include "workbench/sixteen_zone_dlg.h"
 #include "workbench/time_segment_input_dlg.h"
 #include "workbench/twenty_five_zone_dlg.h"
+#include "workbench/workbench_icons.h"
 #include "workbench/zone_info_input_dlg.h"
 #include "workbench/zone_info_namer.h"
 
@@ -47,6 +48,39 @@ TEST(InputDialogs, OkAndCancelAreShadedAndCancelSkipsTheChecks) {
   saveAs.OkButton()->click();
   EXPECT_TRUE(Accepted(saveAs));
   EXPECT_EQ(saveAs.GetName(), "Open Field");
+}
+
+// Every dialog shows its own big icon, drawn by the program.
+TEST(InputDialogs, EachDialogShowsItsOwnBigIcon) {
+  CScriptedPrompt prompt;
+  std::vector<std::pair<std::unique_ptr<CInputDlg>, int>> dialogs;
+  dialogs.emplace_back(std::make_unique<CNewPlatformDlg>(prompt, std::vector<std::string>{}), 211);
+  dialogs.emplace_back(std::make_unique<CNewPlatformDlg>(prompt, std::vector<std::string>{}, true),
+                       211);
+  dialogs.emplace_back(std::make_unique<COpenPlatformDlg>(prompt, std::vector<std::string>{}), 211);
+  dialogs.emplace_back(std::make_unique<CZoneInfoInputDlg>(prompt), 212);
+  dialogs.emplace_back(std::make_unique<CTimeSegmentInputDlg>(prompt), 213);
+  dialogs.emplace_back(std::make_unique<CAnimalFieldInputDlg>(prompt), 215);
+  dialogs.emplace_back(std::make_unique<CCrossZoneInputDlg>(prompt), 216);
+  dialogs.emplace_back(std::make_unique<CAddNineZoneDlg>(prompt), 217);
+  dialogs.emplace_back(
+      std::make_unique<CEventAndOptionInputDlg>(prompt, std::vector<std::string>{"Zone1"}), 290);
+  dialogs.emplace_back(std::make_unique<CSixteenZoneDlg>(prompt), 294);
+  dialogs.emplace_back(std::make_unique<CTwentyFiveZoneDlg>(prompt), 295);
+  std::vector<QImage> distinct;
+  for (const auto& [dlg, id] : dialogs) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(dlg->IconId(), id);
+    ASSERT_FALSE(dlg->windowIcon().isNull());
+    const QImage shown =
+        dlg->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = CWorkbenchIcons::DialogIcon(id);
+    EXPECT_EQ(shown, drawn);
+    EXPECT_NE(drawn.pixel(16, 16), 0u);  // not left transparent
+    if (std::find(distinct.begin(), distinct.end(), drawn) == distinct.end())
+      distinct.push_back(drawn);
+  }
+  EXPECT_EQ(distinct.size(), 9u);  // one picture per icon number
 }
 
 TEST(InputDialogs, OpenPlatformWithoutPlatformsCanOnlyBeCancelled) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "acquisition/ui/acquisition_dialog_icons.h"
 #include "controls/ok_cancel_row.h"
 #include "controls/shade_button.h"
 
@@ -12,6 +13,7 @@ namespace kestrova {
 
 CAddTrackDlg::CAddTrackDlg(const std::string& proposal, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("添加新轨迹"));
+  setWindowIcon(CAcquisitionDialogIcons::Icon(CAcquisitionDialogIcons::kAddTrack));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QString::fromUtf8("轨迹名称:"), this));
   m_pEdit = new QLineEdit(QString::fromStdString(proposal), this);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "acquisition/ui/acquisition_dialog_icons.h"
 #include "controls/shade_button.h"
 #include "model/track_record.h"
 #include "platform/prompt.h"
@@ -60,6 +61,7 @@ CBatchProcessDlg::CBatchProcessDlg(CTrackManager& tracks, IPrompt& prompt, std::
                                    QWidget* parent)
     : QDialog(parent), m_tracks(tracks), m_prompt(prompt), m_strUserFolder(std::move(userFolder)) {
   setWindowTitle(QString::fromUtf8("批处理设置"));
+  setWindowIcon(CAcquisitionDialogIcons::Icon(CAcquisitionDialogIcons::kBatchProcess));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   m_pFolder = new QLineEdit(this);

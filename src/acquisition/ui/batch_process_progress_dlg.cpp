@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "acquisition/ui/acquisition_dialog_icons.h"
 #include "platform/prompt.h"
 
 namespace kestrova {
@@ -13,6 +14,7 @@ namespace kestrova {
 CBatchProcessProgressDlg::CBatchProcessProgressDlg(int total, IPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_prompt(prompt), m_nTotal(total) {
   setWindowTitle(QString::fromUtf8("批处理录像进度"));
+  setWindowIcon(CAcquisitionDialogIcons::Icon(CAcquisitionDialogIcons::kBatchProgress));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   m_pBar = new QProgressBar(this);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "acquisition/ui/acquisition_dialog_icons.h"
 #include "acquisition/ui/animal_info_list.h"
 #include "controls/ok_cancel_row.h"
 #include "controls/shade_button.h"
@@ -19,6 +20,7 @@ CEditAnimalFieldDlg::CEditAnimalFieldDlg(Animal& animal, const CPlatformSetting&
                                          QWidget* parent)
     : QDialog(parent), m_animal(animal), m_pExperiment(experiment), m_design(design) {
   setWindowTitle(QString::fromUtf8("编辑动物属性"));
+  setWindowIcon(CAcquisitionDialogIcons::Icon(CAcquisitionDialogIcons::kEditAnimalField));
   auto* layout = new QVBoxLayout(this);
   m_pName = new QLabel(QString::fromStdString(animal.GetName()), this);
   layout->addWidget(m_pName);

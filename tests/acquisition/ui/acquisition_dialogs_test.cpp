@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "acquisition/ui/acquisition_dialog_icons.h"
+#include "acquisition/ui/add_track_dlg.h"
 #include "acquisition/ui/animal_info_list.h"
 #include "acquisition/ui/batch_process_dlg.h"
+#include "acquisition/ui/batch_process_progress_dlg.h"
 #include "acquisition/ui/edit_animal_field_dlg.h"
 #include "controls/hover_button.h"
 #include "model/animal_field.h"
@@ -183,6 +186,31 @@ TEST_F(TrackStoreTest, EditAnimalFieldStoresTheDesign) {
   Animal* read = nullptr;
   ASSERT_TRUE(stored->FindAnimal("组-动物 1", read));
   EXPECT_EQ(read->GetFieldValues(), (std::vector<std::string>{"雄", "25.35"}));
+}
+
+// Each of the page's dialogs shows its own big icon, drawn by the program.
+TEST_F(TrackStoreTest, TheDialogsShowTheirOwnIcons) {
+  Animal animal("组-动物 1", {});
+  CAddTrackDlg add("组-动物 1-1");
+  CEditAnimalFieldDlg edit(animal, *platform, experiment.get(), design);
+  CBatchProcessDlg batch(*manager, prompt, dir.path().string());
+  CBatchProcessProgressDlg progress(3, prompt);
+  const std::pair<QWidget*, int> dialogs[] = {
+      {&add, CAcquisitionDialogIcons::kAddTrack},
+      {&edit, CAcquisitionDialogIcons::kEditAnimalField},
+      {&batch, CAcquisitionDialogIcons::kBatchProcess},
+      {&progress, CAcquisitionDialogIcons::kBatchProgress},
+  };
+  std::vector<QImage> seen;
+  for (const auto& [dialog, id] : dialogs) {
+    SCOPED_TRACE(id);
+    ASSERT_FALSE(dialog->windowIcon().isNull());
+    const QImage shown =
+        dialog->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, CAcquisitionDialogIcons::Picture(id));
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), shown), seen.end());
+    seen.push_back(shown);
+  }
 }
 
 }  // namespace
