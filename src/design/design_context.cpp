@@ -17,6 +17,7 @@ DesignContext DesignContextFromGlobals() {
   context.prompt = g_pPrompt;
   context.acquisitionTab = g_pTrackAnalyzeFormTab;
   context.experimentStarted = g_bExperimentStarted;
+  context.acquisitionBusy = g_bAcquisitionBusy;
   return context;
 }
 

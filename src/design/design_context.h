@@ -21,6 +21,7 @@ struct DesignContext {
   IPrompt* prompt = nullptr;
   TVisualItem* acquisitionTab = nullptr;
   bool experimentStarted = false;
+  bool acquisitionBusy = false;  // a test, a replay or a batch runs
 };
 
 // The context of the running program.

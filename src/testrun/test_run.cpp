@@ -132,6 +132,7 @@ bool CTestRun::OpenCamera() {
     return false;
   }
   m_nActiveTimer = kCameraTimer;
+  if (m_ctx.detector) m_ctx.detector->StartNewSequence();
   SetFrameSize(m_ctx.camera->GetWidth(), m_ctx.camera->GetHeight());
   m_cameraBuffer.assign(static_cast<std::size_t>(m_nWidth) * m_nHeight * 3, 0);
   m_view.SetSourceSize(m_nWidth, m_nHeight);
@@ -157,6 +158,8 @@ bool CTestRun::OpenVideoFile(const std::string& path) {
   }
   m_pReader = std::move(reader);
   m_nActiveTimer = kFileTimer;
+  // Another video: nothing of the last one's animal may carry over.
+  if (m_ctx.detector) m_ctx.detector->StartNewSequence();
   SetFrameSize(m_pReader->GetVideoWidth(), m_pReader->GetVideoHeight());
   m_view.SetSourceSize(m_nWidth, m_nHeight);
   m_nFrameRate = m_pReader->GetFrameRate();
@@ -180,6 +183,7 @@ void CTestRun::StopSource() {
   m_view.KillTimer(kCameraTimer);
   m_view.KillTimer(kReplayTimer);
   m_nActiveTimer = kNoTimer;
+  m_bPaused = false;
   m_view.ControlsChanged();
 }
 
@@ -265,6 +269,8 @@ bool CTestRun::StartTest(bool batch) {
   m_pAnalyzer = m_ctx.tracks->FindAnalyzer(m_strTrackName);
   ClearBehaviourList();
   if (!m_ctx.tracks->BeginTest(*m_pTrack)) return RefuseArming("", "");
+  // A test stores the same samples whether or not another one ran before it.
+  m_ctx.detector->StartNewSequence();
   m_pressedKeys.clear();
   m_fTime = 0.0f;
   m_fElapsedDelay = 0.0f;
@@ -458,6 +464,36 @@ void CTestRun::OnStopTest() {
   if (m_nState == kTesting) EndTest();
 }
 
+bool CTestRun::AskStopTest() {
+  if (m_nState != kTesting) return false;
+  // Frames would go on arriving behind the question and be measured.
+  PauseSource();
+  const bool stop = m_ctx.prompt->MessageBox("是否停止测试并分析轨迹数据？", "停止",
+                                             MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (stop) OnStopTest();
+  ResumeSource();
+  return stop;
+}
+
+void CTestRun::PauseSource() {
+  if (m_bPaused || (m_nActiveTimer != kFileTimer && m_nActiveTimer != kCameraTimer)) return;
+  m_view.KillTimer(m_nActiveTimer);
+  m_nPauseTick = m_clock();
+  m_bPaused = true;
+}
+
+void CTestRun::ResumeSource() {
+  if (!m_bPaused) return;
+  m_bPaused = false;
+  // The camera clock is wall time: the pause is left out of it.
+  const long long paused = m_clock() - m_nPauseTick;
+  m_nDelayStartTick += paused;
+  m_nTestStartTick += paused;
+  if (m_nActiveTimer == kFileTimer || m_nActiveTimer == kCameraTimer) {
+    m_view.StartTimer(m_nActiveTimer, static_cast<int>(1000 / static_cast<double>(m_nFrameRate)));
+  }
+}
+
 void CTestRun::EndTest() {
   if (m_nState != kTesting || m_pTrack == nullptr) return;
   if (m_pRecorder) {
@@ -470,6 +506,7 @@ void CTestRun::EndTest() {
   if (m_pAnalyzer) m_pAnalyzer->Finalize(*m_pTrack);
   // A held key gives no row.
   m_pressedKeys.clear();
+  m_ctx.tracks->EndTest();
   const bool stored = m_ctx.tracks->SaveTrack(*m_pTrack, m_ctx.experiment);
   if (stored) {
     SendToOutbox(WM_TRACK_RESULTS_STORED);
