@@ -722,8 +722,10 @@ LRESULT CTrackAnalyzeForm::OnExitDuringTest(WPARAM step) {
       m_pRun->PauseSource();
       return 1;
     case kExitEndTest:
-      // The worker goes first, so no further step arms another test.
+      // The worker goes first, and a step it already handed on is dropped, so
+      // no further test is armed.
       if (m_pBatch) m_pBatch->Stop();
+      m_pBatchAlive.reset();
       if (m_bBatchActive) BatchFinished();
       if (testing) m_pRun->OnStopPlay();
       return 1;
