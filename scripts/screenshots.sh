@@ -3,7 +3,8 @@
 # virtual X server with real key presses: the log-in dialog, registration, the
 # main window before and after New, the design page with a group, the
 # workbench (a platform on a video with a subdivided arena and some of its
-# settings pages), the acquisition page before, during and after a test, the
+# settings pages), the acquisition page before, during (its track commands
+# refused) and after a test, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, and a fresh start that logs in again and
 # opens the saved experiment. One PNG per screen goes into the folder given as
@@ -232,6 +233,13 @@ sleep 0.5
 click_in "$main" 472 "$acq_buttons_y" # 开始分析
 sleep 4
 shot 11b-acquisition-testing
+# While the test runs, the tree's commands that change tracks and animals are
+# refused: the animal's menu shows 添加新轨迹 and 编辑动物属性 disabled.
+xdotool mousemove --window "$main" 120 "$(row_y 2)" click 3
+sleep 0.5
+shot 11b2-acquisition-menu-refused
+xdotool key Escape
+sleep 0.3
 click_in "$main" 435 "$acq_buttons_y" # 结束播放
 sleep 1
 shot 11c-acquisition-after
