@@ -4,7 +4,7 @@
 # main window before and after New, the design page with a group, the
 # workbench (a platform on a video with a subdivided arena and some of its
 # settings pages), the acquisition page before, during (its track commands
-# refused) and after a test, the
+# refused, the close question) and after a test, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, and a fresh start that logs in again and
 # opens the saved experiment. One PNG per screen goes into the folder given as
@@ -240,6 +240,14 @@ sleep 0.5
 shot 11b2-acquisition-menu-refused
 xdotool key Escape
 sleep 0.3
+# Closing the window during the test asks first, the test paused; No goes on.
+keys "$main" alt+f
+sleep 0.3
+xdotool key x
+question="$(window 关闭)"
+shot 11b3-close-during-test
+keys "$question" n
+sleep 0.5
 click_in "$main" 435 "$acq_buttons_y" # 结束播放
 sleep 1
 shot 11c-acquisition-after
