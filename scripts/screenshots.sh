@@ -5,7 +5,8 @@
 # that refuses a typed point), the workbench (a platform on a video with a ring
 # zone that comes back after the platform is saved and loaded again, a
 # subdivided arena and some of its settings pages, one refusing an area
-# threshold of 150 %), the acquisition page before, during and after a test,
+# threshold of 150 %), the acquisition page before, during (its track commands
+# refused, the close question) and after a test,
 # two batches in a row, the
 # results page and its export, the calculator and the stopwatch, the About dialog, saving the
 # experiment, the close question, a fresh start that logs in again and
@@ -293,6 +294,21 @@ sleep 0.5
 click_in "$main" 472 "$acq_buttons_y" # 开始分析
 sleep 4
 shot 11b-acquisition-testing
+# While the test runs, the tree's commands that change tracks and animals are
+# refused: the animal's menu shows 添加新轨迹 and 编辑动物属性 disabled.
+xdotool mousemove --window "$main" 120 "$(row_y 2)" click 3
+sleep 0.5
+shot 11b2-acquisition-menu-refused
+xdotool key Escape
+sleep 0.3
+# Closing the window during the test asks first, the test paused; No goes on.
+keys "$main" alt+f
+sleep 0.3
+xdotool key x
+question="$(window 关闭)"
+shot 11b3-close-during-test
+keys "$question" n
+sleep 0.5
 click_in "$main" 435 "$acq_buttons_y" # 结束播放
 sleep 1
 shot 11c-acquisition-after

@@ -28,6 +28,20 @@ void CQuorvex::ResetTracking() {
   m_bExchangePending = false;
 }
 
+void CQuorvex::StartNewSequence() {
+  ResetTracking();
+  if (m_bHasStatic) {
+    // The resampled background (method 1's too) seeds method 2 again.
+    std::copy(m_static.begin(), m_static.end(), m_dynamic.begin());
+    std::copy(m_dynamic.begin(), m_dynamic.end(), m_dynamicNext.begin());
+    m_bHasDynamic = true;
+  } else {
+    m_bHasDynamic = false;
+  }
+  ClearGhost();
+  m_bGhostWatch = m_bHasDynamic;
+}
+
 void CQuorvex::SetVideoSize(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) width = height = 0;
   if (width == m_nWidth && height == m_nHeight && !m_search.empty()) return;

@@ -90,6 +90,11 @@ class CQuorvex {
   void ClearHiddenZone();
   // Head and tail swap from the next frame on.
   void ExchangeMouseHeadTail();
+  // The next frame starts a new sequence, as if the detector had just been
+  // set up: no last blob, head or tail, and a dynamic background back to the
+  // resampled one (or none). A new source or test must not inherit the
+  // previous video's animal.
+  void StartNewSequence();
 
   int GetVideoWidth() const { return m_nWidth; }
   int GetVideoHeight() const { return m_nHeight; }

@@ -195,8 +195,17 @@ bool CExperimentCommands::OnSaveExperiment() {
 }
 
 bool CExperimentCommands::OnClose() {
-  if (m_prompt.MessageBox(kCloseQuestion, "关闭", MB_YESNO | MB_ICONQUESTION) != IDYES)
+  // A running test is never thrown away with the window: it ends and is stored first.
+  if (SendToPage(g_pTrackAnalyzeFormTab, WM_EXIT_DURING_TEST, kExitQuery) == 1) {
+    if (m_prompt.MessageBox(kCloseDuringTestQuestion, "关闭", MB_YESNO | MB_ICONQUESTION) !=
+        IDYES) {
+      SendToPage(g_pTrackAnalyzeFormTab, WM_EXIT_DURING_TEST, kExitResume);
+      return false;
+    }
+    SendToPage(g_pTrackAnalyzeFormTab, WM_EXIT_DURING_TEST, kExitEndTest);
+  } else if (m_prompt.MessageBox(kCloseQuestion, "关闭", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return false;
+  }
   OnSaveExperiment();
   if (!m_bSaveCompleted) return false;
   // The user has seen the recovered experiment; a later start need not say

@@ -21,6 +21,8 @@ class CExperimentCommands {
   static constexpr const char* kFileFilter = "Kestrova File(*.kestrova)";
   static constexpr const char* kSaveDialogTitle = "请选择实验结果保存路径";
   static constexpr const char* kCloseQuestion = "是否退出 \"Kestrova   Ordelune\" ";
+  static constexpr const char* kCloseDuringTestQuestion =
+      "正在进行测试,退出前将结束本次测试并保存其数据,是否退出?";
 
   explicit CExperimentCommands(IPrompt& prompt) : m_prompt(prompt) {}
 
@@ -41,7 +43,9 @@ class CExperimentCommands {
   bool OnOpenExperiment();
   // False only when the save stopped for a missing name or platform or failed.
   bool OnSaveExperiment();
-  // Asks the close question, then saves; true: the window may close.
+  // Asks the close question, then saves; true: the window may close. During
+  // a test (or a batch) the question says so, with the test paused; going on
+  // ends and stores the test before the save.
   bool OnClose();
 
   bool SaveCompleted() const { return m_bSaveCompleted; }

@@ -18,6 +18,7 @@ DesignContext DesignContextFromGlobals() {
   context.acquisitionTab = g_pTrackAnalyzeFormTab;
   context.experimentStarted = g_bExperimentStarted;
   context.openedAsNew = g_nExperimentMode == kExperimentNew;
+  context.acquisitionBusy = g_bAcquisitionBusy;
   return context;
 }
 

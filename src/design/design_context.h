@@ -24,6 +24,7 @@ struct DesignContext {
   // The experiment came back from temp.kestrova and goes on as a new one: its
   // group names stay open when it is shown.
   bool openedAsNew = false;
+  bool acquisitionBusy = false;  // a test, a replay or a batch runs
 };
 
 // The context of the running program.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "app/shared/acquisition_guard.h"
 #include "app/shared/visual_item.h"
 #include "controls/grid_cell.h"
 #include "controls/grid_cell_decimal.h"
@@ -308,6 +309,12 @@ LRESULT CDesignGridRules::OnGridCellEdited(const DesignContext& context, int col
   const int order = row - 1;
   const std::optional<AnimalGroup> storedGroup = StoredGroup(design, order);
   const AnimalGroup* stored = storedGroup ? &*storedGroup : nullptr;
+  // The running test's animals and groups stay as they are until it ends.
+  if (context.acquisitionBusy) {
+    Refuse(context, row, col, col, stored, CAcquisitionGuard::RefusalText("修改实验设计").c_str());
+    if (stored == nullptr) m_grid.SetItemText(row, col, "");
+    return -1;
+  }
 
   std::string name = m_grid.GetItemText(row, kNameColumn);
   if (std::string cut = CutToGbkBytes(name, CExperimentDesign::kMaxNameBytes); cut != name) {

@@ -28,6 +28,12 @@ inline constexpr unsigned WM_EXPERIMENT_OPENED = 1234;
 inline constexpr unsigned WM_GRID_CELL_EDITED = 1324;
 inline constexpr unsigned WM_PLATFORM_PARAMS_CHANGED = 1424;
 inline constexpr unsigned WM_EDIT_REFUSED = 1924;
+// The main frame to the acquisition page when the window is to close during a
+// test. wParam kExitQuery: answers 1 when a test or a batch runs, with the
+// source paused for the question; kExitEndTest: the batch stops and the test
+// is ended and stored; kExitResume: the test goes on.
+inline constexpr unsigned WM_EXIT_DURING_TEST = 1944;
+enum : WPARAM { kExitQuery = 0, kExitEndTest = 1, kExitResume = 2 };
 
 // The workbench's own messages: the settings pages to the workbench.
 inline constexpr unsigned WM_VIDEO_SOURCE_CHOSEN = 1025;

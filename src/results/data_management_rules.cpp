@@ -80,7 +80,7 @@ void CDataManagementRules::RebuildWithPlatformSegments() {
 }
 
 bool CDataManagementRules::RefuseWhileTestRuns() const {
-  if (!g_bTestRunning) return false;
+  if (!g_bTestRunning && !g_bAcquisitionBusy) return false;
   if (g_pPrompt) g_pPrompt->MessageBox(kTestRunningText, kRefreshCaption, MB_OK | MB_ICONWARNING);
   return true;
 }

@@ -142,6 +142,7 @@ bool CTestRun::OpenCamera() {
     return false;
   }
   m_nActiveTimer = kCameraTimer;
+  if (m_ctx.detector) m_ctx.detector->StartNewSequence();
   SetFrameSize(m_ctx.camera->GetWidth(), m_ctx.camera->GetHeight());
   m_cameraBuffer.assign(static_cast<std::size_t>(m_nWidth) * m_nHeight * 3, 0);
   m_view.SetSourceSize(m_nWidth, m_nHeight);
@@ -185,6 +186,8 @@ bool CTestRun::OpenVideo(const std::string& path, std::string* refusal) {
   }
   m_pReader = std::move(reader);
   m_nActiveTimer = kFileTimer;
+  // Another video: nothing of the last one's animal may carry over.
+  if (m_ctx.detector) m_ctx.detector->StartNewSequence();
   SetFrameSize(m_pReader->GetVideoWidth(), m_pReader->GetVideoHeight());
   m_view.SetSourceSize(m_nWidth, m_nHeight);
   m_nFrameRate = m_pReader->GetFrameRate();
@@ -208,6 +211,7 @@ void CTestRun::StopSource() {
   m_view.KillTimer(kCameraTimer);
   m_view.KillTimer(kReplayTimer);
   m_nActiveTimer = kNoTimer;
+  m_bPaused = false;
   m_view.ControlsChanged();
 }
 
@@ -298,6 +302,8 @@ bool CTestRun::StartTest(bool batch) {
   m_pAnalyzer = m_ctx.tracks->FindAnalyzer(m_strTrackName);
   ClearBehaviourList();
   if (!m_ctx.tracks->BeginTest(*m_pTrack)) return RefuseArming("", "");
+  // A test stores the same samples whether or not another one ran before it.
+  m_ctx.detector->StartNewSequence();
   m_pressedKeys.clear();
   m_fTime = 0.0f;
   m_fElapsedDelay = 0.0f;
@@ -505,6 +511,36 @@ void CTestRun::OnStopTest() {
   if (m_nState == kTesting) EndTest();
 }
 
+bool CTestRun::AskStopTest() {
+  if (m_nState != kTesting) return false;
+  // Frames would go on arriving behind the question and be measured.
+  PauseSource();
+  const bool stop = m_ctx.prompt->MessageBox("是否停止测试并分析轨迹数据？", "停止",
+                                             MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (stop) OnStopTest();
+  ResumeSource();
+  return stop;
+}
+
+void CTestRun::PauseSource() {
+  if (m_bPaused || (m_nActiveTimer != kFileTimer && m_nActiveTimer != kCameraTimer)) return;
+  m_view.KillTimer(m_nActiveTimer);
+  m_nPauseTick = m_clock();
+  m_bPaused = true;
+}
+
+void CTestRun::ResumeSource() {
+  if (!m_bPaused) return;
+  m_bPaused = false;
+  // The camera clock is wall time: the pause is left out of it.
+  const long long paused = m_clock() - m_nPauseTick;
+  m_nDelayStartTick += paused;
+  m_nTestStartTick += paused;
+  if (m_nActiveTimer == kFileTimer || m_nActiveTimer == kCameraTimer) {
+    m_view.StartTimer(m_nActiveTimer, static_cast<int>(1000 / static_cast<double>(m_nFrameRate)));
+  }
+}
+
 void CTestRun::EndTest() {
   if (m_nState != kTesting || m_pTrack == nullptr) return;
   if (m_pRecorder) {
@@ -531,7 +567,13 @@ void CTestRun::EndTest() {
   if (!found) {
     m_pressedKeys.clear();
     m_ctx.tracks->AbandonTest(*m_pTrack);
-    m_ctx.prompt->MessageBox(kNoAnimalFoundText, "结束分析", MB_OK | MB_ICONWARNING);
+    // A box would hold a batch until answered; its summary counts the track
+    // as failed.
+    if (m_bBatchTest)
+      ++m_batchTally.failed;
+    else
+      m_ctx.prompt->MessageBox(kNoAnimalFoundText, "结束分析", MB_OK | MB_ICONWARNING);
+    m_bBatchTest = false;
   }
   if (m_ctx.testEnded) m_ctx.testEnded();
   if (m_ctx.testRunning) *m_ctx.testRunning = false;
@@ -543,6 +585,7 @@ bool CTestRun::StoreEndedTest() {
   if (m_pAnalyzer) m_pAnalyzer->Finalize(*m_pTrack);
   // A held key gives no row.
   m_pressedKeys.clear();
+  m_ctx.tracks->EndTest();
   const bool stored = m_ctx.tracks->SaveTrack(*m_pTrack, m_ctx.experiment);
   if (m_bBatchTest) ++(stored ? m_batchTally.tested : m_batchTally.failed);
   m_bBatchTest = false;

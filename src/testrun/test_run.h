@@ -127,6 +127,16 @@ class CTestRun {
   // 结束分析, after the page's question was answered Yes: ends the test in
   // state 2 and leaves the source playing.
   void OnStopTest();
+  // 结束分析 as the page's button gives it: asks "是否停止测试并分析轨迹数据？"
+  // with the source paused, so the test ends at the frame the button was
+  // pressed on; Yes ends the test (OnStopTest). Either way the source plays on
+  // afterwards. True when the test was ended.
+  bool AskStopTest();
+  // The source's timer stops and the test clock with it (a camera test
+  // leaves the paused time out), until ResumeSource.
+  void PauseSource();
+  void ResumeSource();
+  bool IsPaused() const { return m_bPaused; }
   // 结束播放, and every automatic end.
   void OnStopPlay();
   void OnTimer(int id);
@@ -178,6 +188,8 @@ class CTestRun {
   bool HasPendingTest() const { return m_pUnsaved != nullptr; }
 
   int GetState() const { return m_nState; }
+  // A test is armed or running, or a replay plays: the tracks are in use.
+  bool IsBusy() const { return m_nState == kTesting || m_nActiveTimer == kReplayTimer; }
   int GetActiveTimer() const { return m_nActiveTimer; }
   bool IsArmed() const { return m_bArmed; }
   bool IsStarted() const { return m_bStarted; }
@@ -240,6 +252,8 @@ class CTestRun {
   bool m_bArmed = false;
   bool m_bStarted = false;
   bool m_bStopPending = false;
+  bool m_bPaused = false;
+  long long m_nPauseTick = 0;
   long long m_nDelayStartTick = 0;
   long long m_nTestStartTick = 0;
   float m_fElapsedDelay = 0.0f;

@@ -236,10 +236,12 @@ bool CTrackManager::BeginTest(CTrackRecord& record) {
   analyzer->Reset(record, m_samples, m_events);
   m_strBufferOwner = record.GetTrackName();
   m_bOwnerTested = true;
+  m_bTestArmed = true;
   return true;
 }
 
 bool CTrackManager::AbandonTest(CTrackRecord& record) {
+  m_bTestArmed = false;
   auto it = m_tracks.find(record.GetTrackName());
   if (it == m_tracks.end() || it->second.record.get() != &record) return false;
   if (OwnsBuffers(record)) EmptyBuffers();
@@ -261,7 +263,7 @@ bool CTrackManager::AbandonTest(CTrackRecord& record) {
 }
 
 bool CTrackManager::LoadTrackPoints(CTrackRecord& record) {
-  if (!record.HasData || record.TrackRecordID == -1) return false;
+  if (!record.HasData || record.TrackRecordID == -1 || m_bTestArmed) return false;
   if (!m_trackRecordTable.LoadTrackSet(record, m_samples)) return false;
   m_strBufferOwner = record.GetTrackName();
   m_bOwnerTested = false;
@@ -269,7 +271,7 @@ bool CTrackManager::LoadTrackPoints(CTrackRecord& record) {
 }
 
 bool CTrackManager::LoadTrackEvents(CTrackRecord& record) {
-  if (!record.HasData || record.TrackRecordID == -1) return false;
+  if (!record.HasData || record.TrackRecordID == -1 || m_bTestArmed) return false;
   if (!m_trackRecordTable.LoadEventSet(record, m_events)) return false;
   m_strBufferOwner = record.GetTrackName();
   m_bOwnerTested = false;
@@ -324,6 +326,9 @@ bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
   if (it == m_tracks.end()) return false;
   Entry& entry = it->second;
   if (entry.record.get() != &record) return false;
+  // The armed test's samples belong to its own track alone.
+  if (m_bTestArmed && !OwnsBuffers(record)) return false;
+  m_bTestArmed = false;
   // A test begun on this track replaces the stored one; anything else the
   // buffers hold for it (a refresh) only rewrites what they have.
   const auto kind = OwnsBuffers(record) && m_bOwnerTested ? CTrackRecordTable::UpdateKind::NewTest
@@ -367,6 +372,8 @@ bool CTrackManager::SaveNewTracks(CExperiment* experiment) {
   for (const std::string& name : GetAllTrackNames()) {
     Entry& entry = m_tracks.find(name)->second;
     if (entry.record->TrackRecordID != -1) continue;
+    // A test still running is stored when it ends, with all its samples.
+    if (m_bTestArmed && OwnsBuffers(*entry.record)) continue;
     if (!InsertNew(entry, OwnsBuffers(*entry.record), false, experiment)) ok = false;
   }
   return ok;
@@ -412,6 +419,7 @@ bool CTrackManager::LoadTracks(const std::vector<int>& ids, const CPlatformSetti
   m_cursorNames.clear();
   m_nCursor = 0;
   m_strBufferOwner.clear();
+  m_bTestArmed = false;
   return true;
 }
 
@@ -445,6 +453,9 @@ bool CTrackManager::DeleteStoredRow(int id, CExperiment* experiment) {
 bool CTrackManager::DeleteTrack(std::string_view name, CExperiment* experiment) {
   CTrackRecord* record = FindTrack(name);
   if (record == nullptr) return false;
+  // Its samples are still coming in: the test would end with a track that
+  // starts late and whose metrics its samples do not give.
+  if (m_bTestArmed && OwnsBuffers(*record)) return false;
   if (record->TrackRecordID != -1 && !DeleteRows(record->TrackRecordID, experiment)) return false;
   if (OwnsBuffers(*record)) {
     record->ResetData(m_samples, m_events);
@@ -483,6 +494,7 @@ bool CTrackManager::CheckInvariants(std::string* reason) const {
       return fail("the analyzer of " + name + " works on another platform");
     }
   }
+  if (m_bTestArmed && m_strBufferOwner.empty()) return fail("a test is armed on no track");
   if (!m_strBufferOwner.empty() && !m_tracks.contains(m_strBufferOwner)) {
     return fail("the buffers are owned by " + m_strBufferOwner + ", which is not in the set");
   }

@@ -92,13 +92,19 @@ class CTrackManager : public ITrackSetLoader {
   bool RenamePlatform(std::string_view newName);
 
   // A test of the record begins: its analyzer is reset (the shared buffers
-  // are emptied) and the record owns the buffers.
+  // are emptied) and the record owns the buffers. Until EndTest (or the
+  // owner's SaveTrack) the test is armed: the buffers are growing, so the
+  // owner cannot be deleted and no other track may load into them or store
+  // from them.
   bool BeginTest(CTrackRecord& record);
   // The test begun on the record is given up (it found nothing to measure):
   // the buffers are emptied, and a stored track's analyzer reads its stored
   // results back, so the track shows the test it still has. False when there
   // is no such track or its rows cannot be read.
   bool AbandonTest(CTrackRecord& record);
+  // The armed test has ended; its buffers wait for SaveTrack.
+  void EndTest() { m_bTestArmed = false; }
+  bool IsTestArmed() const { return m_bTestArmed; }
   // Fill the shared buffers from the stored track; false for a track without
   // stored data.
   bool LoadTrackPoints(CTrackRecord& record);
@@ -126,7 +132,7 @@ class CTrackManager : public ITrackSetLoader {
   // Deletes the stored results of the track (row, samples, events, metric
   // rows and, with an experiment, its place in the track list) in one
   // transaction; the track stays in the set, untested. False when there is
-  // no such track or the delete failed.
+  // no such track, the delete failed, or the track's test is armed.
   bool DeleteTrack(std::string_view name, CExperiment* experiment = nullptr);
   bool DeleteStoredRow(int id, CExperiment* experiment = nullptr);
 
@@ -173,6 +179,7 @@ class CTrackManager : public ITrackSetLoader {
   std::vector<int> m_savedIds;
   std::string m_strBufferOwner;  // empty: the buffers hold no known track's test
   bool m_bOwnerTested = false;   // the owner's buffers were begun by BeginTest
+  bool m_bTestArmed = false;     // BeginTest of the owner, not yet ended
 };
 
 }  // namespace kestrova

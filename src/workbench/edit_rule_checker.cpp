@@ -1,5 +1,6 @@
 #include "workbench/edit_rule_checker.h"
 
+#include "app/shared/acquisition_guard.h"
 #include "platform/prompt.h"
 
 namespace kestrova {
@@ -87,6 +88,35 @@ RuleTexts TextsOf(EditCommand command) {
   return {"", "", "", "", "", nullptr};
 }
 
+// What the busy refusal says the command cannot do.
+const char* BusyActionOf(EditCommand command) {
+  switch (command) {
+    case EditCommand::NewPlatform:
+      return "创建平台";
+    case EditCommand::LoadPlatform:
+      return "加载平台";
+    case EditCommand::DeletePlatform:
+      return "删除平台";
+    case EditCommand::DrawZone:
+    case EditCommand::SubdivideOutline:
+      return "创建新图元";
+    case EditCommand::DeleteZone:
+      return "删除图元";
+    case EditCommand::AddAnimalField:
+      return "添加动物属性";
+    case EditCommand::DeleteAnimalField:
+      return "删除动物属性";
+    case EditCommand::AddTrigger:
+      return "添加触发器";
+    case EditCommand::DeleteTrigger:
+      return "删除触发器";
+    case EditCommand::AddTimeSegment:
+    case EditCommand::DeleteTimeSegment:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool CEditRuleChecker::FindRefusal(EditCommand command, const EditState& state, Refusal& refusal) {
@@ -110,6 +140,11 @@ bool CEditRuleChecker::FindRefusal(EditCommand command, const EditState& state, 
     return refuse(t.opened, lockedCaption);
   if (*t.started && state.experimentStarted) return refuse(t.started, lockedCaption);
   if (*t.used && state.platformUsed && state.platformUsed()) return refuse(t.used, t.caption);
+  if (state.acquisitionBusy) {
+    refusal.text = CAcquisitionGuard::RefusalText(BusyActionOf(command));
+    refusal.caption = t.caption;
+    return true;
+  }
   return false;
 }
 

@@ -2,7 +2,8 @@
 // stopping at the first that applies with a warning box: a video is open
 // (drawing only), no experiment opened from a file is shown, no test has started
 // since the program started, and the platform has no stored tracks. The
-// time-segment commands check only that no test is running.
+// time-segment commands check only that no test is running. Last, every other
+// command is refused while the acquisition page runs a test, a replay or a batch.
 #pragma once
 
 #include <functional>
@@ -35,6 +36,9 @@ struct EditState {
   bool testRunning = false;
   // Whether a stored track names the current platform; asked only when needed.
   std::function<bool()> platformUsed;
+  // A test, a replay or a batch runs: checked after the four rules, so a
+  // command none of them stops is refused too.
+  bool acquisitionBusy = false;
 };
 
 class CEditRuleChecker {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "acquisition/quorvex.h"
+#include "app/shared/acquisition_guard.h"
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
 #include "model/platform_setting.h"
@@ -42,6 +43,7 @@ EditState CPlatformLifeCycle::State() const {
   state.experimentMode = g_nExperimentMode;
   state.experimentStarted = g_bExperimentStarted;
   state.testRunning = g_bTestRunning;
+  state.acquisitionBusy = g_bAcquisitionBusy;
   const std::string name = m_strPlatformName;
   state.platformUsed = [name] { return g_pTrackManager && g_pTrackManager->IsPlatformUsed(name); };
   return state;
@@ -160,6 +162,8 @@ void CPlatformLifeCycle::OnSavePlatform() {
 
 void CPlatformLifeCycle::OnSavePlatformAs() {
   if (!g_pPlatformSetting || !g_pPlatformStore) return;
+  // The new name is written into the stored tracks' rows.
+  if (CAcquisitionGuard::Refuses(g_bAcquisitionBusy, &Prompt(), "另存平台", "保存平台")) return;
   std::string name;
   if (!m_host.AskPlatformName(true, name)) return;
   const std::string oldName = g_pPlatformSetting->GetName();

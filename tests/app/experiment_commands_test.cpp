@@ -130,6 +130,47 @@ TEST_F(ExperimentCommandsTest, NewStopsWithPagesDisabledWhenTheRowCannotBeMade) 
   EXPECT_EQ(prompt.LastText(), "创建实验异常");
 }
 
+// Closing during a test asks first, with the test paused; No lets it go on,
+// Yes has it ended and stored before the save and the exit.
+TEST_F(ExperimentCommandsTest, CloseDuringATestAsksAndEndsTheTestBeforeTheSave) {
+  struct TestingPage : QWidget, IMessageTarget {
+    LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM) override {
+      if (id != WM_EXIT_DURING_TEST) return 0;
+      steps.push_back(static_cast<int>(wParam));
+      if (wParam == kExitEndTest) {
+        testing = false;
+        g_nModifiedFlags |= kModifiedTracks;  // the stored test, as the page does
+      }
+      return wParam == kExitQuery ? (testing ? 1 : 0) : 1;
+    }
+    bool testing = true;
+    std::vector<int> steps;
+  };
+  StartNew("实验一", true, 0);
+  TestingPage page;
+  QWidget* original = g_pTrackAnalyzeFormTab->GetWidget();
+  IMessageTarget* originalTarget = g_pTrackAnalyzeFormTab->GetWnd();
+  g_pTrackAnalyzeFormTab->SetWnd(&page, &page);
+
+  prompt.answers = {IDNO};
+  EXPECT_FALSE(Commands().OnClose());
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, CExperimentCommands::kCloseDuringTestQuestion);
+  EXPECT_EQ(prompt.shown[0].caption, "关闭");
+  EXPECT_EQ(page.steps, (std::vector<int>{kExitQuery, kExitResume}));
+  EXPECT_TRUE(page.testing);
+
+  prompt.Clear();
+  page.steps.clear();
+  prompt.answers = {IDYES, IDNO};  // go on; then the save question: No
+  EXPECT_TRUE(Commands().OnClose());
+  EXPECT_EQ(page.steps, (std::vector<int>{kExitQuery, kExitEndTest}));
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[0].text, CExperimentCommands::kCloseDuringTestQuestion);
+  EXPECT_NE(prompt.shown[1].text, CExperimentCommands::kCloseQuestion) << "the save asks next";
+  g_pTrackAnalyzeFormTab->SetWnd(original, originalTarget);
+}
+
 TEST_F(ExperimentCommandsTest, CloseWithoutAnExperimentAsksOnlyTheCloseQuestion) {
   prompt.answers = {IDNO};
   EXPECT_FALSE(Commands().OnClose());

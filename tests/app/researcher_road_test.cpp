@@ -138,6 +138,7 @@ class CRunningProgram {
     g_nExperimentMode = kExperimentNone;
     g_bExperimentStarted = false;
     g_bTestRunning = false;
+    g_bAcquisitionBusy = false;
     g_strUserName.clear();
     g_strUserFolder.clear();
     g_strOwnerName.clear();
@@ -250,15 +251,19 @@ QTreeWidgetItem* FindItem(QTreeWidget& tree, const std::string& text) {
 }
 
 // Plays and tests the track through the page's buttons, each frame by its
-// timer's handler, to the end of the test.
-void RunTest(CTrackAnalyzeForm& form, QTreeWidgetItem* track) {
+// timer's handler, to the end of the test; midway, when given, runs once a
+// second into the test.
+void RunTest(CTrackAnalyzeForm& form, QTreeWidgetItem* track,
+             const std::function<void()>& midway = {}) {
   form.Tree()->setCurrentItem(track);
   form.ButtonById(CTrackAnalyzeForm::kStartPlay)->click();
   ASSERT_TRUE(form.Timer(CTestRun::kFileTimer).isActive());
   form.ButtonById(CTrackAnalyzeForm::kStartTest)->click();
   ASSERT_EQ(form.Run().GetState(), CTestRun::kTesting);
-  for (int i = 0; i < 1000 && form.Run().GetState() != CTestRun::kIdle; ++i)
+  for (int i = 0; i < 1000 && form.Run().GetState() != CTestRun::kIdle; ++i) {
     form.OnTimer(CTestRun::kFileTimer);
+    if (i == kFps && midway) midway();
+  }
   ASSERT_EQ(form.Run().GetState(), CTestRun::kIdle);
 }
 
@@ -560,7 +565,20 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     acquisition->OnAddTrack(animal);
     ASSERT_EQ(animal->childCount(), 1) << prompt.LastText();
     const std::string trackName = animal->child(0)->text(0).toStdString();
-    ASSERT_NO_FATAL_FAILURE(RunTest(*acquisition, animal->child(0)));
+    // A delete tried a second into the test is refused with a message, and the
+    // test goes on to store the whole track.
+    auto tryDelete = [&] {
+      prompt.Clear();
+      prompt.answers.push_back(IDYES);
+      acquisition->OnDeleteTrack(animal->child(0));
+      ASSERT_FALSE(prompt.shown.empty());
+      EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能删除轨迹");
+      EXPECT_GT(g_pTrackPointBuffer->GetCount(), 0);
+      prompt.answers.clear();
+    };
+    ASSERT_NO_FATAL_FAILURE(RunTest(*acquisition, animal->child(0), tryDelete));
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredMetricsFromSamples(*g_pTrackManager->FindTrack(trackName)));
+    EXPECT_EQ(g_pTrackPointBuffer->GetAt(0)->time, 0.0f) << "the stored track starts at 0";
     const CTrackRecord* track = g_pTrackManager->FindTrack(trackName);
     ASSERT_NE(track, nullptr);
     EXPECT_GE(track->TrackRecordID, 0) << prompt.LastText();

@@ -591,6 +591,32 @@ TEST_F(OpenedDesignTest, LockMakesOnlyNamesOfGroupsWithTracksReadOnly) {
   EXPECT_TRUE(grid.IsCellEditable(2, 2));
 }
 
+// While a test, a replay or a batch runs no group or animal changes: an edit
+// is refused with the message and the cell shows what is stored.
+TEST_F(DesignRulesTest, EditsAreRefusedWhileTheAcquisitionRuns) {
+  ASSERT_TRUE(rules.OnNameChanged(Context(), "水迷宫"));
+  ASSERT_EQ(Edit(1, 1, "A"), 1);
+  ASSERT_EQ(Edit(2, 1, "3"), 1);
+  const std::string before = StoredDesign();
+  DesignContext busy = Context();
+  busy.acquisitionBusy = true;
+  struct Case {
+    int col, row;
+    const char* text;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{2, 1, "1", "3"}, Case{1, 1, "B", "A"}, Case{3, 1, "雄", ""}, Case{1, 2, "新组", ""}}) {
+    grid.SetItemText(c.row, c.col, c.text);
+    EXPECT_EQ(rules.OnGridCellEdited(busy, c.col, c.row, c.text), -1) << c.text;
+    EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能修改实验设计");
+    EXPECT_EQ(grid.GetItemText(c.row, c.col), c.shown) << c.text;
+  }
+  EXPECT_EQ(DescribeDesign(design), "1:A:3:,");
+  EXPECT_EQ(StoredDesign(), before);
+  EXPECT_EQ(Edit(2, 1, "2"), 1) << "edits go on once it has ended";
+}
+
 TEST_F(DesignRulesTest, FieldChangeRebuildsEveryGroupFromItsOwnRow) {
   ASSERT_TRUE(rules.OnNameChanged(Context(), "水迷宫"));
   // Rows filled out of order: the design lists C (row 3) before A (row 1).

@@ -49,6 +49,7 @@ class ResultsPageTest : public test::TrackStoreTest {
     g_pPrompt = &prompt;
     g_pMainFrame = &progress;
     g_bTestRunning = false;
+    g_bAcquisitionBusy = false;
     g_nModifiedFlags = 0;
     lends.push_back(std::make_shared<Lend<CTrackManager>>(g_pTrackManager, manager.get()));
     lends.push_back(std::make_shared<Lend<CPlatformSetting>>(g_pPlatformSetting, platform.get()));
@@ -63,6 +64,7 @@ class ResultsPageTest : public test::TrackStoreTest {
     g_pPrompt = nullptr;
     g_pMainFrame = nullptr;
     g_bTestRunning = false;
+    g_bAcquisitionBusy = false;
   }
 
   // Two tested tracks and one without a test.
@@ -174,6 +176,14 @@ TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
     EXPECT_EQ(box.text, CDataManagementRules::kTestRunningText);
     EXPECT_EQ(box.caption, "刷新指标");
   }
+  EXPECT_EQ(Row(2), before);
+  // A replay, or a batch between two of its tests, holds the tracks as well.
+  g_bTestRunning = false;
+  g_bAcquisitionBusy = true;
+  prompt.Clear();
+  EXPECT_FALSE(rules.Refresh());
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, CDataManagementRules::kTestRunningText);
   EXPECT_EQ(Row(2), before);
 }
 

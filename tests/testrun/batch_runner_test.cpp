@@ -90,6 +90,23 @@ TEST_F(TestRunTest, BatchWithAnUnreadableVideoFinishes) {
   EXPECT_FALSE(running);
 }
 
+// A batch test that finds the animal in no frame shows no box, which would
+// hold the batch until answered; the summary counts it as failed.
+TEST_F(TestRunTest, BatchTestThatFindsNoAnimalCountsAsFailedWithoutABox) {
+  CTrackRecord& a = AddTrack("t1");
+  a.SetVideoSourcePath(clipPath);
+  platform->StartDelay = 1000;
+  run->ResetBatchTally();
+  bool ok = false;
+  run->BatchStep(&a, ok);
+  ASSERT_TRUE(ok);
+  RunToEnd();
+  EXPECT_TRUE(prompt.shown.empty()) << prompt.LastText();
+  EXPECT_FALSE(a.HasData);
+  EXPECT_EQ(run->GetBatchTally().tested, 0);
+  EXPECT_EQ(run->GetBatchTally().failed, 1);
+}
+
 // A batch video of another size than the platform's is logged and skipped
 // without a box; the frame size and the view stay the platform's, the track
 // stays untested, and the next video is tested. A video opened by hand gets

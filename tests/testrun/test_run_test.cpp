@@ -367,6 +367,47 @@ TEST_F(TestRunTest, AReTestThatFoundTheAnimalInNoFrameKeepsTheTrackItsTest) {
   EXPECT_GT(samples.GetCount(), 0);
 }
 
+// The detector starts afresh with every source and test: a recording tested
+// after another one stores the same samples as when it is tested first, and
+// arming again on a playing source also starts from nothing.
+TEST_F(TestRunTest, TestAfterAnotherOneStoresTheSameSamples) {
+  SceneSpec other = ClipSpec();
+  other.seed = 11;
+  other.path = [other](int frame) { return LoopPath(other, frame + 40, 0.3); };
+  const std::string otherPath = (dir.path() / "other.avi").string();
+  ASSERT_TRUE(WriteClip(otherPath, other, nullptr));
+
+  auto testOn = [&](const std::string& clip, const std::string& name) {
+    platform->SetVideoFilePath(clip);
+    CTrackRecord& track = AddTrack(name);
+    Arm(track);
+    RunToEnd();
+    EXPECT_TRUE(manager->LoadTrackPoints(track)) << name;
+    std::vector<TrackPoint> points;
+    for (int i = 0; i < samples.GetCount(); ++i) points.push_back(*samples.GetAt(i));
+    CTrackRecord::ClearPoints(samples);
+    return points;
+  };
+  const std::vector<TrackPoint> fresh = testOn(clipPath, "t1");
+  ASSERT_GT(fresh.size(), 50u);
+  EXPECT_EQ(fresh[0].activity, 0.0f);
+  testOn(otherPath, "t2");
+  const std::vector<TrackPoint> after = testOn(clipPath, "t3");
+  ASSERT_EQ(after.size(), fresh.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) ASSERT_EQ(after[i], fresh[i]) << "sample " << i;
+
+  // The source plays the other recording before the test is armed on it.
+  platform->SetVideoFilePath(otherPath);
+  CTrackRecord& late = AddTrack("t4");
+  ASSERT_TRUE(run->OnStartPlay(&late));
+  for (int i = 0; i < 30; ++i) run->OnTimer(CTestRun::kFileTimer);
+  ASSERT_TRUE(run->OnStartTest());
+  RunToEnd();
+  ASSERT_TRUE(manager->LoadTrackPoints(late));
+  ASSERT_GT(samples.GetCount(), 0);
+  EXPECT_EQ(samples.GetAt(0)->activity, 0.0f) << "the first sample has no earlier blob";
+}
+
 // A re-test played from the track's own recording keeps the link to it.
 TEST_F(TestRunTest, RetestFromOwnRecordingKeepsTheRecording) {
   CTrackRecord& track = AddTrack("t1");
@@ -433,6 +474,49 @@ class CameraTestRun : public TestRunTest {
   std::unique_ptr<CVideoCamera> camera;
 };
 
+// A prompt that runs a step while its box is shown, as the modal loop would.
+struct PromptDuring : CScriptedPrompt {
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    if (during) during();
+    return CScriptedPrompt::MessageBox(text, caption, type);
+  }
+  std::function<void()> during;
+};
+
+// The stop question pauses the test: no frame is measured behind it, No lets
+// the test go on where it was, Yes ends it at the frame 结束分析 was pressed on
+// and the source plays on.
+TEST_F(TestRunTest, StopQuestionPausesTheTestClock) {
+  PromptDuring asking;
+  ctx.prompt = &asking;
+  CTrackRecord& track = AddTrack("t1");
+  Arm(track);
+  for (int i = 0; i < 50; ++i) run->OnTimer(CTestRun::kFileTimer);
+  const float pressed = run->GetTestTime();
+  ASSERT_FLOAT_EQ(pressed, 49 * 0.04f);
+  bool timerDuringQuestion = true;
+  asking.during = [&] { timerDuringQuestion = view.timers.count(CTestRun::kFileTimer) > 0; };
+  asking.answers = {IDNO};
+  EXPECT_FALSE(run->AskStopTest());
+  EXPECT_FALSE(timerDuringQuestion);
+  EXPECT_EQ(asking.LastText(), "是否停止测试并分析轨迹数据？");
+  EXPECT_EQ(asking.shown.back().caption, "停止");
+  EXPECT_EQ(view.timers[CTestRun::kFileTimer], 40);
+  EXPECT_EQ(run->GetState(), CTestRun::kTesting);
+  run->OnTimer(CTestRun::kFileTimer);
+  EXPECT_FLOAT_EQ(run->GetTestTime(), 50 * 0.04f) << "the clock went on from where it was";
+
+  const float second = run->GetTestTime();
+  asking.answers = {IDYES};
+  EXPECT_TRUE(run->AskStopTest());
+  EXPECT_FALSE(timerDuringQuestion);
+  EXPECT_EQ(run->GetState(), CTestRun::kEnded);
+  EXPECT_FLOAT_EQ(track.TrackDuration, second);
+  EXPECT_GE(track.TrackRecordID, 0);
+  EXPECT_EQ(view.timers[CTestRun::kFileTimer], 40) << "the source plays on";
+  EXPECT_FALSE(running);
+}
+
 // The camera clock is wall time, whatever the number of frames; the test is
 // recorded and the recording reads back.
 TEST_F(CameraTestRun, CameraTimeIsWallTimeAndTheTestIsRecorded) {
@@ -488,6 +572,27 @@ TEST_F(CameraTestRun, TheRecordingIsOnDiskBeforeItsTrackIsStored) {
   ASSERT_GE(stored, 0) << recorder.Dump();
   EXPECT_GT(named, synced) << recorder.Dump();
   EXPECT_LT(named, stored) << recorder.Dump();
+}
+
+// The camera clock is wall time: the time the stop question was shown is
+// left out of it.
+TEST_F(CameraTestRun, StopQuestionLeavesItsTimeOutOfTheCameraClock) {
+  PromptDuring asking;
+  ctx.prompt = &asking;
+  CTrackRecord& track = AddTrack("t1");
+  run->SetRecordSwitch(0);
+  Arm(track);
+  for (int i = 0; i < 10; ++i) Tick(100);
+  const float before = run->GetTestTime();
+  asking.during = [this] { nowMs += 7000; };
+  asking.answers = {IDNO};
+  EXPECT_FALSE(run->AskStopTest());
+  EXPECT_EQ(view.timers[CTestRun::kCameraTimer], 66);
+  Tick(100);
+  EXPECT_NEAR(run->GetTestTime(), before + 0.1f, 1e-4);
+  asking.answers = {IDYES};
+  EXPECT_TRUE(run->AskStopTest());
+  EXPECT_NEAR(track.TrackDuration, before + 0.1f, 1e-4);
 }
 
 // Recordings of the same name get "_1", "_2": none is overwritten.

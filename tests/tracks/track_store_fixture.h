@@ -144,6 +144,7 @@ class TrackStoreTest : public StorageTest {
       analyzer.GetInterestAreaAnalyzer(k)->RestoreResults(TestInterest(key, k));
     }
     analyzer.GetEventOptionChecker().SetFirstFiringTime(7.5f + key);
+    manager->EndTest();
   }
 
   void TearDown() override { ExpectManagerInvariants(); }

@@ -232,6 +232,58 @@ TEST_F(TrackTablesTest, SaveNewTracksStoresTheBuffersOnlyWithTheirOwnerAndReport
   EXPECT_FALSE(manager->LoadTrackPoints(untested));  // no data stored
 }
 
+// While a test is armed its samples are still coming in: its track cannot be
+// deleted, no other track loads into the buffers or stores from them, and a
+// Save leaves the running test for its own end.
+TEST_F(TrackTablesTest, AnArmedTestKeepsItsBuffersUntilItEnds) {
+  CTrackRecord& retested = AddTrack("A-动物 1", 1);
+  CTrackRecord& other = AddTrack("A-动物 2", 1);
+  RunTest(other, 2, 20);
+  ASSERT_TRUE(manager->SaveTrack(other, experiment.get()));
+  RunTest(retested, 1, 30);
+  ASSERT_TRUE(manager->SaveTrack(retested, experiment.get()));
+  const int id = retested.TrackRecordID;
+
+  ASSERT_TRUE(manager->BeginTest(retested));
+  EXPECT_TRUE(manager->IsTestArmed());
+  for (int i = 0; i < 12; ++i) samples.Add(TestSample(3, i));
+  EXPECT_FALSE(manager->DeleteTrack(retested.GetTrackName(), experiment.get()));
+  EXPECT_EQ(samples.GetCount(), 12);
+  EXPECT_EQ(retested.TrackRecordID, id);
+  EXPECT_TRUE(retested.HasData);
+  EXPECT_EQ(Count("SELECT count(*) FROM TrackRecord WHERE TrackRecordID = " + std::to_string(id)),
+            1);
+  EXPECT_FALSE(manager->LoadTrackPoints(other));
+  EXPECT_FALSE(manager->LoadTrackEvents(other));
+  EXPECT_FALSE(manager->SaveTrack(other));
+  EXPECT_EQ(samples.GetCount(), 12);
+  // Another track may still go: the buffers are not its.
+  EXPECT_TRUE(manager->DeleteTrack(other.GetTrackName(), experiment.get()));
+  EXPECT_EQ(samples.GetCount(), 12);
+  manager->EndTest();
+  ASSERT_TRUE(manager->SaveTrack(retested, experiment.get()));
+
+  // A first test: Save stores the other new tracks but not the running one.
+  CTrackRecord& fresh = AddTrack("A-动物 3", 1);
+  CTrackRecord& waiting = AddTrack("A-动物 4", 1);
+  ASSERT_TRUE(manager->BeginTest(fresh));
+  for (int i = 0; i < 5; ++i) samples.Add(TestSample(4, i));
+  EXPECT_TRUE(manager->SaveNewTracks(experiment.get()));
+  EXPECT_EQ(fresh.TrackRecordID, -1);
+  EXPECT_GT(waiting.TrackRecordID, 0);
+  EXPECT_EQ(samples.GetCount(), 5);
+
+  manager->EndTest();
+  EXPECT_FALSE(manager->IsTestArmed());
+  fresh.HasData = true;
+  ASSERT_TRUE(manager->SaveTrack(fresh, experiment.get())) << prompt.LastText();
+  EXPECT_EQ(Count("SELECT length(TrackSet) FROM TrackSamples WHERE TrackRecordID = " +
+                  std::to_string(fresh.TrackRecordID)),
+            4 + 40 * 5);
+  EXPECT_TRUE(manager->DeleteTrack(retested.GetTrackName(), experiment.get()));
+  EXPECT_EQ(retested.TrackRecordID, -1);
+}
+
 TEST_F(TrackTablesTest, TrackListsLoadSkippingDeletedRowsAndRefuseDamage) {
   CTrackRecord& a = AddTrack("A-动物 1", 1);
   RunTest(a, 1, 5);

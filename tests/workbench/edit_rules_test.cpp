@@ -111,6 +111,33 @@ TEST(EditRuleChecker, RulesApplyInOrderAndTheStoredTracksAreAskedLast) {
   EXPECT_EQ(asked, 1);
 }
 
+// While the acquisition page runs a test, a replay or a batch, a command that
+// no other rule stops (a subdivision after the first test of a new
+// experiment, any command of a platform without an experiment) is refused;
+// the other rules keep their own texts.
+TEST(EditRuleChecker, EveryPlatformEditIsRefusedWhileTheAcquisitionRuns) {
+  EditState s;
+  s.videoOpen = true;
+  s.experimentMode = 1;
+  s.experimentStarted = true;
+  s.acquisitionBusy = true;
+  CEditRuleChecker::Refusal r;
+  ASSERT_TRUE(CEditRuleChecker::FindRefusal(C::SubdivideOutline, s, r));
+  EXPECT_EQ(r.text, "正在采集分析数据,此时不能创建新图元");
+  EXPECT_EQ(r.caption, "创建新图元");
+  ASSERT_TRUE(CEditRuleChecker::FindRefusal(C::DeleteZone, s, r));
+  EXPECT_EQ(r.text, "实验过程中, 不能删除图元");
+  s.experimentMode = 0;
+  s.experimentStarted = false;
+  for (C c : {C::NewPlatform, C::LoadPlatform, C::DeletePlatform, C::DrawZone, C::DeleteZone,
+              C::AddAnimalField, C::DeleteAnimalField, C::AddTrigger, C::DeleteTrigger}) {
+    ASSERT_TRUE(CEditRuleChecker::FindRefusal(c, s, r)) << static_cast<int>(c);
+    EXPECT_EQ(r.text.rfind("正在采集分析数据,此时不能", 0), 0u) << r.text;
+  }
+  s.acquisitionBusy = false;
+  EXPECT_FALSE(CEditRuleChecker::FindRefusal(C::SubdivideOutline, s, r));
+}
+
 TEST(EditRuleChecker, TimeSegmentsAreRefusedOnlyWhileATestRuns) {
   EditState s = StateBreaking(2);
   s.experimentStarted = true;

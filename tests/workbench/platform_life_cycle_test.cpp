@@ -269,6 +269,22 @@ TEST_F(WorkbenchTest, SaveAsMovesTheExperimentAndItsTracksToTheNewNameAndUnlocks
   EXPECT_FALSE(host.viewLocked);
 }
 
+// Save As writes the new name into the stored tracks' rows: not while a test runs.
+TEST_F(WorkbenchTest, SaveAsIsRefusedWhileTheAcquisitionRuns) {
+  StorePlatform("甲");
+  LoadCurrent("甲");
+  StoreTrackOn("甲");
+  g_bAcquisitionBusy = true;
+  prompt.Clear();
+  host.names = {"甲2"};
+  life->OnSavePlatformAs();
+  EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能另存平台");
+  EXPECT_FALSE(g_pPlatformStore->PlatformExists("甲2"));
+  EXPECT_EQ(g_pPlatformSetting->GetName(), "甲");
+  EXPECT_EQ(g_pTrackManager->FindTrack("组1-动物 1-1")->GetPlatformName(), "甲");
+  g_bAcquisitionBusy = false;
+}
+
 TEST_F(WorkbenchTest, AFailedSaveAsKeepsThePlatformsOldName) {
   StorePlatform("甲");
   LoadCurrent("甲");

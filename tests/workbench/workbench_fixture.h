@@ -235,6 +235,7 @@ class WorkbenchTest : public StorageTest {
     g_nExperimentMode = kExperimentNew;
     g_bExperimentStarted = false;
     g_bTestRunning = false;
+    g_bAcquisitionBusy = false;
     acquisitionItem.SetWnd(nullptr, &acquisitionPage);
     resultsItem.SetWnd(nullptr, &resultsPage);
     designItem.SetWnd(nullptr, &designPage);

@@ -22,6 +22,7 @@
 #include "acquisition/ui/edit_animal_field_dlg.h"
 #include "acquisition/video_camera.h"
 #include "analysis/track_analyzer.h"
+#include "app/shared/acquisition_guard.h"
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
 #include "controls/hover_button.h"
@@ -312,6 +313,8 @@ LRESULT CTrackAnalyzeForm::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) 
     case WM_TAB_CLICKED:
       if (lParam == 2 && m_pRoot) m_pTree->setCurrentItem(m_pRoot);
       return 1;
+    case WM_EXIT_DURING_TEST:
+      return OnExitDuringTest(wParam);
     case WM_PLATFORM_PARAMS_CHANGED:
       if (CTrackRecord* track = m_pRun->GetCurrentTrack(); track && g_pTrackManager) {
         if (CTrackAnalyzer* a = g_pTrackManager->FindAnalyzer(track->GetTrackName()))
@@ -547,20 +550,22 @@ void CTrackAnalyzeForm::OnTreeRClick(QTreeWidgetItem* item, const QPoint& global
   if (item == nullptr) return;
   QMenu menu(this);
   const int level = item->data(0, kLevelRole).toInt();
+  // While a test, a replay or a batch runs the commands are shown disabled.
+  const bool idle = !IsBusy();
   if (level == kRootLevel) {
-    menu.addAction(Text("批处理录像"), this, [this] { OnBatchProcess(); });
+    menu.addAction(Text("批处理录像"), this, [this] { OnBatchProcess(); })->setEnabled(idle);
   } else if (level == kAnimalLevel) {
-    menu.addAction(Text("添加新轨迹"), this, [this, item] { OnAddTrack(item); });
+    menu.addAction(Text("添加新轨迹"), this, [this, item] { OnAddTrack(item); })->setEnabled(idle);
     QAction* edit =
         menu.addAction(Text("编辑动物属性"), this, [this, item] { OnEditAnimalField(item); });
     Animal* animal = nullptr;
-    edit->setEnabled(g_pExperimentDesign &&
+    edit->setEnabled(idle && g_pExperimentDesign &&
                      g_pExperimentDesign->FindAnimal(Utf8(item->text(0)), animal) &&
                      animal->GetFieldCount() > 0);
   } else if (level == kTrackLevel) {
     CTrackRecord* track = TrackOf(item);
     if (track == nullptr || !track->HasData) return;
-    menu.addAction(Text("删除轨迹"), this, [this, item] { OnDeleteTrack(item); });
+    menu.addAction(Text("删除轨迹"), this, [this, item] { OnDeleteTrack(item); })->setEnabled(idle);
   } else {
     return;
   }
@@ -606,11 +611,7 @@ void CTrackAnalyzeForm::OnStartTest() {
 
 void CTrackAnalyzeForm::OnStopTest() {
   BindContext();
-  if (m_pRun->GetState() != CTestRun::kTesting) return;
-  if (g_pPrompt->MessageBox("是否停止测试并分析轨迹数据？", "停止", MB_YESNO | MB_ICONQUESTION) !=
-      IDYES)
-    return;
-  m_pRun->OnStopTest();
+  m_pRun->AskStopTest();
   CheckBatchDone();
 }
 
@@ -637,6 +638,7 @@ void CTrackAnalyzeForm::OnCopyTrackImage() {
 void CTrackAnalyzeForm::OnAddTrack(QTreeWidgetItem* animalItem) {
   BindContext();
   if (animalItem == nullptr || animalItem->data(0, kLevelRole).toInt() != kAnimalLevel) return;
+  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "添加新轨迹", "添加新轨迹")) return;
   if (!g_pPlatformSetting) {
     g_pPrompt->MessageBox("请先设置识别参数", "添加新轨迹", MB_OK | MB_ICONWARNING);
     return;
@@ -667,6 +669,7 @@ void CTrackAnalyzeForm::OnAddTrack(QTreeWidgetItem* animalItem) {
 
 void CTrackAnalyzeForm::OnEditAnimalField(QTreeWidgetItem* animalItem) {
   if (animalItem == nullptr || !g_pExperimentDesign || !g_pPlatformSetting) return;
+  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "编辑动物属性", "编辑动物属性")) return;
   Animal* animal = nullptr;
   if (!g_pExperimentDesign->FindAnimal(Utf8(animalItem->text(0)), animal)) return;
   CEditAnimalFieldDlg dlg(*animal, *g_pPlatformSetting, g_pExperiment.get(), *g_pExperimentDesign,
@@ -678,6 +681,7 @@ void CTrackAnalyzeForm::OnDeleteTrack(QTreeWidgetItem* trackItem) {
   BindContext();
   CTrackRecord* track = TrackOf(trackItem);
   if (track == nullptr) return;
+  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "删除轨迹", "删除轨迹")) return;
   const std::string name = track->GetTrackName();
   if (g_pPrompt->MessageBox("是否删除轨迹:" + name, "删除轨迹", MB_YESNO | MB_ICONQUESTION) !=
       IDYES)
@@ -697,6 +701,7 @@ bool CTrackAnalyzeForm::IsBatchRunning() const {
 
 void CTrackAnalyzeForm::OnBatchProcess() {
   BindContext();
+  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "批处理录像", "批处理录像")) return;
   if (!g_pTrackManager || IsBatchRunning() || m_pRun->GetState() != CTestRun::kIdle) return;
   if (!m_batchDialog || !m_batchDialog()) return;
   if (g_pPlatformSetting) LoadPlatform();
@@ -725,6 +730,8 @@ void CTrackAnalyzeForm::OnBatchProcess() {
   };
   m_pBatch = std::make_unique<CBatchRunner>(
       names, post, [this](const std::string& t) { BatchStep(t); }, [this] { BatchFinished(); });
+  m_bBatchActive = true;
+  UpdateBusy();
   m_pBatch->Start();
 }
 
@@ -741,8 +748,34 @@ void CTrackAnalyzeForm::BatchStep(const std::string& name) {
   CheckBatchDone();
 }
 
+LRESULT CTrackAnalyzeForm::OnExitDuringTest(WPARAM step) {
+  const bool testing = m_pRun->GetState() == CTestRun::kTesting;
+  switch (step) {
+    case kExitQuery:
+      if (!testing && !m_bBatchActive) return 0;
+      // Nothing is measured while the question is shown.
+      m_pRun->PauseSource();
+      return 1;
+    case kExitEndTest:
+      // The worker goes first, and a step it already handed on is dropped, so
+      // no further test is armed.
+      if (m_pBatch) m_pBatch->Stop();
+      m_pBatchAlive.reset();
+      if (m_bBatchActive) BatchFinished();
+      if (testing) m_pRun->OnStopPlay();
+      return 1;
+    case kExitResume:
+      m_pRun->ResumeSource();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 void CTrackAnalyzeForm::BatchFinished() {
   if (g_pTrackAnalyzeFormTab) g_pTrackAnalyzeFormTab->Enable(true);
+  m_bBatchActive = false;
+  UpdateBusy();
 }
 
 void CTrackAnalyzeForm::CheckBatchDone() {
@@ -758,6 +791,8 @@ void CTrackAnalyzeForm::CheckBatchDone() {
   g_pPrompt->MessageBox(summary, "批处理录像",
                         MB_OK | (failed > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
+
+void CTrackAnalyzeForm::UpdateBusy() { g_bAcquisitionBusy = IsBusy(); }
 
 // ---------------------------------------------------------------- keys
 
@@ -848,6 +883,7 @@ void CTrackAnalyzeForm::KillTimer(int id) {
 }
 
 void CTrackAnalyzeForm::ControlsChanged() {
+  UpdateBusy();
   const QSignalBlocker b1(m_pRecord), b2(m_pPlayTrack), b3(m_pPlayVideo);
   m_pRecord->setChecked(m_pRun->GetRecordSwitch() == 1);
   m_pRecord->setEnabled(m_pRun->IsRecordSwitchEnabled());

@@ -90,6 +90,9 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   void OnEditAnimalField(QTreeWidgetItem* animalItem);
   void OnDeleteTrack(QTreeWidgetItem* trackItem);
   void OnBatchProcess();
+  // WM_EXIT_DURING_TEST: the window is to close (kExitQuery, kExitEndTest,
+  // kExitResume).
+  LRESULT OnExitDuringTest(WPARAM step);
 
   void SetTrackNameAsker(TrackNameAsker asker) { m_askTrackName = std::move(asker); }
   void SetBatchDialog(BatchDialog dialog) { m_batchDialog = std::move(dialog); }
@@ -117,6 +120,9 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   QTreeWidgetItem* RootItem() const { return m_pRoot; }
   CBatchProcessProgressDlg* ProgressDialog() const { return m_pProgress.get(); }
   bool IsBatchRunning() const;
+  // A test, a replay or a batch runs: commands that change tracks, animals,
+  // groups, the design or the platform are refused.
+  bool IsBusy() const { return m_pRun->IsBusy() || m_bBatchActive; }
   const std::string& ExperimentName() const { return m_strExprName; }
 
  protected:
@@ -143,6 +149,8 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   // After every call that can end a test: once every track of the batch has
   // ended its test (or failed), says what came of them.
   void CheckBatchDone();
+  // g_bAcquisitionBusy follows IsBusy.
+  void UpdateBusy();
 
   TestRunContext m_ctx;
   Outbox m_outbox;
@@ -167,6 +175,7 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   QRadioButton* m_pPlayVideo = nullptr;
   bool m_bShowZones = true;
   bool m_bInitialised = false;
+  bool m_bBatchActive = false;  // from the batch's start until its last step was handed on
 
   TrackNameAsker m_askTrackName;
   BatchDialog m_batchDialog;

@@ -38,6 +38,7 @@ std::uint32_t g_dwPlatformDirty = 0;
 int g_nExperimentMode = kExperimentNone;
 bool g_bExperimentStarted = false;
 bool g_bTestRunning = false;
+bool g_bAcquisitionBusy = false;
 
 IPrompt* g_pPrompt = nullptr;
 IMessageTarget* g_pMainFrame = nullptr;

@@ -66,6 +66,9 @@ extern std::uint32_t g_dwPlatformDirty;
 extern int g_nExperimentMode;
 extern bool g_bExperimentStarted;
 extern bool g_bTestRunning;
+// A test, a replay or a batch runs on the acquisition page (set by that page):
+// tracks, animals, groups, the design and the platform are not changed then.
+extern bool g_bAcquisitionBusy;
 
 // The prompt every page shows its boxes through (the Qt one in the program, a
 // scripted one in tests). Never null once start-up has begun.

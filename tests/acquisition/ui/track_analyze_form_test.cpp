@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,7 @@ class TrackAnalyzeFormTest : public StorageTest {
     g_nExperimentMode = kExperimentNew;
     g_bExperimentStarted = false;
     g_bTestRunning = false;
+    g_bAcquisitionBusy = false;
     g_nModifiedFlags = 0;
     g_dwPlatformDirty = 0;
     design.SetWnd(nullptr, &designBox);
@@ -314,6 +316,98 @@ TEST_F(TrackAnalyzeFormTest, DeleteTrackChangesTheLookOnlyWhenItWasDeleted) {
   form->OnCopyTrackImage();
   EXPECT_FALSE(QApplication::clipboard()->image().isNull());
   EXPECT_EQ(prompt.LastText(), "轨迹图复制成功,请将其黏贴至画图工具");
+}
+
+// While a test or a replay runs, the commands that change tracks and animals
+// are refused with a message and change nothing; the other pages are told
+// through g_bAcquisitionBusy.
+TEST_F(TrackAnalyzeFormTest, TrackCommandsAreRefusedWhileATestOrReplayRuns) {
+  g_pPlatformSetting->EndDelay = 2;
+  QTreeWidgetItem* tested = AddTrack("对照组-动物 1");
+  RunTest(tested);
+  CTrackRecord* record = g_pTrackManager->FindTrack("对照组-动物 1-1");
+  ASSERT_GE(record->TrackRecordID, 0);
+  const int id = record->TrackRecordID;
+  QTreeWidgetItem* next = AddTrack("对照组-动物 2");
+  form->Tree()->setCurrentItem(next);
+  form->ButtonById(CTrackAnalyzeForm::kStartPlay)->click();
+  form->ButtonById(CTrackAnalyzeForm::kStartTest)->click();
+  ASSERT_EQ(form->Run().GetState(), CTestRun::kTesting) << prompt.LastText();
+  for (int i = 0; i < 25; ++i) form->OnTimer(CTestRun::kFileTimer);
+  EXPECT_TRUE(g_bAcquisitionBusy);
+
+  const int samples = g_pTrackPointBuffer->GetCount();
+  ASSERT_GT(samples, 0);
+  prompt.Clear();
+  prompt.answers = {IDYES, IDYES, IDYES, IDYES};
+  form->OnDeleteTrack(tested);
+  form->OnDeleteTrack(next);
+  form->OnAddTrack(Item("对照组-动物 1"));
+  // Were it not refused, its dialog would wait for the user.
+  QTimer::singleShot(2000, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  form->OnEditAnimalField(Item("对照组-动物 1"));
+  ASSERT_EQ(prompt.shown.size(), 4u);
+  const char* texts[] = {"删除轨迹", "删除轨迹", "添加新轨迹", "编辑动物属性"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(prompt.shown[i].text, std::string("正在采集分析数据,此时不能") + texts[i]);
+    EXPECT_EQ(prompt.shown[i].caption, texts[i]);
+  }
+  EXPECT_EQ(record->TrackRecordID, id);
+  EXPECT_TRUE(record->HasData);
+  EXPECT_EQ(g_pTrackManager->GetTrackCount(), 2);
+  EXPECT_EQ(g_pTrackPointBuffer->GetCount(), samples);
+
+  for (int i = 0; i < 1000 && form->Run().GetState() != CTestRun::kIdle; ++i)
+    form->OnTimer(CTestRun::kFileTimer);
+  EXPECT_FALSE(g_bAcquisitionBusy);
+  CTrackRecord* second = g_pTrackManager->FindTrack("对照组-动物 2-1");
+  EXPECT_FLOAT_EQ(second->TrackDuration, 2.04f) << "the test ran whole";
+
+  // A replay of the first track holds it as well.
+  form->Tree()->setCurrentItem(tested);
+  form->OnTreeSelChanged(tested);
+  form->ButtonById(CTrackAnalyzeForm::kStartPlay)->click();
+  ASSERT_EQ(form->Run().GetActiveTimer(), CTestRun::kReplayTimer);
+  EXPECT_TRUE(g_bAcquisitionBusy);
+  prompt.Clear();
+  form->OnDeleteTrack(tested);
+  EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能删除轨迹");
+  for (int i = 0; i < 1000 && form->Run().GetState() != CTestRun::kIdle; ++i)
+    form->OnTimer(CTestRun::kReplayTimer);
+  EXPECT_FALSE(g_bAcquisitionBusy);
+  prompt.answers = {IDYES};
+  form->OnDeleteTrack(tested);
+  EXPECT_FALSE(record->HasData);
+}
+
+// The main window asks before it closes during a test: the test is paused for
+// the question, and going on ends and stores it where it was.
+TEST_F(TrackAnalyzeFormTest, ClosingDuringATestPausesThenEndsAndStoresIt) {
+  EXPECT_EQ(form->OnMessage(WM_EXIT_DURING_TEST, kExitQuery, 0), 0) << "nothing runs";
+  QTreeWidgetItem* item = AddTrack("对照组-动物 1");
+  form->Tree()->setCurrentItem(item);
+  form->ButtonById(CTrackAnalyzeForm::kStartPlay)->click();
+  form->ButtonById(CTrackAnalyzeForm::kStartTest)->click();
+  ASSERT_EQ(form->Run().GetState(), CTestRun::kTesting) << prompt.LastText();
+  for (int i = 0; i < 25; ++i) form->OnTimer(CTestRun::kFileTimer);
+
+  EXPECT_EQ(form->OnMessage(WM_EXIT_DURING_TEST, kExitQuery, 0), 1);
+  EXPECT_FALSE(form->Timer(CTestRun::kFileTimer).isActive());
+  form->OnMessage(WM_EXIT_DURING_TEST, kExitResume, 0);
+  EXPECT_TRUE(form->Timer(CTestRun::kFileTimer).isActive());
+  form->OnTimer(CTestRun::kFileTimer);
+
+  EXPECT_EQ(form->OnMessage(WM_EXIT_DURING_TEST, kExitQuery, 0), 1);
+  form->OnMessage(WM_EXIT_DURING_TEST, kExitEndTest, 0);
+  EXPECT_EQ(form->Run().GetState(), CTestRun::kIdle);
+  CTrackRecord* track = g_pTrackManager->FindTrack("对照组-动物 1-1");
+  EXPECT_GE(track->TrackRecordID, 0);
+  EXPECT_FLOAT_EQ(track->TrackDuration, 25 * 0.04f);
+  EXPECT_FALSE(g_bTestRunning);
+  EXPECT_FALSE(g_bAcquisitionBusy);
+  EXPECT_EQ(form->OnMessage(WM_EXIT_DURING_TEST, kExitQuery, 0), 0);
 }
 
 // Three tracks over three videos, the middle one unreadable, paced by the
