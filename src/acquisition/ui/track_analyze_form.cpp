@@ -761,7 +761,10 @@ LRESULT CTrackAnalyzeForm::OnExitDuringTest(WPARAM step) {
       // no further test is armed.
       if (m_pBatch) m_pBatch->Stop();
       m_pBatchAlive.reset();
-      if (m_bBatchActive) BatchFinished();
+      if (m_bBatchActive) {
+        m_bBatchActive = false;
+        BatchFinished();
+      }
       if (testing) m_pRun->OnStopPlay();
       return 1;
     case kExitResume:
@@ -774,7 +777,12 @@ LRESULT CTrackAnalyzeForm::OnExitDuringTest(WPARAM step) {
 
 void CTrackAnalyzeForm::BatchFinished() {
   if (g_pTrackAnalyzeFormTab) g_pTrackAnalyzeFormTab->Enable(true);
-  m_bBatchActive = false;
+  // Every step was handed on; a batch whose last test still runs ends at that
+  // test's end, with its summary.
+  if (m_pRun->GetState() != CTestRun::kTesting) {
+    CheckBatchDone();
+    m_bBatchActive = false;
+  }
   UpdateBusy();
 }
 
@@ -788,6 +796,7 @@ void CTrackAnalyzeForm::CheckBatchDone() {
   const int failed = m_nBatchTotal - tested;
   const std::string summary = BatchSummaryText(tested, failed);
   if (m_pProgress) m_pProgress->AddLine(summary);
+  UpdateBusy();
   g_pPrompt->MessageBox(summary, "批处理录像",
                         MB_OK | (failed > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

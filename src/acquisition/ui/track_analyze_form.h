@@ -175,7 +175,6 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   QRadioButton* m_pPlayVideo = nullptr;
   bool m_bShowZones = true;
   bool m_bInitialised = false;
-  bool m_bBatchActive = false;  // from the batch's start until its last step was handed on
 
   TrackNameAsker m_askTrackName;
   BatchDialog m_batchDialog;
