@@ -18,6 +18,7 @@
 #include "storage/ado_connection.h"
 #include "storage/experiment.h"
 #include "storage/transaction.h"
+#include "storage/unsaved_platform.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -102,6 +103,7 @@ bool CDataManagementRules::Refresh() {
   if (g_pPrompt == nullptr ||
       g_pPrompt->MessageBox("是否刷新指标?", kRefreshCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
+  if (!PlatformSavedForRefresh()) return false;
   const CResultGrid::Source source = MakeSource();
   const int count = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_bSegments = false;
@@ -139,6 +141,20 @@ bool CDataManagementRules::Refresh() {
   }
   m_layout.FillResultRows(source, false, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog);
   return true;
+}
+
+bool CDataManagementRules::PlatformSavedForRefresh() const {
+  if (!g_pPlatformSetting || !g_pPlatformStore || !g_pTrackManager || !g_pPrompt) return true;
+  // Only tested tracks get metrics stored; without one there is nothing to keep true.
+  bool tested = false;
+  for (bool on = g_pTrackManager->MoveFirst(); on && !tested; on = g_pTrackManager->MoveNext()) {
+    CTrackRecord* record = nullptr;
+    CTrackAnalyzer* analyzer = nullptr;
+    tested = g_pTrackManager->GetCurrent(record, analyzer) && record->HasData;
+  }
+  return !tested ||
+         CUnsavedPlatform::SaveBefore(kRefreshCaption, *g_pPlatformSetting, *g_pPlatformStore,
+                                      g_dwPlatformDirty, *g_pPrompt, g_pExperiment.get());
 }
 
 bool CDataManagementRules::DesignListsChanged(int which) {

@@ -43,7 +43,8 @@ class CDataManagementRules {
   // grid rebuilt with the platform's segments.
   bool Apply(int arenaBits, std::vector<int> zoneBits);
   // Recomputes and stores every track with data, then fills the rows; false
-  // when refused or answered No (nothing changes then).
+  // when refused or answered No (nothing changes then). Unsaved platform
+  // changes are saved first, after a question; declined, nothing is refreshed.
   bool Refresh();
   // Reloads the list(s) named by which and rebuilds without segments; true
   // when the metric tree must be made again with its zones (0 or -1).
@@ -65,6 +66,8 @@ class CDataManagementRules {
  private:
   void Rebuild(bool segments, bool showProgress);
   void Progress(int percent) const;
+  // False when tested tracks would get metrics of a platform the user declined to save.
+  bool PlatformSavedForRefresh() const;
 
   CGridModel& m_grid;
   CResultGrid m_layout;

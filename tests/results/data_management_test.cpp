@@ -18,6 +18,7 @@
 #include "results/data_management.h"
 #include "results/grid_export.h"
 #include "storage/ado_connection.h"
+#include "storage/platform_dirty.h"
 #include "storage/statement.h"
 #include "tracks/track_store_fixture.h"
 
@@ -158,6 +159,66 @@ TEST_F(ResultsPageTest, RefreshCommitsEveryTrackAndKeepsTheStoredSamples) {
   // Nothing is left open: a later store commits on its own.
   Exec("UPDATE TrackAnalyze SET Distance = -2");
   EXPECT_NE(text(other, "SELECT count(*) FROM TrackAnalyze WHERE Distance = -2"), "0");
+}
+
+// Stored metrics belong to the stored platform: a refresh after an unsaved
+// ruler change first asks to save the platform; declined, nothing changes,
+// neither the stored platform nor the stored metrics nor the grid.
+TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOrDoesNothing) {
+  AddTracks();
+  Lend<CPlatformStore> stores(g_pPlatformStore, store.get());
+  g_dwPlatformDirty = 0;
+  auto storedDistances = [this] {
+    CStatement s = db->Prepare(
+        "SELECT group_concat(Distance) FROM (SELECT Distance FROM TrackAnalyze ORDER BY rowid)");
+    return s.IsValid() && s.Next() == CStatement::Step::Row ? s.GetText(0) : std::string("?");
+  };
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(rules.Refresh());
+  const auto rowBefore = Row(2);
+  const std::string distancesBefore = storedDistances();
+  g_nModifiedFlags = 0;
+
+  platform->CalibrationValue = 200;  // the ruler's 400 mm become 200 mm, not saved
+  g_dwPlatformDirty = PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS;
+  prompt.Clear();
+  prompt.answers = {IDYES, IDNO};
+  EXPECT_FALSE(rules.Refresh());
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[1].caption, "刷新指标");
+  EXPECT_NE(prompt.shown[1].text.find("迷宫"), std::string::npos);
+  EXPECT_EQ(Row(2), rowBefore);
+  EXPECT_EQ(storedDistances(), distancesBefore);
+  EXPECT_EQ(store->LoadPlatform("迷宫")->CalibrationValue, 400);
+  EXPECT_EQ(g_dwPlatformDirty, PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS);
+  EXPECT_EQ(g_nModifiedFlags, 0);
+
+  prompt.answers = {IDYES, IDYES};
+  ASSERT_TRUE(rules.Refresh());
+  EXPECT_EQ(g_dwPlatformDirty, 0u);
+  std::unique_ptr<CPlatformSetting> reloaded = store->LoadPlatform("迷宫");
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->CalibrationValue, 200);
+  EXPECT_NE(storedDistances(), distancesBefore);
+  // What the grid shows is what the stored platform gives, as a reopening recomputes it.
+  CTrackRecord* track = manager->FindTrack("组1-动物 1-1");
+  ASSERT_TRUE(manager->LoadTrackPoints(*track));
+  CTrackAnalyzer recompute(reloaded.get(), samples);
+  recompute.Recompute(*track);
+  samples.Clear();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f",
+                static_cast<double>(recompute.GetArenaMetrics().Distance));
+  EXPECT_EQ(Cell(2, 5), text);
+
+  // Saved, or only time segments changed (they are never stored): no question.
+  g_dwPlatformDirty = PLATFORM_DIRTY_TIME_SEGMENTS;
+  prompt.Clear();
+  prompt.answers = {IDYES};
+  ASSERT_TRUE(rules.Refresh());
+  EXPECT_EQ(prompt.shown.size(), 1u);
+  g_dwPlatformDirty = 0;
 }
 
 TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {

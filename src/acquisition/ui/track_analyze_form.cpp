@@ -668,6 +668,8 @@ bool CTrackAnalyzeForm::IsBatchRunning() const { return m_pBatch && m_pBatch->Is
 void CTrackAnalyzeForm::OnBatchProcess() {
   BindContext();
   if (!g_pTrackManager || IsBatchRunning() || m_pRun->GetState() != CTestRun::kIdle) return;
+  // Asked once here, not before every track of the batch.
+  if (!m_pRun->SavePlatformBeforeTest()) return;
   if (!m_batchDialog || !m_batchDialog()) return;
   if (g_pPlatformSetting) LoadPlatform();
   m_pRun->SetRecordSwitch(0);
