@@ -121,6 +121,14 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
       m_pGrid->Model().GetDefaultCell(fixedRow, fixedCol)->SetFont(&gridFont);
   m_pRules = std::make_unique<CDataManagementRules>(m_pGrid->Model());
   m_pRules->SetLineHeight(QFontMetrics(cellFont).height());
+  const CGridDefaultCell* cell = m_pGrid->Model().GetDefaultCell(false, false);
+  const QFontMetrics cellMetrics(m_pGrid->CellFont(*cell));
+  const int margin = cell->GetMargin();
+  m_pRules->SetTextWidth([cellMetrics, margin](const std::string& text) {
+    // A cell shows its text in its width less the grid line and two margins;
+    // two pixels spare for rounding.
+    return cellMetrics.horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1 + 2;
+  });
   m_pRules->SetPump([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
   m_pRefresh->setToolTip(QStringLiteral("刷新实验结果"));

@@ -41,12 +41,15 @@ CResultGrid::Source CDataManagementRules::MakeSource() const {
   source.rectWidth = m_nWidth;
   source.rectHeight = m_nHeight;
   source.lineHeight = m_nLineHeight;
+  source.textWidth = m_textWidth;
   return source;
 }
 
 void CDataManagementRules::CreateGrid() {
   m_bSegments = false;
-  m_layout.Create(MakeSource(), g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+  const CResultGrid::Source source = MakeSource();
+  m_layout.Create(source, g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+  m_layout.FitColumnWidths(source);
 }
 
 void CDataManagementRules::Rebuild(bool segments) { Rebuild(segments, false); }
@@ -62,7 +65,10 @@ void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
   const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_layout.Create(source, tracks);
   m_layout.BuildColumnHeaders(source, m_bSegments);
-  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) return;
+  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return;
+  }
   // Segment rows mean running every track's samples again: tracks done out of
   // tracks, with the window kept painting.
   const bool progress = showProgress && !g_pTrackManager->IsEmpty();
@@ -73,6 +79,7 @@ void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
                             Progress(done * 100 / total);
                             if (m_pump) m_pump();
                           });
+  m_layout.FitColumnWidths(source);
   if (progress) Progress(0);
 }
 
@@ -109,8 +116,10 @@ bool CDataManagementRules::Refresh() {
   m_bSegments = false;
   m_layout.Create(source, count);
   m_layout.BuildColumnHeaders(source, false);
-  if (!g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pTrackPointBuffer || !g_pEventLog)
+  if (!g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pTrackPointBuffer || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
     return true;
+  }
   // Without a platform there is nothing to measure against; stored metrics stay.
   if (source.platform != nullptr) {
     Progress(0);
@@ -140,6 +149,7 @@ bool CDataManagementRules::Refresh() {
     g_nModifiedFlags |= kModifiedTracks;
   }
   m_layout.FillResultRows(source, false, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog);
+  m_layout.FitColumnWidths(source);
   return true;
 }
 
@@ -178,7 +188,10 @@ bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
   }
   for (int r = CResultGrid::kFirstDataRow; r < m_grid.GetRowCount(); ++r)
     for (int c = 0; c < m_grid.GetColumnCount(); ++c) m_grid.SetItemText(r, c, "");
-  if (chosen.empty() || !g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pEventLog) return true;
+  if (chosen.empty() || !g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return true;
+  }
   CResultGrid::Source withEvents = source;
   withEvents.events = g_pEventLog.get();
   int row = CResultGrid::kFirstDataRow;
@@ -191,6 +204,7 @@ bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
     m_layout.FillTrackRow(withEvents, row, *record, *analyzer);
     g_pEventLog->Clear();
   }
+  m_layout.FitColumnWidths(source);
   return true;
 }
 

@@ -30,6 +30,10 @@ class CDataManagementRules {
   void SetGridRect(int width, int height);
   // The line height of the grid's font; rows are made tall enough for it.
   void SetLineHeight(int height) { m_nLineHeight = height; }
+  // The width a cell needs for a text in the grid's font; columns widen to it.
+  void SetTextWidth(std::function<int(const std::string&)> width) {
+    m_textWidth = std::move(width);
+  }
   // Called between the tracks of a refresh so the window keeps painting.
   void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
@@ -78,6 +82,7 @@ class CDataManagementRules {
   int m_nHeight = 0;
   int m_nLineHeight = 0;
   std::function<void()> m_pump;
+  std::function<int(const std::string&)> m_textWidth;
 };
 
 }  // namespace kestrova

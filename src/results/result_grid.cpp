@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <unordered_map>
 
 #include "analysis/segment_analyzer.h"
 #include "analysis/track_analyzer.h"
+#include "controls/grid_cell_base.h"
 #include "controls/grid_model.h"
 #include "model/animal.h"
 #include "model/animal_field.h"
@@ -303,6 +305,27 @@ void CResultGrid::BuildColumnHeaders(const Source& source, bool segments) {
   if (filler) {
     m_grid.SetItemText(1, col, "");
     m_grid.SetColumnWidth(col, source.rectWidth - estimate);
+  }
+}
+
+void CResultGrid::FitColumnWidths(const Source& source) {
+  if (!source.textWidth) return;
+  // Rows repeat their texts (numbers, names): each is measured once.
+  std::unordered_map<std::string, int> widths;
+  const int rows = std::min(m_grid.GetRowCount(), std::max(m_grid.GetUsedRowCount(), 2));
+  for (int c = 0; c < m_grid.GetColumnCount(); ++c) {
+    int needed = m_grid.GetColumnWidth(c);
+    for (int r = 0; r < rows; ++r) {
+      const CGridCellBase* cell = m_grid.GetCell(r, c);
+      // A merged title spans several columns and is not this column's to hold.
+      if (cell == nullptr || cell->IsMerged() || cell->IsMergeOwner()) continue;
+      const std::string text = m_grid.GetItemText(r, c);
+      if (text.empty()) continue;
+      auto [at, added] = widths.try_emplace(text, 0);
+      if (added) at->second = source.textWidth(text);
+      needed = std::max(needed, at->second);
+    }
+    if (needed > m_grid.GetColumnWidth(c)) m_grid.SetColumnWidth(c, needed);
   }
 }
 

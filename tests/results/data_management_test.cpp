@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/shared/globals.h"
+#include "controls/grid_cell_base.h"
 #include "controls/grid_ctrl.h"
 #include "controls/grid_model.h"
 #include "controls/tree_ctrl_x.h"
@@ -479,6 +480,45 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
         << label->text().toStdString();
   }
   g_fontTitle.reset();
+  QApplication::setFont(before);
+}
+
+// Names show whole: every column is as wide as its texts need in the Chinese
+// font, or "control-动物 1" breaks and loses its number to the row below.
+TEST_F(ResultsPageTest, ColumnsHoldTheirTextsWholeInTheChineseFont) {
+  const QFont before = QApplication::font();
+  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+    QApplication::setFont(QFont(family));
+    if (family.contains("WenQuanYi")) break;
+  }
+  experiment->SetName("旷场实验二〇二六年冬季第一批");
+  platform->GetEventKeys().SetKey(1, 'A', "理毛与自我清洁行为", "");
+  design.SetGroup(0, "control", 1, {});
+  RunTest(AddTrack("control-动物 1", 1), 1, 200);
+  ASSERT_TRUE(manager->SaveTrack(*manager->FindTrack("control-动物 1-1"), experiment.get()));
+  CDataManagement page;
+  page.resize(1100, 600);
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  const CGridModel& cells = page.Grid()->Model();
+  auto expectWhole = [&] {
+    ASSERT_EQ(cells.GetItemText(2, 2), "control-动物 1");
+    for (int r = 0; r < cells.GetUsedRowCount(); ++r) {
+      for (int c = 0; c < cells.GetColumnCount(); ++c) {
+        const CGridCellBase* cell = cells.GetCell(r, c);
+        if (cell == nullptr || cell->IsMerged() || cell->IsMergeOwner()) continue;
+        const QString text = QString::fromStdString(cells.GetItemText(r, c));
+        const int room = cells.GetColumnWidth(c) - 1 - 2 * cell->GetMargin();
+        EXPECT_LE(QFontMetrics(page.Grid()->CellFont(*cell)).horizontalAdvance(text), room)
+            << r << "," << c << " " << text.toStdString();
+      }
+    }
+  };
+  expectWhole();
+  EXPECT_GE(cells.GetColumnWidth(2), 80);  // the given widths stay the least
+  EXPECT_EQ(cells.GetColumnWidth(0), 40);
+  // The manual-event duration columns, with their longer titles.
+  ASSERT_TRUE(page.Rules().Apply(0x7, {}));
+  expectWhole();
   QApplication::setFont(before);
 }
 
