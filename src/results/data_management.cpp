@@ -219,8 +219,11 @@ LRESULT CDataManagement::OnMessage(unsigned id, WPARAM wParam, LPARAM) {
       m_pRules->TimeSegmentsChanged();
       break;
     case WM_TRACK_RESULTS_STORED:
-    case WM_EXPERIMENT_OPENED:
       m_pRules->Rebuild(false);
+      break;
+    case WM_EXPERIMENT_OPENED:
+      m_pRules->ExperimentOpened();
+      ShowOptionsInTree();
       break;
     default:
       return 0;
@@ -252,6 +255,23 @@ void CDataManagement::BuildMetricTree(bool withZones) {
     }
   }
   root->setExpanded(true);
+  m_bCascading = false;
+}
+
+void CDataManagement::ShowOptionsInTree() {
+  QTreeWidgetItem* root = m_pTree->topLevelItem(0);
+  if (root == nullptr) return;
+  const ResultOptions& options = m_pRules->Options();
+  m_bCascading = true;  // each item shows its own bit; no cascade
+  for (int n = 0; n < root->childCount(); ++n) {
+    QTreeWidgetItem* node = root->child(n);
+    const int index = n - 1;
+    const int bits = n == 0                                              ? options.arenaBits
+                     : index < static_cast<int>(options.zoneBits.size()) ? options.zoneBits[index]
+                                                                         : 0;
+    for (int i = 0; i < node->childCount() && i < 31; ++i)
+      node->child(i)->setCheckState(0, (bits & (1 << i)) ? Qt::Checked : Qt::Unchecked);
+  }
   m_bCascading = false;
 }
 

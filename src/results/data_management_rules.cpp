@@ -17,6 +17,7 @@
 #include "results/grid_export.h"
 #include "storage/ado_connection.h"
 #include "storage/experiment.h"
+#include "storage/experiment_file.h"
 #include "storage/transaction.h"
 #include "storage/unsaved_platform.h"
 #include "tracks/track_manager.h"
@@ -101,8 +102,42 @@ bool CDataManagementRules::Apply(int arenaBits, std::vector<int> zoneBits) {
   if (RefuseWhileTestRuns()) return false;
   m_options.arenaBits = arenaBits;
   m_options.zoneBits = std::move(zoneBits);
+  KeepChoice();
   RebuildWithPlatformSegments();
   return true;
+}
+
+void CDataManagementRules::KeepChoice() const {
+  if (!g_pExperimentFile) return;
+  MetricChoice choice;
+  choice.arenaBits = m_options.arenaBits;
+  // The tree's zone nodes are the zone list's names, in its order.
+  const std::size_t zones = std::min(m_options.zoneBits.size(), m_lists.zoneNames.size());
+  for (std::size_t i = 0; i < zones; ++i)
+    if (m_options.zoneBits[i] != 0)
+      choice.zones.emplace_back(m_lists.zoneNames[i], m_options.zoneBits[i]);
+  if (!g_pExperimentFile->WriteMetricChoice(std::move(choice)) && g_pPrompt)
+    g_pPrompt->MessageBox("指标选择未能保存到实验文件,下次打开实验时需重新选择:\n" +
+                              g_pExperimentFile->GetLastError(),
+                          kRefreshCaption, MB_OK | MB_ICONWARNING);
+}
+
+void CDataManagementRules::ExperimentOpened() {
+  const MetricChoice* choice = g_pExperimentFile ? g_pExperimentFile->GetMetricChoice() : nullptr;
+  if (choice != nullptr) {
+    m_options.arenaBits = choice->arenaBits;
+    m_options.zoneBits.clear();
+    for (const std::string& name : m_lists.zoneNames) {
+      int bits = 0;
+      for (const auto& [zone, chosen] : choice->zones) {
+        if (zone != name) continue;
+        bits = chosen;
+        break;
+      }
+      m_options.zoneBits.push_back(bits);
+    }
+  }
+  Rebuild(false);
 }
 
 bool CDataManagementRules::Refresh() {

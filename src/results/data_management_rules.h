@@ -43,9 +43,13 @@ class CDataManagementRules {
   // Segments when the platform has any.
   void RebuildWithPlatformSegments();
 
-  // False when refused while a test runs; otherwise the bits are kept and the
-  // grid rebuilt with the platform's segments.
+  // False when refused while a test runs; otherwise the bits are kept (also in
+  // the experiment's file, by zone name) and the grid rebuilt with the
+  // platform's segments.
   bool Apply(int arenaBits, std::vector<int> zoneBits);
+  // An experiment was opened: the metrics chosen for it before are taken back
+  // (zones by name, in the current zone order) and the grid rebuilt.
+  void ExperimentOpened();
   // Recomputes and stores every track with data, then fills the rows; false
   // when refused or answered No (nothing changes then). Unsaved platform
   // changes are saved first, after a question; declined, nothing is refreshed.
@@ -70,6 +74,8 @@ class CDataManagementRules {
  private:
   void Rebuild(bool segments, bool showProgress);
   void Progress(int percent) const;
+  // Writes the chosen metrics into the experiment's file; a failure is shown.
+  void KeepChoice() const;
   // False when tested tracks would get metrics of a platform the user declined to save.
   bool PlatformSavedForRefresh() const;
 

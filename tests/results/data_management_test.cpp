@@ -19,6 +19,7 @@
 #include "results/data_management.h"
 #include "results/grid_export.h"
 #include "storage/ado_connection.h"
+#include "storage/experiment_file.h"
 #include "storage/platform_dirty.h"
 #include "storage/statement.h"
 #include "tracks/track_store_fixture.h"
@@ -220,6 +221,52 @@ TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOr
   ASSERT_TRUE(rules.Refresh());
   EXPECT_EQ(prompt.shown.size(), 1u);
   g_dwPlatformDirty = 0;
+}
+
+// The chosen metrics stay with the experiment: applied, then the experiment
+// reopened in a fresh page, the same options show in the grid and the tree,
+// zones taken by name even when a zone was added before them meanwhile.
+TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
+  AddTracks();
+  const std::filesystem::path saved = dir.path() / "实验.kestrova";
+  auto first = std::make_unique<CExperimentFile>(dir.path());
+  ASSERT_TRUE(first->WriteTemp(experiment->GetId()));
+  first->SetPath(saved);
+  ASSERT_TRUE(first->WriteSaved(experiment->GetId())) << first->GetLastError();
+  Lend<CExperimentFile> files(g_pExperimentFile, first.get());
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  ASSERT_TRUE(rules.Apply(0x3, {0, 0x41, 0}));
+  const auto titles = Row(1);
+  ASSERT_NE(std::find(titles.begin(), titles.end(), "首次进入前路程(mm)"), titles.end());
+
+  // Opened again in a later run: a new file object, a new page.
+  CExperimentFile reopened(dir.path(), saved);
+  ASSERT_TRUE(reopened.Read());
+  (void)g_pExperimentFile.release();
+  g_pExperimentFile.reset(&reopened);
+  CDataManagement page;
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  page.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
+  const CGridModel& cells = page.Grid()->Model();
+  std::vector<std::string> shown;
+  for (int c = 0; c < cells.GetColumnCount(); ++c) shown.push_back(cells.GetItemText(1, c));
+  EXPECT_EQ(shown, titles);
+  EXPECT_EQ(page.Rules().Options().arenaBits, 0x3);
+  EXPECT_EQ(page.Rules().Options().zoneBits, (std::vector<int>{0, 0x41, 0}));
+  QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->child(0)->child(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(root->child(0)->child(2)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(root->child(2)->child(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(root->child(2)->child(6)->checkState(0), Qt::Checked);
+  EXPECT_EQ(root->child(2)->child(1)->checkState(0), Qt::Unchecked);
+
+  // A zone put before the others meanwhile: the options stay with 区1.
+  platform->AddPriorityZone(test::NamedRect("入口", 2, 0, 400, 50, 450));
+  CDataManagement later;
+  later.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  later.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
+  EXPECT_EQ(later.Rules().Options().zoneBits, (std::vector<int>{0, 0, 0x41, 0}));
 }
 
 TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
