@@ -237,6 +237,11 @@ sleep 1
 shot 11c-acquisition-after
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 12-results
+# A chosen metric: 最大速度 checked in the tree and applied. The choice goes
+# with the experiment and is back after the reopening (22-reopened-results).
+click_in "$main" 145 $((page_top + 284)) # 最大速度's check box
+click_in "$main" 100 $((page_top + 230)) # 请选择你需要的指标项
+shot 12a-results-metric
 # 导出数据至表格: the titled save dialog, then the success box.
 xdotool mousemove --window "$main" 100 222 click 1
 window 请选择导出表格文件路径 >/dev/null
