@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <memory>
 
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
@@ -18,6 +19,7 @@
 #include "controls/qt_colour.h"
 #include "controls/tree_ctrl_x.h"
 #include "platform/prompt.h"
+#include "results/cell_text_width.h"
 #include "results/data_management_rules.h"
 #include "results/list_option_dlg.h"
 
@@ -122,13 +124,8 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
   m_pRules = std::make_unique<CDataManagementRules>(m_pGrid->Model());
   m_pRules->SetLineHeight(QFontMetrics(cellFont).height());
   const CGridDefaultCell* cell = m_pGrid->Model().GetDefaultCell(false, false);
-  const QFontMetrics cellMetrics(m_pGrid->CellFont(*cell));
-  const int margin = cell->GetMargin();
-  m_pRules->SetTextWidth([cellMetrics, margin](const std::string& text) {
-    // A cell shows its text in its width less the grid line and two margins;
-    // two pixels spare for rounding.
-    return cellMetrics.horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1 + 2;
-  });
+  auto width = std::make_shared<CCellTextWidth>(m_pGrid->CellFont(*cell), cell->GetMargin());
+  m_pRules->SetTextWidth([width](const std::string& text) { return (*width)(text); });
   m_pRules->SetPump([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
   m_pRefresh->setToolTip(QStringLiteral("刷新实验结果"));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <unordered_map>
 
 #include "analysis/segment_analyzer.h"
 #include "analysis/track_analyzer.h"
@@ -310,8 +309,6 @@ void CResultGrid::BuildColumnHeaders(const Source& source, bool segments) {
 
 void CResultGrid::FitColumnWidths(const Source& source) {
   if (!source.textWidth) return;
-  // Rows repeat their texts (numbers, names): each is measured once.
-  std::unordered_map<std::string, int> widths;
   const int rows = std::min(m_grid.GetRowCount(), std::max(m_grid.GetUsedRowCount(), 2));
   for (int c = 0; c < m_grid.GetColumnCount(); ++c) {
     int needed = m_grid.GetColumnWidth(c);
@@ -319,11 +316,8 @@ void CResultGrid::FitColumnWidths(const Source& source) {
       const CGridCellBase* cell = m_grid.GetCell(r, c);
       // A merged title spans several columns and is not this column's to hold.
       if (cell == nullptr || cell->IsMerged() || cell->IsMergeOwner()) continue;
-      const std::string text = m_grid.GetItemText(r, c);
-      if (text.empty()) continue;
-      auto [at, added] = widths.try_emplace(text, 0);
-      if (added) at->second = source.textWidth(text);
-      needed = std::max(needed, at->second);
+      const std::string& text = cell->GetText();
+      if (!text.empty()) needed = std::max(needed, source.textWidth(text));
     }
     if (needed > m_grid.GetColumnWidth(c)) m_grid.SetColumnWidth(c, needed);
   }
