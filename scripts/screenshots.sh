@@ -323,3 +323,22 @@ xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 21-reopened-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 22-reopened-results
+# The reopened experiment's ruler length changed on the workbench (区域设置),
+# then 刷新实验结果: before metrics of an unsaved platform are stored, the
+# refresh asks to save it; No leaves the stored platform and results alone.
+xdotool mousemove --window "$main" 180 "$strip_y" click 1
+sleep 0.5
+xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 click 4 click 4
+click_in "$main" 90 $((tree_y + 45)) # 区域设置
+click_in "$main" 250 455             # 标尺长度(mm)
+xdotool key ctrl+a
+type_text "600"
+shot 23-workbench-ruler-changed
+xdotool mousemove --window "$main" 420 "$strip_y" click 1
+sleep 0.5
+click_in "$main" 100 $((page_top + 78)) # 刷新实验结果
+refresh="$(window 刷新指标)"
+keys "$refresh" y
+sleep 0.5
+shot 24-refresh-save-question
+keys "$(window 刷新指标)" n

@@ -19,8 +19,10 @@ bool CUnsavedPlatform::SaveBefore(const std::string& command, const CPlatformSet
                                   CExperiment* experiment) {
   if (!HasUnsavedChanges(platform, store, dirty)) return true;
   const std::string& name = platform.GetName();
-  const std::string text = "平台:" + name + "的修改尚未保存,保存平台后才能" + command +
-                           "(保存的指标须按保存的平台计算)。\n是否保存平台并继续?";
+  const std::string text = "平台:" + name +
+                           "的修改(如标尺长度、识别参数)尚未保存,而保存的指标须按保存的平台计算。"
+                           "\n是否保存平台并" +
+                           command + "?";
   if (prompt.MessageBox(text, command, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   // The workbench's save: a new name is inserted, a stored one updated by its bits.
   const bool stored = store.PlatformExists(name) ? store.UpdatePlatform(platform, dirty)
