@@ -353,6 +353,11 @@ click_in "$main" 140 "$(row_y 3)"
 shot 11h-after-batches
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 12-results
+# A chosen metric: 最大速度 checked in the tree and applied. The choice goes
+# with the experiment and is back after the reopening (22-reopened-results).
+click_in "$main" 145 $((page_top + 284)) # 最大速度's check box
+click_in "$main" 100 $((page_top + 230)) # 请选择你需要的指标项
+shot 12a-results-metric
 # 导出数据至表格: the titled save dialog, then the success box.
 xdotool mousemove --window "$main" 100 222 click 1
 window 请选择导出表格文件路径 >/dev/null
@@ -436,6 +441,25 @@ xdotool mousemove --window "$main" 300 "$strip_y" click 1
 shot 21-reopened-acquisition
 xdotool mousemove --window "$main" 420 "$strip_y" click 1
 shot 22-reopened-results
+# The reopened experiment's ruler length changed on the workbench (区域设置),
+# then 刷新实验结果: before metrics of an unsaved platform are stored, the
+# refresh asks to save it; No leaves the stored platform and results alone.
+xdotool mousemove --window "$main" 180 "$strip_y" click 1
+sleep 0.5
+xdotool mousemove --window "$main" 90 $((tree_y + 60)) click 4 click 4 click 4 click 4 click 4
+click_in "$main" 90 $((tree_y + 45)) # 区域设置
+click_in "$main" 250 455             # 标尺长度(mm)
+xdotool key ctrl+a
+type_text "600"
+shot 23-workbench-ruler-changed
+xdotool mousemove --window "$main" 420 "$strip_y" click 1
+sleep 0.5
+click_in "$main" 100 $((page_top + 78)) # 刷新实验结果
+refresh="$(window 刷新指标)"
+keys "$refresh" y
+sleep 0.5
+shot 24-refresh-save-question
+keys "$(window 刷新指标)" n
 
 # Recovery: a run killed after New leaves temp.kestrova; the next start says
 # so, and opening that file goes on with the experiment as a new one, which
@@ -444,7 +468,7 @@ shot 22-reopened-results
 keys "$main" alt+f
 sleep 0.3
 xdotool key x
-keys "$(window 关闭)" y
+keys "$(window 关闭)" n
 for _ in $(seq 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
 "$build/kestrova" >>"$home/kestrova.log" 2>&1 &
 app_pid=$!
@@ -460,7 +484,7 @@ click_design 380 $((strip_y + 74))
 # 232 letters: one more than "<name>_<time>.kestrova" leaves room for.
 xdotool type --delay 4 "$(printf 'x%.0s' $(seq 232))"
 long="$(window 警告)"
-shot 23-long-name-refused
+shot 25-long-name-refused
 keys "$long" Return
 sleep 0.3
 click_design 380 $((strip_y + 74))
@@ -473,7 +497,7 @@ click_design 1120 $((strip_y + 106))
 type_text "3"
 xdotool key Return
 sleep 0.3
-shot 24-before-kill
+shot 26-before-kill
 kill -9 "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 "$build/kestrova" >>"$home/kestrova.log" 2>&1 &
@@ -484,7 +508,7 @@ keys "$login" ctrl+a
 type_text "maze2026"
 xdotool key Return
 notice="$(window Kestrova)"
-shot 25-recovery-notice
+shot 27-recovery-notice
 keys "$notice" Return
 main="$(window 'Kestrova   Tarvisk')"
 keys "$main" ctrl+o
@@ -493,7 +517,7 @@ sleep 0.5
 type_text "temp.kestrova"
 xdotool key Return
 sleep 1.5
-shot 26-recovered-design
+shot 28-recovered-design
 # 加载平台 (the first platform button): the stored platform, chosen in its list.
 xdotool mousemove --window "$main" 180 "$strip_y" click 1
 sleep 0.5
@@ -502,10 +526,10 @@ load="$(window 导入平台)"
 # The list starts with nothing chosen: open it, take the first name, then 确定.
 click_in "$load" 128 22
 xdotool key Down Return
-shot 27-recovered-load-platform
+shot 29-recovered-load-platform
 click_in "$load" 63 51
 sleep 1.5
-shot 28-recovered-workbench
+shot 30-recovered-workbench
 
 # Stored values that must neither hang nor break the program: an account whose
 # stored password hash names a time cost of 2^31 - 1 passes, and a ruler far
@@ -539,7 +563,7 @@ keys "$login" shift+Tab Down Tab
 type_text "maze2026"
 xdotool key Return
 refusal="$(window 提示)"
-shot 29-login-hostile-hash
+shot 31-login-hostile-hash
 keys "$refusal" Return
 sleep 0.5
 keys "$login" shift+Tab Up Tab ctrl+a
@@ -552,7 +576,7 @@ sleep 0.5
 type_text "watermaze-demo.kestrova"
 xdotool key Return
 refusal="$(window Kestrova)"
-shot 30-open-hostile-ruler
+shot 32-open-hostile-ruler
 keys "$refusal" Return
 sleep 1
-shot 31-opened-without-platform
+shot 33-opened-without-platform

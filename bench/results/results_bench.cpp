@@ -4,8 +4,12 @@
 //   stored), against the sum of the recomputes alone: target at most 1.5 times;
 // - the grid of 200 tracks x 10 time segments with every option on made,
 //   titled and filled: target at most 200 ms;
+// - the columns of that grid fitted to their texts: target at most 100 ms;
 // - the export of that grid to a workbook: target at most 1 s.
 #include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QFontMetrics>
 
 #include "excel/workbook_check.h"
 
@@ -31,12 +35,14 @@
 #include "model/track_record.h"
 #include "platform/number_text.h"
 #include "platform/window_messages.h"
+#include "results/cell_text_width.h"
 #include "results/data_management_rules.h"
 #include "results/grid_export.h"
 #include "results/result_grid.h"
 #include "storage/ado_connection.h"
 #include "storage/bench_database.h"
 #include "tracks/track_manager.h"
+#include "workbench/offscreen_app.h"
 
 namespace kestrova {
 namespace {
@@ -271,6 +277,28 @@ void BM_BuildAndFillSegmentGrid(benchmark::State& state) {
   for (auto _ : state) page.Build();
 }
 BENCHMARK(BM_BuildAndFillSegmentGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The columns widened to the texts of that grid in the page's 12-pixel font,
+// as the page does after every rebuild: target at most 100 ms.
+void BM_FitSegmentGridColumns(benchmark::State& state) {
+  bench::OffscreenApp();
+  SegmentGrid page;
+  page.Build();
+  QFont font;
+  font.setPixelSize(12);
+  const QFontMetrics metrics(font);
+  auto width = std::make_shared<CCellTextWidth>(font, 2);
+  page.source.textWidth = [width](const std::string& text) { return (*width)(text); };
+  CResultGrid layout(page.grid);
+  layout.FitColumnWidths(page.source);
+  if (!page.Filled() || page.grid.GetColumnWidth(3) <
+                            metrics.horizontalAdvance(QString::fromStdString(TrackNameOf(0)))) {
+    state.SkipWithError("the columns were not fitted to the filled grid");
+    return;
+  }
+  for (auto _ : state) layout.FitColumnWidths(page.source);
+}
+BENCHMARK(BM_FitSegmentGridColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportSegmentGrid(benchmark::State& state) {
   SegmentGrid page;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <memory>
 
 #include "app/shared/globals.h"
 #include "app/shared/visual_item.h"
@@ -18,6 +19,7 @@
 #include "controls/qt_colour.h"
 #include "controls/tree_ctrl_x.h"
 #include "platform/prompt.h"
+#include "results/cell_text_width.h"
 #include "results/data_management_rules.h"
 #include "results/list_option_dlg.h"
 
@@ -121,6 +123,9 @@ CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
       m_pGrid->Model().GetDefaultCell(fixedRow, fixedCol)->SetFont(&gridFont);
   m_pRules = std::make_unique<CDataManagementRules>(m_pGrid->Model());
   m_pRules->SetLineHeight(QFontMetrics(cellFont).height());
+  const CGridDefaultCell* cell = m_pGrid->Model().GetDefaultCell(false, false);
+  auto width = std::make_shared<CCellTextWidth>(m_pGrid->CellFont(*cell), cell->GetMargin());
+  m_pRules->SetTextWidth([width](const std::string& text) { return (*width)(text); });
   m_pRules->SetPump([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
   m_pRefresh->setToolTip(QStringLiteral("刷新实验结果"));
@@ -211,8 +216,11 @@ LRESULT CDataManagement::OnMessage(unsigned id, WPARAM wParam, LPARAM) {
       m_pRules->TimeSegmentsChanged();
       break;
     case WM_TRACK_RESULTS_STORED:
-    case WM_EXPERIMENT_OPENED:
       m_pRules->Rebuild(false);
+      break;
+    case WM_EXPERIMENT_OPENED:
+      m_pRules->ExperimentOpened();
+      ShowOptionsInTree();
       break;
     default:
       return 0;
@@ -244,6 +252,23 @@ void CDataManagement::BuildMetricTree(bool withZones) {
     }
   }
   root->setExpanded(true);
+  m_bCascading = false;
+}
+
+void CDataManagement::ShowOptionsInTree() {
+  QTreeWidgetItem* root = m_pTree->topLevelItem(0);
+  if (root == nullptr) return;
+  const ResultOptions& options = m_pRules->Options();
+  m_bCascading = true;  // each item shows its own bit; no cascade
+  for (int n = 0; n < root->childCount(); ++n) {
+    QTreeWidgetItem* node = root->child(n);
+    const int index = n - 1;
+    const int bits = n == 0                                              ? options.arenaBits
+                     : index < static_cast<int>(options.zoneBits.size()) ? options.zoneBits[index]
+                                                                         : 0;
+    for (int i = 0; i < node->childCount() && i < 31; ++i)
+      node->child(i)->setCheckState(0, (bits & (1 << i)) ? Qt::Checked : Qt::Unchecked);
+  }
   m_bCascading = false;
 }
 

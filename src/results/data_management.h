@@ -58,6 +58,8 @@ class CDataManagement : public QWidget, public IMessageTarget {
  private:
   void LayoutControls();
   void CascadeCheck(QTreeWidgetItem* item);
+  // Checks the options the rules hold, as an opened experiment chose them.
+  void ShowOptionsInTree();
   void ShowGrid();
 
   std::unique_ptr<CDataManagementRules> m_pRules;

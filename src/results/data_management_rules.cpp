@@ -17,7 +17,9 @@
 #include "results/grid_export.h"
 #include "storage/ado_connection.h"
 #include "storage/experiment.h"
+#include "storage/experiment_file.h"
 #include "storage/transaction.h"
+#include "storage/unsaved_platform.h"
 #include "tracks/track_manager.h"
 
 namespace kestrova {
@@ -40,12 +42,15 @@ CResultGrid::Source CDataManagementRules::MakeSource() const {
   source.rectWidth = m_nWidth;
   source.rectHeight = m_nHeight;
   source.lineHeight = m_nLineHeight;
+  source.textWidth = m_textWidth;
   return source;
 }
 
 void CDataManagementRules::CreateGrid() {
   m_bSegments = false;
-  m_layout.Create(MakeSource(), g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+  const CResultGrid::Source source = MakeSource();
+  m_layout.Create(source, g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+  m_layout.FitColumnWidths(source);
 }
 
 void CDataManagementRules::Rebuild(bool segments) { Rebuild(segments, false); }
@@ -61,7 +66,10 @@ void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
   const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_layout.Create(source, tracks);
   m_layout.BuildColumnHeaders(source, m_bSegments);
-  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) return;
+  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return;
+  }
   // Segment rows mean running every track's samples again: tracks done out of
   // tracks, with the window kept painting.
   const bool progress = showProgress && !g_pTrackManager->IsEmpty();
@@ -72,6 +80,7 @@ void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
                             Progress(done * 100 / total);
                             if (m_pump) m_pump();
                           });
+  m_layout.FitColumnWidths(source);
   if (progress) Progress(0);
 }
 
@@ -93,8 +102,42 @@ bool CDataManagementRules::Apply(int arenaBits, std::vector<int> zoneBits) {
   if (RefuseWhileTestRuns()) return false;
   m_options.arenaBits = arenaBits;
   m_options.zoneBits = std::move(zoneBits);
+  KeepChoice();
   RebuildWithPlatformSegments();
   return true;
+}
+
+void CDataManagementRules::KeepChoice() const {
+  if (!g_pExperimentFile) return;
+  MetricChoice choice;
+  choice.arenaBits = m_options.arenaBits;
+  // The tree's zone nodes are the zone list's names, in its order.
+  const std::size_t zones = std::min(m_options.zoneBits.size(), m_lists.zoneNames.size());
+  for (std::size_t i = 0; i < zones; ++i)
+    if (m_options.zoneBits[i] != 0)
+      choice.zones.emplace_back(m_lists.zoneNames[i], m_options.zoneBits[i]);
+  if (!g_pExperimentFile->WriteMetricChoice(std::move(choice)) && g_pPrompt)
+    g_pPrompt->MessageBox("指标选择未能保存到实验文件,下次打开实验时需重新选择:\n" +
+                              g_pExperimentFile->GetLastError(),
+                          kRefreshCaption, MB_OK | MB_ICONWARNING);
+}
+
+void CDataManagementRules::ExperimentOpened() {
+  const MetricChoice* choice = g_pExperimentFile ? g_pExperimentFile->GetMetricChoice() : nullptr;
+  if (choice != nullptr) {
+    m_options.arenaBits = choice->arenaBits;
+    m_options.zoneBits.clear();
+    for (const std::string& name : m_lists.zoneNames) {
+      int bits = 0;
+      for (const auto& [zone, chosen] : choice->zones) {
+        if (zone != name) continue;
+        bits = chosen;
+        break;
+      }
+      m_options.zoneBits.push_back(bits);
+    }
+  }
+  Rebuild(false);
 }
 
 bool CDataManagementRules::Refresh() {
@@ -102,13 +145,16 @@ bool CDataManagementRules::Refresh() {
   if (g_pPrompt == nullptr ||
       g_pPrompt->MessageBox("是否刷新指标?", kRefreshCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
+  if (!PlatformSavedForRefresh()) return false;
   const CResultGrid::Source source = MakeSource();
   const int count = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
   m_bSegments = false;
   m_layout.Create(source, count);
   m_layout.BuildColumnHeaders(source, false);
-  if (!g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pTrackPointBuffer || !g_pEventLog)
+  if (!g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pTrackPointBuffer || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
     return true;
+  }
   // Without a platform there is nothing to measure against; stored metrics stay.
   if (source.platform != nullptr) {
     Progress(0);
@@ -138,7 +184,22 @@ bool CDataManagementRules::Refresh() {
     g_nModifiedFlags |= kModifiedTracks;
   }
   m_layout.FillResultRows(source, false, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog);
+  m_layout.FitColumnWidths(source);
   return true;
+}
+
+bool CDataManagementRules::PlatformSavedForRefresh() const {
+  if (!g_pPlatformSetting || !g_pPlatformStore || !g_pTrackManager || !g_pPrompt) return true;
+  // Only tested tracks get metrics stored; without one there is nothing to keep true.
+  bool tested = false;
+  for (bool on = g_pTrackManager->MoveFirst(); on && !tested; on = g_pTrackManager->MoveNext()) {
+    CTrackRecord* record = nullptr;
+    CTrackAnalyzer* analyzer = nullptr;
+    tested = g_pTrackManager->GetCurrent(record, analyzer) && record->HasData;
+  }
+  return !tested ||
+         CUnsavedPlatform::SaveBefore(kRefreshCaption, *g_pPlatformSetting, *g_pPlatformStore,
+                                      g_dwPlatformDirty, *g_pPrompt, g_pExperiment.get());
 }
 
 bool CDataManagementRules::DesignListsChanged(int which) {
@@ -162,7 +223,10 @@ bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
   }
   for (int r = CResultGrid::kFirstDataRow; r < m_grid.GetRowCount(); ++r)
     for (int c = 0; c < m_grid.GetColumnCount(); ++c) m_grid.SetItemText(r, c, "");
-  if (chosen.empty() || !g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pEventLog) return true;
+  if (chosen.empty() || !g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return true;
+  }
   CResultGrid::Source withEvents = source;
   withEvents.events = g_pEventLog.get();
   int row = CResultGrid::kFirstDataRow;
@@ -175,6 +239,7 @@ bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
     m_layout.FillTrackRow(withEvents, row, *record, *analyzer);
     g_pEventLog->Clear();
   }
+  m_layout.FitColumnWidths(source);
   return true;
 }
 

@@ -30,6 +30,10 @@ class CDataManagementRules {
   void SetGridRect(int width, int height);
   // The line height of the grid's font; rows are made tall enough for it.
   void SetLineHeight(int height) { m_nLineHeight = height; }
+  // The width a cell needs for a text in the grid's font; columns widen to it.
+  void SetTextWidth(std::function<int(const std::string&)> width) {
+    m_textWidth = std::move(width);
+  }
   // Called between the tracks of a refresh so the window keeps painting.
   void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
@@ -39,11 +43,16 @@ class CDataManagementRules {
   // Segments when the platform has any.
   void RebuildWithPlatformSegments();
 
-  // False when refused while a test runs; otherwise the bits are kept and the
-  // grid rebuilt with the platform's segments.
+  // False when refused while a test runs; otherwise the bits are kept (also in
+  // the experiment's file, by zone name) and the grid rebuilt with the
+  // platform's segments.
   bool Apply(int arenaBits, std::vector<int> zoneBits);
+  // An experiment was opened: the metrics chosen for it before are taken back
+  // (zones by name, in the current zone order) and the grid rebuilt.
+  void ExperimentOpened();
   // Recomputes and stores every track with data, then fills the rows; false
-  // when refused or answered No (nothing changes then).
+  // when refused or answered No (nothing changes then). Unsaved platform
+  // changes are saved first, after a question; declined, nothing is refreshed.
   bool Refresh();
   // Reloads the list(s) named by which and rebuilds without segments; true
   // when the metric tree must be made again with its zones (0 or -1).
@@ -65,6 +74,10 @@ class CDataManagementRules {
  private:
   void Rebuild(bool segments, bool showProgress);
   void Progress(int percent) const;
+  // Writes the chosen metrics into the experiment's file; a failure is shown.
+  void KeepChoice() const;
+  // False when tested tracks would get metrics of a platform the user declined to save.
+  bool PlatformSavedForRefresh() const;
 
   CGridModel& m_grid;
   CResultGrid m_layout;
@@ -75,6 +88,7 @@ class CDataManagementRules {
   int m_nHeight = 0;
   int m_nLineHeight = 0;
   std::function<void()> m_pump;
+  std::function<int(const std::string&)> m_textWidth;
 };
 
 }  // namespace kestrova

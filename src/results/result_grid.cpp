@@ -6,6 +6,7 @@
 
 #include "analysis/segment_analyzer.h"
 #include "analysis/track_analyzer.h"
+#include "controls/grid_cell_base.h"
 #include "controls/grid_model.h"
 #include "model/animal.h"
 #include "model/animal_field.h"
@@ -303,6 +304,22 @@ void CResultGrid::BuildColumnHeaders(const Source& source, bool segments) {
   if (filler) {
     m_grid.SetItemText(1, col, "");
     m_grid.SetColumnWidth(col, source.rectWidth - estimate);
+  }
+}
+
+void CResultGrid::FitColumnWidths(const Source& source) {
+  if (!source.textWidth) return;
+  const int rows = std::min(m_grid.GetRowCount(), std::max(m_grid.GetUsedRowCount(), 2));
+  for (int c = 0; c < m_grid.GetColumnCount(); ++c) {
+    int needed = m_grid.GetColumnWidth(c);
+    for (int r = 0; r < rows; ++r) {
+      const CGridCellBase* cell = m_grid.GetCell(r, c);
+      // A merged title spans several columns and is not this column's to hold.
+      if (cell == nullptr || cell->IsMerged() || cell->IsMergeOwner()) continue;
+      const std::string& text = cell->GetText();
+      if (!text.empty()) needed = std::max(needed, source.textWidth(text));
+    }
+    if (needed > m_grid.GetColumnWidth(c)) m_grid.SetColumnWidth(c, needed);
   }
 }
 

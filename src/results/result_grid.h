@@ -80,6 +80,9 @@ class CResultGrid {
     // grid line) and the column titles two lines, so no text is cut; 0 keeps
     // the heights of 23 and 15.
     int lineHeight = 0;
+    // The width a cell needs to show a text on one line in the grid's font,
+    // margins and grid line included; null keeps the given widths.
+    std::function<int(const std::string&)> textWidth;
   };
 
   explicit CResultGrid(CGridModel& grid) : m_grid(grid) {}
@@ -102,6 +105,11 @@ class CResultGrid {
   // One row per analysed segment; row advances by their number.
   void FillSegmentRows(const Source& source, int& row, const CTrackRecord& track,
                        const CSegmentAnalyzer& segments);
+
+  // Widens every column whose texts (unmerged cells of the rows in use) need
+  // more than its width; the given widths stay the least. Names such as
+  // "control-动物 1" would otherwise break and lose their last line.
+  void FitColumnWidths(const Source& source);
 
   static std::vector<std::string> ArenaOptionNames(int bits);
   static std::vector<std::string> ZoneOptionNames(int bits);

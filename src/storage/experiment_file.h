@@ -1,6 +1,9 @@
 // CExperimentFile: the experiment pointer file (*.kestrova, and
 // "temp.kestrova" in the user's folder for an experiment not saved yet), an
 // INI text whose section "Experiment" key "Key" holds the experiment's id.
+// Once the user has chosen optional metrics on the results page, section
+// "Metrics" keeps them (Arena = the arena's bits, ZoneCount, then ZoneN = a
+// zone's name and BitsN = its bits); a file without it chose none.
 //
 // Every write builds the whole text, writes it under a temporary name in the
 // same folder, syncs it and renames it into place: a failure leaves the
@@ -14,8 +17,20 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
+
+class CIniFile;
+
+// The optional metrics chosen on the results page: the arena's option bits and
+// each zone's, by the zone's name, so they still apply when zones were added or
+// removed meanwhile.
+struct MetricChoice {
+  int arenaBits = 0;
+  std::vector<std::pair<std::string, int>> zones;
+};
 
 class CExperimentFile {
  public:
@@ -53,16 +68,27 @@ class CExperimentFile {
   // True when no temp file is left.
   bool DeleteTempFile();
 
+  // The choice read from the file or last written; null when none was made.
+  const MetricChoice* GetMetricChoice() const { return m_bHasChoice ? &m_choice : nullptr; }
+  // Keeps the choice and writes it into the experiment's file now (the saved
+  // file, else the temp file), keeping what else the file holds; every later
+  // write of the file carries it too.
+  bool WriteMetricChoice(MetricChoice choice);
+
   // "<name>_<time>.kestrova": the file name of every save after the first.
   static std::string SavedFileName(std::string_view experimentName, std::string_view time);
 
  private:
   bool Fail(std::string reason);
+  void PutChoice(CIniFile& ini) const;
 
   std::filesystem::path m_path;
   std::filesystem::path m_tempPath;
   bool m_bSaved = false;
   int m_nKey = -1;
+  int m_nId = -1;  // the id last written or read
+  bool m_bHasChoice = false;
+  MetricChoice m_choice;
   std::string m_strError;
 };
 

@@ -25,6 +25,7 @@
 #include "storage/experiment.h"
 #include "storage/folder_functions.h"
 #include "storage/platform_store.h"
+#include "storage/unsaved_platform.h"
 #include "testrun/recording_path.h"
 #include "tracks/track_manager.h"
 
@@ -283,6 +284,17 @@ bool CTestRun::StoreFirstTestPlatform() {
   return true;
 }
 
+bool CTestRun::SavePlatformBeforeTest() {
+  if (m_ctx.platform == nullptr || m_ctx.platformStore == nullptr ||
+      m_ctx.platformDirty == nullptr || m_ctx.prompt == nullptr)
+    return true;
+  const bool firstTest = m_ctx.experimentMode != nullptr && *m_ctx.experimentMode == 1 &&
+                         m_ctx.experimentStarted != nullptr && !*m_ctx.experimentStarted;
+  if (firstTest) return true;
+  return CUnsavedPlatform::SaveBefore("开始测试", *m_ctx.platform, *m_ctx.platformStore,
+                                      *m_ctx.platformDirty, *m_ctx.prompt, m_ctx.experiment);
+}
+
 bool CTestRun::StartTest(bool batch) {
   if (m_pTrack == nullptr || m_ctx.platform == nullptr || m_ctx.tracks == nullptr) return false;
   if (m_ctx.testRunning) *m_ctx.testRunning = true;
@@ -298,6 +310,7 @@ bool CTestRun::StartTest(bool batch) {
     return RefuseArming("上一次测试的数据尚未保存,请先保存实验后再开始新的测试", "开始测试");
   }
   if (!StoreFirstTestPlatform()) return RefuseArming("", "");
+  if (!SavePlatformBeforeTest()) return RefuseArming("", "");
 
   m_pAnalyzer = m_ctx.tracks->FindAnalyzer(m_strTrackName);
   ClearBehaviourList();

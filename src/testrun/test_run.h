@@ -186,6 +186,10 @@ class CTestRun {
   // left unstored.
   bool StorePendingTest();
   bool HasPendingTest() const { return m_pUnsaved != nullptr; }
+  // A test stores metrics of the current platform, so its unsaved changes are
+  // stored first, after a question; false when declined or the store failed.
+  // The first test of a new experiment stores the platform unasked.
+  bool SavePlatformBeforeTest();
 
   int GetState() const { return m_nState; }
   // A test is armed or running, or a replay plays: the tracks are in use.

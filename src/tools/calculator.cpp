@@ -295,6 +295,9 @@ double CCalculator::Compute() const {
       case kClose:
         while (!operators.empty() && operators.back().type != kOpen) reduce();
         if (!operators.empty()) operators.pop_back();
+        // A function's argument ends with its ")": apply it now, so a "!" that follows acts on
+        // the function's value and not on its argument.
+        if (!operators.empty() && operators.back().type == kFunction) reduce();
         p = operators.empty() ? 0 : Precedence(operators.back());
         break;
     }

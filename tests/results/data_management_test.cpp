@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/shared/globals.h"
+#include "controls/grid_cell_base.h"
 #include "controls/grid_ctrl.h"
 #include "controls/grid_model.h"
 #include "controls/tree_ctrl_x.h"
@@ -18,6 +19,8 @@
 #include "results/data_management.h"
 #include "results/grid_export.h"
 #include "storage/ado_connection.h"
+#include "storage/experiment_file.h"
+#include "storage/platform_dirty.h"
 #include "storage/statement.h"
 #include "tracks/track_store_fixture.h"
 
@@ -160,6 +163,112 @@ TEST_F(ResultsPageTest, RefreshCommitsEveryTrackAndKeepsTheStoredSamples) {
   // Nothing is left open: a later store commits on its own.
   Exec("UPDATE TrackAnalyze SET Distance = -2");
   EXPECT_NE(text(other, "SELECT count(*) FROM TrackAnalyze WHERE Distance = -2"), "0");
+}
+
+// Stored metrics belong to the stored platform: a refresh after an unsaved
+// ruler change first asks to save the platform; declined, nothing changes,
+// neither the stored platform nor the stored metrics nor the grid.
+TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOrDoesNothing) {
+  AddTracks();
+  Lend<CPlatformStore> stores(g_pPlatformStore, store.get());
+  g_dwPlatformDirty = 0;
+  auto storedDistances = [this] {
+    CStatement s = db->Prepare(
+        "SELECT group_concat(Distance) FROM (SELECT Distance FROM TrackAnalyze ORDER BY rowid)");
+    return s.IsValid() && s.Next() == CStatement::Step::Row ? s.GetText(0) : std::string("?");
+  };
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  prompt.answers.push_back(IDYES);
+  ASSERT_TRUE(rules.Refresh());
+  const auto rowBefore = Row(2);
+  const std::string distancesBefore = storedDistances();
+  g_nModifiedFlags = 0;
+
+  platform->CalibrationValue = 200;  // the ruler's 400 mm become 200 mm, not saved
+  g_dwPlatformDirty = PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS;
+  prompt.Clear();
+  prompt.answers = {IDYES, IDNO};
+  EXPECT_FALSE(rules.Refresh());
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[1].caption, "刷新指标");
+  EXPECT_NE(prompt.shown[1].text.find("迷宫"), std::string::npos);
+  EXPECT_EQ(Row(2), rowBefore);
+  EXPECT_EQ(storedDistances(), distancesBefore);
+  EXPECT_EQ(store->LoadPlatform("迷宫")->CalibrationValue, 400);
+  EXPECT_EQ(g_dwPlatformDirty, PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS);
+  EXPECT_EQ(g_nModifiedFlags, 0);
+
+  prompt.answers = {IDYES, IDYES};
+  ASSERT_TRUE(rules.Refresh());
+  EXPECT_EQ(g_dwPlatformDirty, 0u);
+  std::unique_ptr<CPlatformSetting> reloaded = store->LoadPlatform("迷宫");
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->CalibrationValue, 200);
+  EXPECT_NE(storedDistances(), distancesBefore);
+  // What the grid shows is what the stored platform gives, as a reopening recomputes it.
+  CTrackRecord* track = manager->FindTrack("组1-动物 1-1");
+  ASSERT_TRUE(manager->LoadTrackPoints(*track));
+  CTrackAnalyzer recompute(reloaded.get(), samples);
+  recompute.Recompute(*track);
+  samples.Clear();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f",
+                static_cast<double>(recompute.GetArenaMetrics().Distance));
+  EXPECT_EQ(Cell(2, 5), text);
+
+  // Saved, or only time segments changed (they are never stored): no question.
+  g_dwPlatformDirty = PLATFORM_DIRTY_TIME_SEGMENTS;
+  prompt.Clear();
+  prompt.answers = {IDYES};
+  ASSERT_TRUE(rules.Refresh());
+  EXPECT_EQ(prompt.shown.size(), 1u);
+  g_dwPlatformDirty = 0;
+}
+
+// The chosen metrics stay with the experiment: applied, then the experiment
+// reopened in a fresh page, the same options show in the grid and the tree,
+// zones taken by name even when a zone was added before them meanwhile.
+TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
+  AddTracks();
+  const std::filesystem::path saved = dir.path() / "实验.kestrova";
+  auto first = std::make_unique<CExperimentFile>(dir.path());
+  ASSERT_TRUE(first->WriteTemp(experiment->GetId()));
+  first->SetPath(saved);
+  ASSERT_TRUE(first->WriteSaved(experiment->GetId())) << first->GetLastError();
+  Lend<CExperimentFile> files(g_pExperimentFile, first.get());
+  rules.DesignListsChanged(ResultNameLists::kAll);
+  ASSERT_TRUE(rules.Apply(0x3, {0, 0x41, 0}));
+  const auto titles = Row(1);
+  ASSERT_NE(std::find(titles.begin(), titles.end(), "首次进入前路程(mm)"), titles.end());
+
+  // Opened again in a later run: a new file object, a new page.
+  CExperimentFile reopened(dir.path(), saved);
+  ASSERT_TRUE(reopened.Read());
+  (void)g_pExperimentFile.release();
+  g_pExperimentFile.reset(&reopened);
+  CDataManagement page;
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  page.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
+  const CGridModel& cells = page.Grid()->Model();
+  std::vector<std::string> shown;
+  for (int c = 0; c < cells.GetColumnCount(); ++c) shown.push_back(cells.GetItemText(1, c));
+  EXPECT_EQ(shown, titles);
+  EXPECT_EQ(page.Rules().Options().arenaBits, 0x3);
+  EXPECT_EQ(page.Rules().Options().zoneBits, (std::vector<int>{0, 0x41, 0}));
+  QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->child(0)->child(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(root->child(0)->child(2)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(root->child(2)->child(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(root->child(2)->child(6)->checkState(0), Qt::Checked);
+  EXPECT_EQ(root->child(2)->child(1)->checkState(0), Qt::Unchecked);
+
+  // A zone put before the others meanwhile: the options stay with 区1.
+  platform->AddPriorityZone(test::NamedRect("入口", 2, 0, 400, 50, 450));
+  CDataManagement later;
+  later.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  later.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
+  EXPECT_EQ(later.Rules().Options().zoneBits, (std::vector<int>{0, 0, 0x41, 0}));
 }
 
 TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
@@ -428,6 +537,45 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
         << label->text().toStdString();
   }
   g_fontTitle.reset();
+  QApplication::setFont(before);
+}
+
+// Names show whole: every column is as wide as its texts need in the Chinese
+// font, or "control-动物 1" breaks and loses its number to the row below.
+TEST_F(ResultsPageTest, ColumnsHoldTheirTextsWholeInTheChineseFont) {
+  const QFont before = QApplication::font();
+  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+    QApplication::setFont(QFont(family));
+    if (family.contains("WenQuanYi")) break;
+  }
+  experiment->SetName("旷场实验二〇二六年冬季第一批");
+  platform->GetEventKeys().SetKey(1, 'A', "理毛与自我清洁行为", "");
+  design.SetGroup(0, "control", 1, {});
+  RunTest(AddTrack("control-动物 1", 1), 1, 200);
+  ASSERT_TRUE(manager->SaveTrack(*manager->FindTrack("control-动物 1-1"), experiment.get()));
+  CDataManagement page;
+  page.resize(1100, 600);
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  const CGridModel& cells = page.Grid()->Model();
+  auto expectWhole = [&] {
+    ASSERT_EQ(cells.GetItemText(2, 2), "control-动物 1");
+    for (int r = 0; r < cells.GetUsedRowCount(); ++r) {
+      for (int c = 0; c < cells.GetColumnCount(); ++c) {
+        const CGridCellBase* cell = cells.GetCell(r, c);
+        if (cell == nullptr || cell->IsMerged() || cell->IsMergeOwner()) continue;
+        const QString text = QString::fromStdString(cells.GetItemText(r, c));
+        const int room = cells.GetColumnWidth(c) - 1 - 2 * cell->GetMargin();
+        EXPECT_LE(QFontMetrics(page.Grid()->CellFont(*cell)).horizontalAdvance(text), room)
+            << r << "," << c << " " << text.toStdString();
+      }
+    }
+  };
+  expectWhole();
+  EXPECT_GE(cells.GetColumnWidth(2), 80);  // the given widths stay the least
+  EXPECT_EQ(cells.GetColumnWidth(0), 40);
+  // The manual-event duration columns, with their longer titles.
+  ASSERT_TRUE(page.Rules().Apply(0x7, {}));
+  expectWhole();
   QApplication::setFont(before);
 }
 

@@ -294,6 +294,28 @@ TEST(ResultGrid, SegmentRowsShowZeroDistancesForAnInterestZoneWithoutSamples) {
   for (int c = mean; c < mean + 3; ++c) EXPECT_EQ(page.At(3, c), "0.00");
 }
 
+// Columns widen to their own texts; a merged group title spans its columns and
+// widens none, and rows out of use are not read.
+TEST(ResultGrid, ColumnsWidenToTheirTextsButNotToMergedTitles) {
+  Page page(Scene{.zones = 1, .interest = 0});
+  page.lists.zoneNames = {std::string(60, 'z')};
+  page.source.textWidth = [](const std::string& text) { return 4 * static_cast<int>(text.size()); };
+  page.Build(false, 1);
+  page.grid.SetItemText(2, 2, std::string(40, 'a'));  // the one data row
+  page.grid.SetItemText(3, 3, std::string(90, 'b'));  // a row out of use
+  page.layout.FitColumnWidths(page.source);
+  const int zone = page.Find("路程(mm)");
+  ASSERT_GT(zone, 0);
+  EXPECT_EQ(page.At(0, zone), std::string(60, 'z'));
+  EXPECT_EQ(page.grid.GetColumnWidth(zone), 70);  // its own title fits the given 70
+  EXPECT_EQ(page.grid.GetColumnWidth(2), 160);
+  EXPECT_EQ(page.grid.GetColumnWidth(3), 100);
+  EXPECT_EQ(page.grid.GetColumnWidth(0), 40);  // "序号" is merged over two rows
+  // "实验名称" (12 bytes) needs 48 of the given 65; 平均速度(mm/s) needs 72 of 100.
+  EXPECT_EQ(page.grid.GetColumnWidth(1), 65);
+  EXPECT_EQ(page.grid.GetColumnWidth(page.Find("平均速度(mm/s)")), 100);
+}
+
 TEST(ResultGrid, OptionNamesInBitOrder) {
   EXPECT_EQ(CResultGrid::ArenaOptionNames(0x7),
             (std::vector<std::string>{"最大速度(mm/s)", "静止时间比例(%)"}));

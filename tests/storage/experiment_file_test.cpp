@@ -126,6 +126,65 @@ TEST(ExperimentFileTest, EverySaveIsOnDiskBeforeItReportsSuccess) {
   }
 }
 
+// The metrics chosen on the results page go with the experiment: into the
+// temp file, over to the saved file (under a new name too), and back on open;
+// a file from before holds none, and stored numbers out of range are cut back.
+TEST(ExperimentFileTest, MetricChoiceTravelsWithTheExperimentFile) {
+  TempDir dir;
+  CExperimentFile file(dir.path());
+  ASSERT_TRUE(file.WriteTemp(9));
+  EXPECT_EQ(file.GetMetricChoice(), nullptr);
+  MetricChoice choice;
+  choice.arenaBits = 0x5;
+  choice.zones = {{"中央 区", 0x41}, {" 边缘\"", 0x7F}};
+  ASSERT_TRUE(file.WriteMetricChoice(choice)) << file.GetLastError();
+  auto expectChoice = [&](const CExperimentFile& f) {
+    const MetricChoice* read = f.GetMetricChoice();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->arenaBits, 0x5);
+    EXPECT_EQ(read->zones, choice.zones);
+  };
+  CExperimentFile recovered(dir.path(), file.GetTempPath());
+  ASSERT_TRUE(recovered.Read());
+  EXPECT_EQ(recovered.GetKey(), 9);
+  expectChoice(recovered);
+
+  const fs::path saved = dir.path() / "a.kestrova";
+  file.SetPath(saved);
+  ASSERT_TRUE(file.WriteSaved(9)) << file.GetLastError();
+  CExperimentFile opened(dir.path(), saved);
+  ASSERT_TRUE(opened.Read());
+  EXPECT_EQ(opened.GetKey(), 9);
+  expectChoice(opened);
+  // A later choice rewrites the saved file in place, keeping its key.
+  choice.arenaBits = 0x2;
+  choice.zones.pop_back();
+  ASSERT_TRUE(opened.WriteMetricChoice(choice));
+  opened.SetPath(dir.path() / "renamed.kestrova");  // a save after a rename
+  ASSERT_TRUE(opened.WriteSaved(9));
+  CExperimentFile again(dir.path(), dir.path() / "renamed.kestrova");
+  ASSERT_TRUE(again.Read());
+  EXPECT_EQ(again.GetKey(), 9);
+  ASSERT_NE(again.GetMetricChoice(), nullptr);
+  EXPECT_EQ(again.GetMetricChoice()->arenaBits, 0x2);
+  EXPECT_EQ(again.GetMetricChoice()->zones, choice.zones);
+
+  WriteText(dir.path() / "old.kestrova", "[Experiment]\r\nKey=3\r\n");
+  CExperimentFile old(dir.path(), dir.path() / "old.kestrova");
+  ASSERT_TRUE(old.Read());
+  EXPECT_EQ(old.GetKey(), 3);
+  EXPECT_EQ(old.GetMetricChoice(), nullptr);
+
+  WriteText(dir.path() / "odd.kestrova",
+            "[Experiment]\r\nKey=4\r\n[Metrics]\r\nArena=255\r\nZoneCount=2000000000\r\n"
+            "Zone0=区\r\nBits0=-1\r\nZone1=\r\nBits1=3\r\n");
+  CExperimentFile odd(dir.path(), dir.path() / "odd.kestrova");
+  ASSERT_TRUE(odd.Read());
+  ASSERT_NE(odd.GetMetricChoice(), nullptr);
+  EXPECT_EQ(odd.GetMetricChoice()->arenaBits, 0x7);
+  EXPECT_EQ(odd.GetMetricChoice()->zones, (std::vector<std::pair<std::string, int>>{{"区", 0x7F}}));
+}
+
 TEST(ExperimentFileTest, AFailedSaveKeepsTheTempFileAndReportsWhy) {
   TempDir dir;
   CExperimentFile file(dir.path());

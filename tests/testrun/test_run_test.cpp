@@ -268,6 +268,53 @@ TEST_F(TestRunTest, FirstTestWhosePlatformCannotBeStoredIsRefused) {
   EXPECT_EQ(outbox.Count(WM_EXPERIMENT_LOCKED), 1);
 }
 
+// A test stores metrics of the current platform: after the first test (and in
+// an opened experiment) unsaved platform changes are saved first, after a
+// question; declined, no test is armed and the stored platform stays.
+TEST_F(TestRunTest, TestWithUnsavedPlatformChangesSavesThePlatformFirstOrIsNotArmed) {
+  CTrackRecord& first = AddTrack("t1");
+  platform->EndDelay = 1;
+  Arm(first);  // the first test of the experiment stores the platform unasked
+  RunToEnd();
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(prompt.shown.empty()) << prompt.LastText();
+
+  struct Case {
+    int mode;
+    std::uint32_t change;
+  } cases[] = {{1, 0x800}, {2, 0x801}};  // the ruler length in a started and an opened one
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CTrackRecord& second = AddTrack("t" + std::to_string(c.mode + 1));
+    mode = c.mode;
+    started = c.mode == 1;
+    platform->CalibrationValue += 100;
+    dirty = c.change;
+    prompt.Clear();
+    prompt.answers = {IDNO};
+    ASSERT_TRUE(run->OnStartPlay(&second));
+    EXPECT_FALSE(run->OnStartTest());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].caption, "开始测试");
+    EXPECT_FALSE(running);
+    EXPECT_EQ(run->GetState(), CTestRun::kSourceOpen);
+    EXPECT_EQ(dirty, c.change);
+    EXPECT_NE(store->LoadPlatform("水迷宫")->CalibrationValue, platform->CalibrationValue);
+
+    prompt.answers = {IDYES};
+    EXPECT_TRUE(run->OnStartTest()) << prompt.LastText();
+    EXPECT_EQ(dirty, 0u);
+    EXPECT_EQ(store->LoadPlatform("水迷宫")->CalibrationValue, platform->CalibrationValue);
+    RunToEnd();
+    EXPECT_TRUE(second.HasData);
+  }
+  // Nothing unsaved: no question.
+  prompt.Clear();
+  ASSERT_TRUE(run->OnStartPlay(&AddTrack("t9")));
+  EXPECT_TRUE(run->OnStartTest());
+  EXPECT_TRUE(prompt.shown.empty()) << prompt.LastText();
+}
+
 // A track whose store fails keeps its samples; the next arming stores them
 // first and is refused while that fails.
 TEST_F(TestRunTest, UnstoredTestIsKeptUntilItIsStored) {

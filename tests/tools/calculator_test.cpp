@@ -75,6 +75,13 @@ TEST(Calculator, ShownTexts) {
       {"2^-1", "0.500000"},
       {"-2^2", "4.000000"},  // the sign belongs to the number
       {"2--3", "5.000000"},
+      {"sqrt(9)!", "6.000000"},  // "!" acts on the value its token before ends
+      {"sin(0)!", "1.000000"},
+      {"2*sqrt(4)!+1", "5.000000"},
+      {"(sqrt(9))!", "6.000000"},
+      {"sqrt9!", "602.395219"},  // without parentheses the number before "!" is the argument
+      {"sqrt(sqrt(16))!", "2.000000"},
+      {"sin(0)^2+cos(0)", "1.000000"},
       {"3!!", "Syntax error: --> !! <--"},  // nothing may follow "!" but ")" or an operator
       {"(1)(2)", "Syntax error: --> )( <--"},
       {"1000000*1000000", "1000000000000.000000"},

@@ -703,6 +703,8 @@ void CTrackAnalyzeForm::OnBatchProcess() {
   BindContext();
   if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "批处理录像", "批处理录像")) return;
   if (!g_pTrackManager || IsBatchRunning() || m_pRun->GetState() != CTestRun::kIdle) return;
+  // Asked once here, not before every track of the batch.
+  if (!m_pRun->SavePlatformBeforeTest()) return;
   if (!m_batchDialog || !m_batchDialog()) return;
   if (g_pPlatformSetting) LoadPlatform();
   m_pRun->SetRecordSwitch(0);
