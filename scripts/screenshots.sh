@@ -174,6 +174,23 @@ amber_row() {
   convert "$1" -crop "1x$((800 - $2))+5+$2" +repage -depth 8 txt:- |
     awk -v top="$2" -F'[,:]' '/#EEBA2D/ && !found { print $2 + top; found = 1 }'
 }
+# 退出: Yes to the exit question and No to saving whatever changed, then
+# waits until the process is gone.
+quit_unsaved() {
+  keys "$main" alt+f
+  sleep 0.3
+  xdotool key x
+  keys "$(window 关闭)" y
+  local w
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || return 0
+    w="$(xdotool search --onlyvisible --name '^保存实验$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$w" ] && keys "$w" n
+    sleep 0.1
+  done
+  echo "the program did not end" >&2
+  return 1
+}
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
 page_top="$(amber_row "$out/07-workbench.png" "$strip_y")"
 tool_y=$((page_top + 42))
@@ -396,6 +413,7 @@ xdotool key a
 about="$(window '关于 Kestrova')"
 shot 15-about
 keys "$about" Escape
+sleep 0.5
 
 # Save: the question, then the first-save dialog in the user's folder.
 keys "$main" ctrl+s
@@ -460,16 +478,13 @@ keys "$refresh" y
 sleep 0.5
 shot 24-refresh-save-question
 keys "$(window 刷新指标)" n
+sleep 0.5
 
 # Recovery: a run killed after New leaves temp.kestrova; the next start says
 # so, and opening that file goes on with the experiment as a new one, which
 # takes a platform (here the stored one, loaded on the workbench). On the way,
 # a name too long for its experiment file is refused as it is typed.
-keys "$main" alt+f
-sleep 0.3
-xdotool key x
-keys "$(window 关闭)" n
-for _ in $(seq 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+quit_unsaved
 "$build/kestrova" >>"$home/kestrova.log" 2>&1 &
 app_pid=$!
 login="$(window 用户登录)"
@@ -535,19 +550,7 @@ shot 30-recovered-workbench
 # stored password hash names a time cost of 2^31 - 1 passes, and a ruler far
 # beyond any frame. The log-in refuses the first with a message before hashing;
 # opening the experiment refuses the platform of the second.
-keys "$main" alt+f
-sleep 0.3
-xdotool key x
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  question="$(xdotool search --onlyvisible --name '^关闭$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$question" ] && keys "$question" n
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-fi
+quit_unsaved
 stored_sql() {
   printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 65536;\n%s\n" \
     "$(sed -n 's/^Password=//p' "$home/kestrova.conf" | tr -d '\r')" "$2" | sqlcipher "$1" >/dev/null
