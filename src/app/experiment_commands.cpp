@@ -92,7 +92,8 @@ bool CExperimentCommands::OnOpenExperiment() {
     g_pPlatformSetting.reset();
     g_dwPlatformDirty = 0;
     m_prompt.MessageBox("实验平台\"" + g_pExperiment->GetPlatformName() +
-                            "\"已不存在,实验将在没有实验平台的情况下打开",
+                            (opened.platformUnreadable ? "\"的数据无法读取" : "\"已不存在") +
+                            ",实验将在没有实验平台的情况下打开",
                         "打开实验", MB_OK | MB_ICONWARNING);
   }
   ReplaceDesign(std::move(opened.design));

@@ -158,10 +158,12 @@ bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
 
   std::unique_ptr<CPlatformSetting> platform;
   bool platformMissing = false;
+  bool unreadable = false;
   if (platformName && !platformName->empty()) {
     experiment->SetPlatformName(*platformName);
     platform = platforms.LoadPlatform(*platformName);
     platformMissing = !platform;
+    unreadable = platformMissing && platforms.PlatformExists(*platformName);
   }
 
   std::unique_ptr<CExperimentDesign> design;
@@ -185,6 +187,7 @@ bool CExperimentResultTable::OpenExperiment(int id, CPlatformStore& platforms,
   out.platform = std::move(platform);
   out.design = std::move(design);
   out.platformMissing = platformMissing;
+  out.platformUnreadable = unreadable;
   return true;
 }
 

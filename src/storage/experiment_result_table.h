@@ -35,6 +35,9 @@ class CExperimentResultTable {
     std::unique_ptr<CPlatformSetting> platform;
     std::unique_ptr<CExperimentDesign> design;
     bool platformMissing = false;
+    // The platform is stored but was refused as it loaded (its own message
+    // said why), rather than gone.
+    bool platformUnreadable = false;
   };
 
   explicit CExperimentResultTable(CAdoConnection& connection);

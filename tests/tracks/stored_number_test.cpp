@@ -44,6 +44,7 @@ class StoredNumberTest : public TrackStoreTest {
   struct Opened {
     bool ok = false;
     bool platform = false;
+    bool unreadable = false;  // refused as it loaded, not gone
     std::size_t tracks = 0;
     std::vector<std::string> shown;
   };
@@ -57,6 +58,7 @@ class StoredNumberTest : public TrackStoreTest {
     CExperimentResultTable::OpenedExperiment opened;
     Opened result;
     result.ok = table2.OpenExperiment(experiment->GetId(), store2, manager2, nullptr, opened);
+    result.unreadable = opened.platformUnreadable;
     if (result.ok && opened.platform) {
       result.platform = true;
       // What the pages do first with a loaded platform.
@@ -163,6 +165,7 @@ TEST_F(StoredNumberTest, OutOfRangeNumbersRefuseThePlatformOrTheTrack) {
     const Opened opened = Open();
     EXPECT_TRUE(opened.ok);
     EXPECT_EQ(opened.platform, c.platform);
+    EXPECT_EQ(opened.unreadable, !c.platform);
     EXPECT_EQ(opened.tracks, c.tracks);
     if (c.refusal != nullptr) {
       ASSERT_FALSE(opened.shown.empty());
