@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "controls/icon_tile.h"
+
 namespace kestrova {
 
 namespace {
@@ -133,16 +135,9 @@ namespace {
 
 // A big icon: a blue rounded tile with a white sign on it.
 QImage DrawDialogIcon(int iconId) {
-  constexpr int kSide = 32;
-  QImage image(kSide, kSide, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = CIconTile::Draw();
   QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(30, 80, 180));
-  p.setBrush(QColor(45, 106, 231));
-  p.drawRoundedRect(QRectF(0.5, 0.5, kSide - 1, kSide - 1), 6, 6);
-  p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
+  CIconTile::SetSignPen(p);
   auto cells = [&p](int n) {
     const QRectF box(7, 7, 18, 18);
     p.drawRect(box);

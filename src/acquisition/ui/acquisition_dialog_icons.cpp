@@ -4,19 +4,14 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include "controls/icon_tile.h"
+
 namespace kestrova {
 
 QImage CAcquisitionDialogIcons::Picture(int dialogId) {
-  constexpr int kSide = 32;
-  QImage image(kSide, kSide, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = CIconTile::Draw();
   QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(30, 80, 180));
-  p.setBrush(QColor(45, 106, 231));
-  p.drawRoundedRect(QRectF(0.5, 0.5, kSide - 1, kSide - 1), 6, 6);
-  p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
+  CIconTile::SetSignPen(p);
   switch (dialogId) {
     case kAddTrack:  // a track's path with a plus
       p.drawPolyline(QPolygonF({{5, 24}, {10, 14}, {15, 20}, {20, 9}}));
