@@ -13,23 +13,6 @@
 namespace kestrova::test {
 namespace {
 
-// Every row of every user table, as text: compares whole databases.
-std::string DumpUserTables(CAdoConnection& db) {
-  std::string dump;
-  for (const TableDef& t : CDatabaseSchema::Tables(DatabaseKind::User)) {
-    CStatement s = db.Prepare("SELECT * FROM \"" + std::string(t.name) + "\" ORDER BY 1");
-    while (s.Next() == CStatement::Step::Row) {
-      dump += t.name;
-      for (int c = 0; c < s.ColumnCount(); ++c) {
-        dump += s.IsNull(c) ? std::string("|NULL")
-                            : "|" + std::to_string(s.GetText(c).size()) + ":" + s.GetText(c);
-      }
-      dump += "\n";
-    }
-  }
-  return dump;
-}
-
 void ExpectSameMetrics(const ZoneMetrics& a, const ZoneMetrics& b) {
   EXPECT_EQ(a.GetName(), b.GetName());
   EXPECT_EQ(a.Duration, b.Duration);

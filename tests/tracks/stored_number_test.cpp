@@ -14,20 +14,6 @@
 namespace kestrova::test {
 namespace {
 
-std::string DumpUserTables(CAdoConnection& db) {
-  std::string dump;
-  for (const TableDef& t : CDatabaseSchema::Tables(DatabaseKind::User)) {
-    CStatement s = db.Prepare("SELECT * FROM \"" + std::string(t.name) + "\" ORDER BY 1");
-    while (s.Next() == CStatement::Step::Row) {
-      dump += t.name;
-      for (int c = 0; c < s.ColumnCount(); ++c)
-        dump += s.IsNull(c) ? std::string("|NULL") : "|" + s.GetText(c);
-      dump += "\n";
-    }
-  }
-  return dump;
-}
-
 class StoredNumberTest : public TrackStoreTest {
  protected:
   void SetUp() override {

@@ -17,6 +17,7 @@
 #include "model/ruler.h"
 #include "model/track_point_buffer.h"
 #include "model/track_record.h"
+#include "storage/database_schema.h"
 #include "storage/experiment.h"
 #include "storage/experiment_result_table.h"
 #include "storage/platform_store.h"
@@ -95,6 +96,24 @@ inline InterestAreaResults TestInterest(int track, int k) {
   r.HeadLatency = 2.5f;  // stored as a float: the half must survive
   r.OccupyDuration = 6.0f;
   return r;
+}
+
+// Every row of every user table, as text (each value with its length):
+// compares whole databases.
+inline std::string DumpUserTables(CAdoConnection& db) {
+  std::string dump;
+  for (const TableDef& t : CDatabaseSchema::Tables(DatabaseKind::User)) {
+    CStatement s = db.Prepare("SELECT * FROM \"" + std::string(t.name) + "\" ORDER BY 1");
+    while (s.Next() == CStatement::Step::Row) {
+      dump += t.name;
+      for (int c = 0; c < s.ColumnCount(); ++c) {
+        dump += s.IsNull(c) ? std::string("|NULL")
+                            : "|" + std::to_string(s.GetText(c).size()) + ":" + s.GetText(c);
+      }
+      dump += "\n";
+    }
+  }
+  return dump;
 }
 
 class TrackStoreTest : public StorageTest {
