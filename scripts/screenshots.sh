@@ -191,6 +191,21 @@ quit_unsaved() {
   echo "the program did not end" >&2
   return 1
 }
+# A fresh start of the program, up to its log-in dialog ($login).
+start_again() {
+  "$build/kestrova" >>"$home/kestrova.log" 2>&1 &
+  app_pid=$!
+  login="$(window 用户登录)"
+  sleep 0.5
+}
+# A fresh start, logged in as the current user; $main is the main window.
+start_and_log_in() {
+  start_again
+  keys "$login" ctrl+a
+  type_text "maze2026"
+  xdotool key Return
+  main="$(window 'Kestrova   Tarvisk')"
+}
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
 page_top="$(amber_row "$out/07-workbench.png" "$strip_y")"
 tool_y=$((page_top + 42))
@@ -439,14 +454,7 @@ for _ in $(seq 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; don
 echo "quit took $((($(date +%s%N) - quit_start) / 1000000)) ms (question answered to process gone)"
 
 # A fresh start: log in again and open the saved experiment.
-"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
-app_pid=$!
-login="$(window 用户登录)"
-sleep 0.5
-keys "$login" ctrl+a
-type_text "maze2026"
-xdotool key Return
-main="$(window 'Kestrova   Tarvisk')"
+start_and_log_in
 keys "$main" ctrl+o
 opened="$(window 打开实验)"
 sleep 0.5
@@ -485,14 +493,7 @@ sleep 0.5
 # takes a platform (here the stored one, loaded on the workbench). On the way,
 # a name too long for its experiment file is refused as it is typed.
 quit_unsaved
-"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
-app_pid=$!
-login="$(window 用户登录)"
-sleep 0.5
-keys "$login" ctrl+a
-type_text "maze2026"
-xdotool key Return
-main="$(window 'Kestrova   Tarvisk')"
+start_and_log_in
 keys "$main" ctrl+n
 sleep 0.5
 click_design 380 $((strip_y + 74))
@@ -515,10 +516,7 @@ sleep 0.3
 shot 26-before-kill
 kill -9 "$app_pid"
 wait "$app_pid" 2>/dev/null || true
-"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
-app_pid=$!
-login="$(window 用户登录)"
-sleep 0.5
+start_again
 keys "$login" ctrl+a
 type_text "maze2026"
 xdotool key Return
@@ -558,10 +556,7 @@ stored_sql() {
 stored_sql "$home/Kestrova.mdb" "INSERT INTO UserInfo (UserName, Password) SELECT 'hostile', \
 replace(Password, ',t=2,', ',t=2147483647,') FROM UserInfo WHERE UserName = 'student';"
 stored_sql "$home/Database/student/student.mdb" "UPDATE Ruler SET sx = 2147483647;"
-"$build/kestrova" >>"$home/kestrova.log" 2>&1 &
-app_pid=$!
-login="$(window 用户登录)"
-sleep 0.5
+start_again
 keys "$login" shift+Tab Down Tab
 type_text "maze2026"
 xdotool key Return
