@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# Draws the two pictures of the log-in dialogs (src/accounts/*.png): the large
+# Draws the two pictures of the log-in dialogs (src/pages/accounts/*.png): the large
 # dialog icon, a white maze ring with a rodent on blue, and the 20 x 20 user
 # picture of the list. Supersampled shapes, no image library needed.
 import math, struct, zlib, sys, os
@@ -56,6 +56,6 @@ def user_item(x, y):
         return c
     return NONE
 
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src", "accounts")
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src", "pages", "accounts")
 png(os.path.join(out, "login_icon.png"), 64, 64, login_icon)
 png(os.path.join(out, "user_item.png"), 20, 20, user_item)

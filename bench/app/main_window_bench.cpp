@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/ui/track_analyze_form.h"
 #include "app/bench_program.h"
 #include "app/main_frame.h"
-#include "app/shared/globals.h"
-#include "app/shared/tab_wnd.h"
 #include "app/shared_gdi_objects.h"
-#include "controls/grid_ctrl.h"
-#include "controls/tree_ctrl_x.h"
-#include "platform/scripted_prompt.h"
-#include "results/data_management.h"
-#include "storage/experiment.h"
-#include "tracks/track_manager.h"
+#include "core/platform/scripted_prompt.h"
+#include "core/storage/experiment.h"
+#include "core/tracks/track_manager.h"
+#include "pages/acquisition/track_analyze_form.h"
+#include "pages/results/data_management.h"
+#include "pages/shared/globals.h"
+#include "widgets/controls/grid_ctrl.h"
+#include "widgets/controls/tree_ctrl_x.h"
+#include "widgets/tabs/tab_wnd.h"
 
 namespace kestrova {
 namespace {

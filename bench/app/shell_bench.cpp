@@ -13,13 +13,13 @@
 #include <string>
 #include <system_error>
 
-#include "accounts/log_up_dlg.h"
-#include "accounts/program_database.h"
 #include "app/bench_program.h"
 #include "app/kestrova_app.h"
 #include "app/shared_gdi_objects.h"
-#include "platform/scripted_prompt.h"
-#include "storage/password_credential.h"
+#include "core/platform/scripted_prompt.h"
+#include "core/storage/password_credential.h"
+#include "pages/accounts/log_up_dlg.h"
+#include "pages/accounts/program_database.h"
 
 namespace kestrova {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "app/app_pictures.h"
-#include "controls/shade_button.h"
+#include "widgets/controls/shade_button.h"
 
 namespace kestrova {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_pictures.h"
-#include "controls/shade_button.h"
+#include "widgets/controls/shade_button.h"
 
 namespace kestrova {
 

@@ -4,7 +4,7 @@
 // without a modal box stopping it.
 #pragma once
 
-#include "platform/prompt.h"
+#include "core/platform/prompt.h"
 
 namespace kestrova {
 

@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "app/shared/globals.h"
-#include "app/shared/visual_item.h"
-#include "model/experiment_design.h"
-#include "model/platform_setting.h"
-#include "platform/prompt.h"
-#include "storage/experiment.h"
-#include "storage/experiment_file.h"
-#include "storage/experiment_result_table.h"
-#include "storage/platform_store.h"
-#include "tracks/track_manager.h"
+#include "core/model/experiment_design.h"
+#include "core/model/platform_setting.h"
+#include "core/platform/prompt.h"
+#include "core/storage/experiment.h"
+#include "core/storage/experiment_file.h"
+#include "core/storage/experiment_result_table.h"
+#include "core/storage/platform_store.h"
+#include "core/tracks/track_manager.h"
+#include "pages/shared/globals.h"
+#include "widgets/tabs/visual_item.h"
 
 namespace kestrova {
 namespace {

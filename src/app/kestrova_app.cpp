@@ -6,25 +6,25 @@
 #include <QTranslator>
 #include <cstdlib>
 
-#include "accounts/account_manager.h"
-#include "accounts/log_up_dlg.h"
-#include "accounts/program_database.h"
-#include "acquisition/video_camera.h"
 #include "app/app_font.h"
 #include "app/app_pictures.h"
 #include "app/echo_prompt.h"
 #include "app/main_frame.h"
 #include "app/qt_prompt.h"
-#include "app/shared/globals.h"
 #include "app/shared_gdi_objects.h"
-#include "model/event_log.h"
-#include "model/track_point_buffer.h"
-#include "storage/ado_connection.h"
-#include "storage/experiment_file.h"
-#include "storage/experiment_result_table.h"
-#include "storage/platform_store.h"
-#include "storage/tiepai_table.h"
-#include "tracks/track_manager.h"
+#include "core/acquisition/video_camera.h"
+#include "core/model/event_log.h"
+#include "core/model/track_point_buffer.h"
+#include "core/storage/ado_connection.h"
+#include "core/storage/experiment_file.h"
+#include "core/storage/experiment_result_table.h"
+#include "core/storage/platform_store.h"
+#include "core/storage/tiepai_table.h"
+#include "core/tracks/track_manager.h"
+#include "pages/accounts/account_manager.h"
+#include "pages/accounts/log_up_dlg.h"
+#include "pages/accounts/program_database.h"
+#include "pages/shared/globals.h"
 
 namespace kestrova {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/single_instance_lock.h"
-#include "storage/ado_connection.h"
+#include "core/storage/ado_connection.h"
 
 namespace kestrova {
 

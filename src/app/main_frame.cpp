@@ -17,10 +17,10 @@
 #include "app/app_pictures.h"
 #include "app/page_factory.h"
 #include "app/prog_status_bar.h"
-#include "app/shared/globals.h"
-#include "app/shared/tab_wnd.h"
-#include "tools/computer_dlg.h"
-#include "tools/second_watch_dlg.h"
+#include "pages/shared/globals.h"
+#include "pages/tools/computer_dlg.h"
+#include "pages/tools/second_watch_dlg.h"
+#include "widgets/tabs/tab_wnd.h"
 
 namespace kestrova {
 namespace {

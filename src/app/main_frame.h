@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/experiment_commands.h"
-#include "app/shared/visual_framework.h"
-#include "platform/window_messages.h"
+#include "core/platform/window_messages.h"
+#include "widgets/tabs/visual_framework.h"
 
 class QAction;
 class QKeyEvent;

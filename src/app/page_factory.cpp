@@ -1,10 +1,10 @@
 #include "app/page_factory.h"
 
-#include "acquisition/ui/track_analyze_form.h"
 #include "app/stand_in_page.h"
-#include "design/new_expr_form.h"
-#include "results/data_management.h"
-#include "workbench/expr_platform.h"
+#include "pages/acquisition/track_analyze_form.h"
+#include "pages/design/new_expr_form.h"
+#include "pages/results/data_management.h"
+#include "pages/workbench/expr_platform.h"
 
 namespace kestrova {
 

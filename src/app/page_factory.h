@@ -2,7 +2,7 @@
 // workbench, 2 acquisition, 3 results). The real pages are swapped in here.
 #pragma once
 
-#include "app/shared/visual_item.h"
+#include "widgets/tabs/visual_item.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/prompt.h"
+#include "core/platform/prompt.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "app/app_font.h"
-#include "app/shared/globals.h"
+#include "pages/shared/globals.h"
 
 namespace kestrova {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/data_root.h"
-#include "platform/durable_sync.h"
+#include "core/platform/data_root.h"
+#include "core/platform/durable_sync.h"
 
 namespace kestrova {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "platform/window_messages.h"
+#include "core/platform/window_messages.h"
 
 namespace kestrova {
 

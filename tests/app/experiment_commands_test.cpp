@@ -8,21 +8,21 @@
 #include <utility>
 #include <vector>
 
-#include "accounts/program_database.h"
 #include "app/kestrova_app.h"
 #include "app/main_frame.h"
-#include "app/shared/globals.h"
-#include "app/shared/visual_item.h"
-#include "model/experiment_design.h"
-#include "model/platform_setting.h"
-#include "platform/data_root.h"
-#include "platform/scripted_prompt.h"
-#include "storage/ado_connection.h"
-#include "storage/experiment.h"
-#include "storage/experiment_file.h"
-#include "storage/experiment_result_table.h"
-#include "storage/platform_store.h"
-#include "tracks/track_manager.h"
+#include "core/model/experiment_design.h"
+#include "core/model/platform_setting.h"
+#include "core/platform/data_root.h"
+#include "core/platform/scripted_prompt.h"
+#include "core/storage/ado_connection.h"
+#include "core/storage/experiment.h"
+#include "core/storage/experiment_file.h"
+#include "core/storage/experiment_result_table.h"
+#include "core/storage/platform_store.h"
+#include "core/tracks/track_manager.h"
+#include "pages/accounts/program_database.h"
+#include "pages/shared/globals.h"
+#include "widgets/tabs/visual_item.h"
 
 namespace kestrova {
 namespace {

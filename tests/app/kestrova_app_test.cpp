@@ -18,18 +18,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "accounts/program_database.h"
-#include "acquisition/quorvex.h"
 #include "app/experiment_commands.h"
 #include "app/qt_prompt.h"
-#include "app/shared/globals.h"
 #include "app/shared_gdi_objects.h"
 #include "app/single_instance_lock.h"
-#include "model/platform_setting.h"
-#include "platform/data_root.h"
-#include "platform/scripted_prompt.h"
-#include "storage/ado_connection.h"
-#include "storage/experiment.h"
+#include "core/acquisition/quorvex.h"
+#include "core/model/platform_setting.h"
+#include "core/platform/data_root.h"
+#include "core/platform/scripted_prompt.h"
+#include "core/storage/ado_connection.h"
+#include "core/storage/experiment.h"
+#include "pages/accounts/program_database.h"
+#include "pages/shared/globals.h"
 #include "support/test_env.h"
 
 namespace kestrova {

@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/ui/track_analyze_form.h"
 #include "app/app_font.h"
 #include "app/prog_status_bar.h"
-#include "app/shared/globals.h"
-#include "app/shared/tab_item.h"
-#include "app/shared/tab_wnd.h"
-#include "design/new_expr_form.h"
-#include "platform/scripted_prompt.h"
-#include "results/data_management.h"
-#include "workbench/expr_platform.h"
+#include "core/platform/scripted_prompt.h"
+#include "pages/acquisition/track_analyze_form.h"
+#include "pages/design/new_expr_form.h"
+#include "pages/results/data_management.h"
+#include "pages/shared/globals.h"
+#include "pages/workbench/expr_platform.h"
+#include "widgets/tabs/tab_item.h"
+#include "widgets/tabs/tab_wnd.h"
 
 namespace kestrova {
 namespace {

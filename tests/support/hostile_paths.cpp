@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/data_root.h"
+#include "core/platform/data_root.h"
 #include "support/test_env.h"
 
 namespace kestrova::test {

@@ -4,7 +4,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "acquisition/stramel.h"
+#include "core/acquisition/stramel.h"
 
 namespace kestrova::test {
 

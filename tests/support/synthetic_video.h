@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/scan_line.h"
+#include "core/model/scan_line.h"
 
 namespace kestrova::test {
 

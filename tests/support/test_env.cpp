@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_root.h"
+#include "core/platform/data_root.h"
 
 namespace kestrova::test {
 

@@ -1,0 +1,87 @@
+// The costs of the log-in dialog: making and checking a password credential
+// (deliberately slow), and reading the user list when the dialog opens.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/platform/scripted_prompt.h"
+#include "core/storage/ado_connection.h"
+#include "core/storage/password_credential.h"
+#include "core/storage/statement.h"
+#include "core/storage/user_info_table.h"
+#include "pages/accounts/account_manager.h"
+
+namespace kestrova {
+namespace {
+
+constexpr const char* kPassword = "bench";
+
+// A data root below the working directory with a Kestrova.mdb of n users.
+struct BenchRoot {
+  explicit BenchRoot(int users) {
+    const std::string pattern =
+        (std::filesystem::current_path() / "kestrova-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) std::abort();
+    dir = name.data();
+    const auto file = dir / "Kestrova.mdb";
+    if (!CAdoConnection::CreateDatabase(prompt, file, kPassword, DatabaseKind::Program))
+      std::abort();
+    CAdoConnection db(prompt, file, kPassword, DatabaseKind::Program);
+    const std::string credential = MakePasswordCredential("same-for-all").value();
+    if (!db.ExecuteScript("BEGIN")) std::abort();
+    CStatement s = db.Prepare("INSERT INTO UserInfo (UserName, Password) VALUES (?1, ?2)");
+    for (int i = 0; i < users; ++i) {
+      s.BindText(1, "user" + std::to_string(i)).BindText(2, credential);
+      if (!s.Execute()) std::abort();
+      s.Rewind();
+    }
+    s = CStatement();
+    if (!db.ExecuteScript("COMMIT")) std::abort();
+  }
+  ~BenchRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  CScriptedPrompt prompt;
+  std::filesystem::path dir;
+};
+
+void BM_MakeCredential(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MakePasswordCredential("a typical password"));
+}
+BENCHMARK(BM_MakeCredential)->Unit(benchmark::kMillisecond);
+
+void BM_VerifyCredential(benchmark::State& state) {
+  const std::string stored = MakePasswordCredential("a typical password").value();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(VerifyPasswordCredential("a typical password", stored));
+}
+BENCHMARK(BM_VerifyCredential)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllUsers(benchmark::State& state) {
+  BenchRoot root(static_cast<int>(state.range(0)));
+  CUserInfoTable table(root.prompt, root.dir / "Kestrova.mdb", kPassword);
+  for (auto _ : state) benchmark::DoNotOptimize(table.ReadAllUsers());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadAllUsers)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// What the log-in dialog does before it is shown: connect and read every user.
+void BM_OpenAccounts(benchmark::State& state) {
+  BenchRoot root(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CAccountManager manager(root.prompt, root.dir, kPassword);
+    benchmark::DoNotOptimize(manager.GetUsers().size());
+  }
+}
+BENCHMARK(BM_OpenAccounts)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kestrova

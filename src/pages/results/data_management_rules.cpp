@@ -1,0 +1,250 @@
+#include "pages/results/data_management_rules.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/analysis/segment_analyzer.h"
+#include "core/analysis/track_analyzer.h"
+#include "core/model/event_log.h"
+#include "core/model/platform_setting.h"
+#include "core/model/track_point_buffer.h"
+#include "core/model/track_record.h"
+#include "core/platform/number_text.h"
+#include "core/platform/prompt.h"
+#include "core/platform/window_messages.h"
+#include "core/storage/ado_connection.h"
+#include "core/storage/experiment.h"
+#include "core/storage/experiment_file.h"
+#include "core/storage/transaction.h"
+#include "core/storage/unsaved_platform.h"
+#include "core/tracks/track_manager.h"
+#include "pages/results/grid_export.h"
+#include "pages/shared/globals.h"
+#include "widgets/controls/grid_model.h"
+
+namespace kestrova {
+
+CDataManagementRules::CDataManagementRules(CGridModel& grid) : m_grid(grid), m_layout(grid) {}
+
+void CDataManagementRules::SetGridRect(int width, int height) {
+  m_nWidth = width;
+  m_nHeight = height;
+}
+
+CResultGrid::Source CDataManagementRules::MakeSource() const {
+  CResultGrid::Source source;
+  source.platform = g_pPlatformSetting.get();
+  source.design = g_pExperimentDesign.get();
+  source.events = g_pEventLog.get();
+  if (g_pExperiment) source.experimentName = g_pExperiment->GetName();
+  source.lists = &m_lists;
+  source.options = &m_options;
+  source.rectWidth = m_nWidth;
+  source.rectHeight = m_nHeight;
+  source.lineHeight = m_nLineHeight;
+  source.textWidth = m_textWidth;
+  return source;
+}
+
+void CDataManagementRules::CreateGrid() {
+  m_bSegments = false;
+  const CResultGrid::Source source = MakeSource();
+  m_layout.Create(source, g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+  m_layout.FitColumnWidths(source);
+}
+
+void CDataManagementRules::Rebuild(bool segments) { Rebuild(segments, false); }
+
+void CDataManagementRules::Rebuild(bool segments, bool showProgress) {
+  const CResultGrid::Source source = MakeSource();
+  const CPlatformSetting* platform = source.platform;
+  m_bSegments = segments && CResultGrid::SegmentRowsPerTrack(platform) > 0;
+  if (m_bSegments && platform->GetTimeSegmentCount() > CSegmentAnalyzer::kMaxSegments && g_pPrompt)
+    g_pPrompt->MessageBox(
+        "平台有" + FormatInt(platform->GetTimeSegmentCount()) + "个时间分段,只分析并显示前10个",
+        "提示", MB_OK | MB_ICONINFORMATION);
+  const int tracks = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
+  m_layout.Create(source, tracks);
+  m_layout.BuildColumnHeaders(source, m_bSegments);
+  if (!g_pTrackManager || !g_pTrackPointBuffer || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return;
+  }
+  // Segment rows mean running every track's samples again: tracks done out of
+  // tracks, with the window kept painting.
+  const bool progress = showProgress && !g_pTrackManager->IsEmpty();
+  if (progress) Progress(0);
+  m_layout.FillResultRows(source, m_bSegments, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog,
+                          [this, progress](int done, int total) {
+                            if (!progress || total <= 0) return;
+                            Progress(done * 100 / total);
+                            if (m_pump) m_pump();
+                          });
+  m_layout.FitColumnWidths(source);
+  if (progress) Progress(0);
+}
+
+void CDataManagementRules::RebuildWithPlatformSegments() {
+  Rebuild(CResultGrid::SegmentRowsPerTrack(g_pPlatformSetting.get()) > 0);
+}
+
+bool CDataManagementRules::RefuseWhileTestRuns() const {
+  if (!g_bTestRunning && !g_bAcquisitionBusy) return false;
+  if (g_pPrompt) g_pPrompt->MessageBox(kTestRunningText, kRefreshCaption, MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+void CDataManagementRules::Progress(int percent) const {
+  if (g_pMainFrame) g_pMainFrame->OnMessage(WM_PROGRESS, static_cast<WPARAM>(percent), 0);
+}
+
+bool CDataManagementRules::Apply(int arenaBits, std::vector<int> zoneBits) {
+  if (RefuseWhileTestRuns()) return false;
+  m_options.arenaBits = arenaBits;
+  m_options.zoneBits = std::move(zoneBits);
+  KeepChoice();
+  RebuildWithPlatformSegments();
+  return true;
+}
+
+void CDataManagementRules::KeepChoice() const {
+  if (!g_pExperimentFile) return;
+  MetricChoice choice;
+  choice.arenaBits = m_options.arenaBits;
+  // The tree's zone nodes are the zone list's names, in its order.
+  const std::size_t zones = std::min(m_options.zoneBits.size(), m_lists.zoneNames.size());
+  for (std::size_t i = 0; i < zones; ++i)
+    if (m_options.zoneBits[i] != 0)
+      choice.zones.emplace_back(m_lists.zoneNames[i], m_options.zoneBits[i]);
+  if (!g_pExperimentFile->WriteMetricChoice(std::move(choice)) && g_pPrompt)
+    g_pPrompt->MessageBox("指标选择未能保存到实验文件,下次打开实验时需重新选择:\n" +
+                              g_pExperimentFile->GetLastError(),
+                          kRefreshCaption, MB_OK | MB_ICONWARNING);
+}
+
+void CDataManagementRules::ExperimentOpened() {
+  const MetricChoice* choice = g_pExperimentFile ? g_pExperimentFile->GetMetricChoice() : nullptr;
+  if (choice != nullptr) {
+    m_options.arenaBits = choice->arenaBits;
+    m_options.zoneBits.clear();
+    for (const std::string& name : m_lists.zoneNames) {
+      int bits = 0;
+      for (const auto& [zone, chosen] : choice->zones) {
+        if (zone != name) continue;
+        bits = chosen;
+        break;
+      }
+      m_options.zoneBits.push_back(bits);
+    }
+  }
+  Rebuild(false);
+}
+
+bool CDataManagementRules::Refresh() {
+  if (RefuseWhileTestRuns()) return false;
+  if (g_pPrompt == nullptr ||
+      g_pPrompt->MessageBox("是否刷新指标?", kRefreshCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (!PlatformSavedForRefresh()) return false;
+  const CResultGrid::Source source = MakeSource();
+  const int count = g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0;
+  m_bSegments = false;
+  m_layout.Create(source, count);
+  m_layout.BuildColumnHeaders(source, false);
+  if (!g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pTrackPointBuffer || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return true;
+  }
+  // Without a platform there is nothing to measure against; stored metrics stay.
+  if (source.platform != nullptr) {
+    Progress(0);
+    // One transaction around every track's store: a sync for the refresh, not
+    // one per track. A track that fails to store rolls back alone.
+    std::optional<CTransaction> all;
+    if (g_pAdoConnection && g_pAdoConnection->IsOpen()) all.emplace(*g_pAdoConnection);
+    int done = 0;
+    for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
+      CTrackRecord* record = nullptr;
+      CTrackAnalyzer* analyzer = nullptr;
+      if (g_pTrackManager->GetCurrent(record, analyzer) && record->HasData &&
+          g_pTrackManager->LoadTrackPoints(*record) && g_pTrackManager->LoadTrackEvents(*record)) {
+        analyzer->Recompute(*record);
+        // The samples are the stored ones: an empty buffer keeps them stored
+        // instead of writing them back unchanged, the bulk of a refresh.
+        g_pTrackPointBuffer->Clear();
+        g_pTrackManager->SaveTrack(*record);
+      }
+      ++done;
+      Progress(done * 100 / count);
+      if (m_pump) m_pump();
+    }
+    if (all && all->IsActive() && !all->Commit() && g_pPrompt)
+      g_pPrompt->MessageBox(kStoreFailedText, kRefreshCaption, MB_OK | MB_ICONERROR);
+    Progress(0);
+    g_nModifiedFlags |= kModifiedTracks;
+  }
+  m_layout.FillResultRows(source, false, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog);
+  m_layout.FitColumnWidths(source);
+  return true;
+}
+
+bool CDataManagementRules::PlatformSavedForRefresh() const {
+  if (!g_pPlatformSetting || !g_pPlatformStore || !g_pTrackManager || !g_pPrompt) return true;
+  // Only tested tracks get metrics stored; without one there is nothing to keep true.
+  bool tested = false;
+  for (bool on = g_pTrackManager->MoveFirst(); on && !tested; on = g_pTrackManager->MoveNext()) {
+    CTrackRecord* record = nullptr;
+    CTrackAnalyzer* analyzer = nullptr;
+    tested = g_pTrackManager->GetCurrent(record, analyzer) && record->HasData;
+  }
+  return !tested ||
+         CUnsavedPlatform::SaveBefore(kRefreshCaption, *g_pPlatformSetting, *g_pPlatformStore,
+                                      g_dwPlatformDirty, *g_pPrompt, g_pExperiment.get());
+}
+
+bool CDataManagementRules::DesignListsChanged(int which) {
+  m_lists.Load(g_pPlatformSetting.get(), which);
+  Rebuild(false);
+  return which == ResultNameLists::kZones || which == ResultNameLists::kAll;
+}
+
+void CDataManagementRules::TimeSegmentsChanged() {
+  Rebuild(CResultGrid::SegmentRowsPerTrack(g_pPlatformSetting.get()) > 0, true);
+}
+
+bool CDataManagementRules::Filter(const std::vector<std::string>& chosen) {
+  if (RefuseWhileTestRuns()) return false;
+  const CResultGrid::Source source = MakeSource();
+  // Whole-track rows need the columns without the segment group.
+  if (m_bSegments) {
+    m_bSegments = false;
+    m_layout.Create(source, g_pTrackManager ? g_pTrackManager->GetTrackCount() : 0);
+    m_layout.BuildColumnHeaders(source, false);
+  }
+  for (int r = CResultGrid::kFirstDataRow; r < m_grid.GetRowCount(); ++r)
+    for (int c = 0; c < m_grid.GetColumnCount(); ++c) m_grid.SetItemText(r, c, "");
+  if (chosen.empty() || !g_pTrackManager || g_pTrackManager->IsEmpty() || !g_pEventLog) {
+    m_layout.FitColumnWidths(source);
+    return true;
+  }
+  CResultGrid::Source withEvents = source;
+  withEvents.events = g_pEventLog.get();
+  int row = CResultGrid::kFirstDataRow;
+  for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
+    CTrackRecord* record = nullptr;
+    CTrackAnalyzer* analyzer = nullptr;
+    if (!g_pTrackManager->GetCurrent(record, analyzer) || !record->HasData) continue;
+    if (std::find(chosen.begin(), chosen.end(), record->GetTrackName()) == chosen.end()) continue;
+    g_pTrackManager->LoadTrackEvents(*record);
+    m_layout.FillTrackRow(withEvents, row, *record, *analyzer);
+    g_pEventLog->Clear();
+  }
+  m_layout.FitColumnWidths(source);
+  return true;
+}
+
+void CDataManagementRules::Export(const std::string& path) {
+  if (g_pPrompt) CGridExport::ExportGridToExcel(m_grid, path, *g_pPrompt);
+}
+
+}  // namespace kestrova
