@@ -76,6 +76,16 @@ void CTestRun::SelectTrack(CTrackRecord* track) {
   ClearBehaviourList();
 }
 
+bool CTestRun::DeleteTrackData(const std::string& name) {
+  if (m_ctx.tracks == nullptr || !m_ctx.tracks->DeleteTrack(name, m_ctx.experiment)) return false;
+  if (m_pTrack != nullptr && m_strTrackName == name) {
+    SelectTrack(m_pTrack);
+    m_view.ClearView();
+    SetPlayRadiosEnabled(false);
+  }
+  return true;
+}
+
 std::string CTestRun::LocalTimeText(const char* format) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
