@@ -76,6 +76,16 @@ void CTestRun::SelectTrack(CTrackRecord* track) {
   ClearBehaviourList();
 }
 
+bool CTestRun::DeleteTrackData(const std::string& name) {
+  if (m_ctx.tracks == nullptr || !m_ctx.tracks->DeleteTrack(name, m_ctx.experiment)) return false;
+  if (m_pTrack != nullptr && m_strTrackName == name) {
+    SelectTrack(m_pTrack);
+    m_view.ClearView();
+    SetPlayRadiosEnabled(false);
+  }
+  return true;
+}
+
 std::string CTestRun::LocalTimeText(const char* format) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -170,10 +180,11 @@ bool CTestRun::OpenVideo(const std::string& path, std::string* refusal) {
     return false;
   }
   // Checked before the frame size changes, so the view keeps the platform's.
+  // Unlike the workbench, a platform with no detection method chosen yet does
+  // not take the size over here: its outline and zones are in its own frame.
   const CPlatformSetting* platform = m_ctx.platform;
-  if (platform != nullptr && platform->Arithmetic >= 0 &&
-      (reader->GetVideoWidth() != platform->VideoWidth ||
-       reader->GetVideoHeight() != platform->VideoHeight)) {
+  if (platform != nullptr && (reader->GetVideoWidth() != platform->VideoWidth ||
+                              reader->GetVideoHeight() != platform->VideoHeight)) {
     const std::string text = "该视频与平台视频源分辨率不一致";
     if (refusal != nullptr) {
       *refusal = text + "(" + std::to_string(reader->GetVideoWidth()) + "x" +

@@ -181,6 +181,9 @@ class CTestRun {
   // A track chosen in the tree: it becomes current, and nothing of the track
   // shown before stays (test labels, behaviour list).
   void SelectTrack(CTrackRecord* track);
+  // Deletes a track's stored data; when that track is the one shown, its
+  // labels, events and picture go with it, as for an untested track.
+  bool DeleteTrackData(const std::string& name);
   CTrackRecord* GetCurrentTrack() const { return m_pTrack; }
   // Stores a finished test kept after a failed store; true when nothing is
   // left unstored.

@@ -687,7 +687,7 @@ void CTrackAnalyzeForm::OnDeleteTrack(QTreeWidgetItem* trackItem) {
       IDYES)
     return;
   // Only a delete that happened changes the look and the modified flag.
-  if (!g_pTrackManager->DeleteTrack(name, g_pExperiment.get())) return;
+  if (!m_pRun->DeleteTrackData(name)) return;
   SendToPage(g_pDataManagementTab, WM_TRACK_RESULTS_STORED);
   m_pTree->SetItemLook(name, kLookUntested);
   g_nModifiedFlags |= kModifiedTracks;

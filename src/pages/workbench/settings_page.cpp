@@ -11,6 +11,11 @@
 
 namespace kestrova {
 
+namespace {
+// The value a digits edit holds, shown again when it is left empty.
+constexpr const char* kHeldProperty = "kestrovaHeld";
+}  // namespace
+
 CSettingsPage::CSettingsPage(int templateId, IMessageTarget* target, QWidget* parent)
     : CMyModelDialog(parent), m_nTemplateId(templateId), m_pTarget(target) {
   // A child of the workbench, shown inside its page area, never a window of its own.
@@ -54,7 +59,13 @@ QLineEdit* CSettingsPage::AddDigitsEdit(const QString& label, int id, long long 
   edit->setObjectName(ControlName(id));
   edit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
-  edit->setText(QString::fromStdString(FormatInt(value)));
+  ShowNumber(edit, value);
+  // An emptied field still holds its value; once the user leaves it, it shows
+  // that value again rather than a blank the page does not use.
+  connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+    if (!ParseInt(edit->text().toStdString()))
+      ShowNumber(edit, edit->property(kHeldProperty).toLongLong());
+  });
   row->addWidget(text);
   row->addWidget(edit, 1);
   m_pForm->addLayout(row);
@@ -64,6 +75,7 @@ QLineEdit* CSettingsPage::AddDigitsEdit(const QString& label, int id, long long 
 long long CSettingsPage::ReadNumber(QLineEdit* edit, long long& last) {
   const std::optional<long long> value = ParseInt(edit->text().toStdString());
   if (value && *value >= 0) last = *value;
+  edit->setProperty(kHeldProperty, last);
   return last;
 }
 
@@ -81,6 +93,7 @@ LRESULT CSettingsPage::SendNumber(QLineEdit* edit, long long& last, unsigned id,
 void CSettingsPage::ShowNumber(QLineEdit* edit, long long value) {
   const QSignalBlocker block(edit);
   edit->setText(QString::fromStdString(FormatInt(value)));
+  edit->setProperty(kHeldProperty, value);
 }
 
 }  // namespace kestrova

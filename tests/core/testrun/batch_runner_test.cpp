@@ -158,6 +158,30 @@ TEST_F(TestRunTest, BatchSkipsAVideoOfAnotherSize) {
   EXPECT_EQ(run->GetFrameWidth(), kClipWidth);
 }
 
+// A platform whose detection method was never chosen still has its zones in
+// its own frame size: a video of another size is refused just the same.
+TEST_F(TestRunTest, AVideoOfAnotherSizeIsRefusedBeforeAMethodIsChosen) {
+  const std::string big = (dir.path() / "big.avi").string();
+  SceneSpec spec = ClipSpec();
+  spec.width = 2 * kClipWidth;
+  spec.height = 2 * kClipHeight;
+  spec.frames = 30;
+  ASSERT_TRUE(WriteClip(big, spec, nullptr));
+  platform->Arithmetic = -1;
+  CTrackRecord& a = AddTrack("t1");
+  a.SetVideoSourcePath(big);
+  run->SetFrameSize(platform->VideoWidth, platform->VideoHeight);
+  run->ResetBatchTally();
+  bool ok = true;
+  const std::string line = run->BatchStep(&a, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(line.find("失败,已跳过: 该视频与平台视频源分辨率不一致"), std::string::npos) << line;
+  EXPECT_EQ(run->GetFrameWidth(), kClipWidth);
+  EXPECT_FALSE(run->OpenVideoFile(big));
+  EXPECT_EQ(prompt.LastText(), "该视频与平台视频源分辨率不一致");
+  EXPECT_TRUE(run->OpenVideoFile(clipPath));
+}
+
 // A worker that handed on its finish no longer runs, so a second batch can start.
 TEST(BatchRunner, FinishedWorkerNoLongerRuns) {
   Queue queue;

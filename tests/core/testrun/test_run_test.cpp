@@ -230,6 +230,35 @@ TEST_F(TestRunTest, StartTestBeforePlayAndSelectingATrack) {
     EXPECT_EQ(view.labels[id], "") << id;
 }
 
+// Deleting the shown track's data takes its events, labels and picture off
+// the page; deleting another track's data leaves the shown one alone.
+TEST_F(TestRunTest, DeletingTheShownTracksDataClearsThePage) {
+  platform->EndDelay = 1;
+  CTrackRecord& shown = AddTrack("t1");
+  CTrackRecord& other = AddTrack("t2");
+  other.HasData = true;
+  Arm(shown);
+  RunToEnd();
+  ASSERT_GT(run->GetBehaviourList().GetRows().size(), 0u);
+  run->SetPlayRadiosEnabled(true);
+  view.labels[kLabelTestTime] = "1.000 s";
+
+  EXPECT_TRUE(run->DeleteTrackData("t2"));
+  EXPECT_FALSE(other.HasData);
+  EXPECT_GT(run->GetBehaviourList().GetRows().size(), 0u);
+  EXPECT_TRUE(run->ArePlayRadiosEnabled());
+
+  const int cleared = view.viewCleared;
+  EXPECT_TRUE(run->DeleteTrackData("t1"));
+  EXPECT_FALSE(shown.HasData);
+  EXPECT_TRUE(run->GetBehaviourList().GetRows().empty());
+  EXPECT_EQ(view.labels[kLabelTestTime], "");
+  EXPECT_FALSE(run->ArePlayRadiosEnabled());
+  EXPECT_GT(view.viewCleared, cleared);
+  EXPECT_EQ(run->GetCurrentTrack(), &shown);
+  EXPECT_FALSE(run->DeleteTrackData("none"));
+}
+
 // A file slower than 4 frames/s would divide by zero: it is refused with the
 // reader's reason.
 TEST_F(TestRunTest, SlowFileIsRefused) {

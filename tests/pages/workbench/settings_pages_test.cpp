@@ -77,6 +77,34 @@ TEST_F(SettingsPagesTest, NumericEditsSendTheirValueAndKeepTheLastOneWhenEmptied
   }
 }
 
+// A field left empty shows the value it still holds once the user leaves it;
+// a refused value is not the one shown.
+TEST_F(SettingsPagesTest, AnEmptiedFieldShowsItsValueWhenLeft) {
+  struct Refusing : IMessageTarget {
+    LRESULT OnMessage(unsigned, WPARAM, LPARAM lParam) override { return lParam > 100 ? 0 : 1; }
+  } refusing;
+  CTestParamDlg test(&refusing, 0, 60);
+  CZoneInfoDlg zone(prompt, &refusing, 80, 200);
+  struct Case {
+    CSettingsPage* page;
+    int id;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {&test, 1096, "", "60"},     {&test, 1096, "45", "45"}, {&test, 1096, "", "45"},
+      {&test, 1096, "7200", "45"}, {&test, 1096, "", "45"},   {&zone, 1102, "", "80"},
+      {&zone, 1011, "", "200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " '" + c.typed + "'");
+    Type(*c.page, c.id, c.typed);
+    auto* edit = c.page->Control<QLineEdit>(c.id);
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text().toStdString(), c.shown);
+  }
+}
+
 TEST_F(SettingsPagesTest, ARulerLengthBelowOneMillimetreIsRefusedAndTheOldOneStays) {
   CZoneInfoDlg zone(prompt, &workbench, 80, 200);
   Type(zone, 1011, "0");
