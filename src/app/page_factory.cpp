@@ -1,7 +1,6 @@
 #include "app/page_factory.h"
 
 #include "acquisition/ui/track_analyze_form.h"
-#include "app/stand_in_page.h"
 #include "design/new_expr_form.h"
 #include "results/data_management.h"
 #include "workbench/expr_platform.h"
@@ -30,8 +29,7 @@ PageWindow CreatePage(int index, QWidget* parent) {
     auto* page = new CTrackAnalyzeForm(parent);
     return {page, page};
   }
-  auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
-  return {page, page};
+  return {};
 }
 
 }  // namespace kestrova
