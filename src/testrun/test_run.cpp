@@ -463,11 +463,11 @@ void CTestRun::ProcessFrame(char* frame, bool camera) {
                              target.nReserved3);
       bool triggered = false;
       if (m_pAnalyzer && m_pAnalyzer->ProcessNewPoint(*m_pTrack)) {
+        triggered = m_pAnalyzer->TriggerFired();
         for (const AnalysisEvent& e : m_pAnalyzer->GetEvents()) {
           const std::string text = e.GetText();
           m_behaviours.Add(e.type, text, e.time, e.value);
           m_ctx.events->Add(e.type, text, e.time, e.value);
-          if (text == kTriggerEventText) triggered = true;
         }
         m_view.BehaviourListChanged();
       }
