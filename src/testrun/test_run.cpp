@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <opencv2/imgproc.hpp>
 
+#include "acquisition/detected_point.h"
 #include "acquisition/quorvex.h"
 #include "acquisition/stramel.h"
 #include "acquisition/text_drawer.h"
@@ -456,11 +457,7 @@ void CTestRun::ProcessFrame(char* frame, bool camera) {
     m_view.SetLabel(kLabelCentreX, FormatInt(target.nCenterX));
     m_view.SetLabel(kLabelCentreY, FormatInt(target.nCenterY));
     if (m_bStarted) {
-      CTrackRecord::AddPoint(*m_ctx.samples, m_fTime, target.fActivity, target.nCenterX,
-                             target.nCenterY, target.nReserved1, target.nHeadX, target.nHeadY,
-                             target.nTailX, target.nTailY, target.nReserved2, target.nLeft,
-                             target.nTop, target.nRight, target.nBottom, target.nArea,
-                             target.nReserved3);
+      AddDetectedPoint(*m_ctx.samples, m_fTime, target);
       bool triggered = false;
       if (m_pAnalyzer && m_pAnalyzer->ProcessNewPoint(*m_pTrack)) {
         triggered = m_pAnalyzer->TriggerFired();
