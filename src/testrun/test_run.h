@@ -26,12 +26,12 @@
 #include "platform/window_messages.h"
 #include "testrun/behaviour_list.h"
 
+namespace kestrova {
+
 class CQuorvex;
 class CStramel;
 class CVideoCamera;
 class CVideoRecorder;
-
-namespace kestrova {
 
 class CEventLog;
 class CExperiment;

@@ -18,9 +18,9 @@
 
 #include "workbench/edit_rule_checker.h"
 
-class CQuorvex;
-
 namespace kestrova {
+
+class CQuorvex;
 
 class CPlatformPreview;
 class IDetector;

@@ -3,9 +3,9 @@
 
 #include "workbench/detector.h"
 
-class CQuorvex;
-
 namespace kestrova {
+
+class CQuorvex;
 
 class CQuorvexDetector : public IDetector {
  public:
