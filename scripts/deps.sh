@@ -1,7 +1,7 @@
 # Installs the Debian packages the build, the program and the tests need, in
 # one apt-get run, only when something is missing. Sourced by run.sh and test.sh.
 KESTROVA_PACKAGES=(
-  build-essential clang cmake ninja-build pkg-config
+  build-essential clang clang-format cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   libopencv-dev ffmpeg

@@ -1,6 +1,5 @@
 #include "app/page_factory.h"
 
-#include "app/stand_in_page.h"
 #include "pages/acquisition/track_analyze_form.h"
 #include "pages/design/new_expr_form.h"
 #include "pages/results/data_management.h"
@@ -30,8 +29,7 @@ PageWindow CreatePage(int index, QWidget* parent) {
     auto* page = new CTrackAnalyzeForm(parent);
     return {page, page};
   }
-  auto* page = new CStandInPage(QString::fromUtf8(PageTitle(index)), parent);
-  return {page, page};
+  return {};
 }
 
 }  // namespace kestrova

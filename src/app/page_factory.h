@@ -1,5 +1,5 @@
 // The four page windows of the main frame, by tab index (0 design, 1
-// workbench, 2 acquisition, 3 results). The real pages are swapped in here.
+// workbench, 2 acquisition, 3 results).
 #pragma once
 
 #include "widgets/tabs/visual_item.h"
@@ -13,6 +13,7 @@ inline constexpr int kPageCount = 4;
 // The tab titles, by index.
 const char* PageTitle(int index);
 
+// No window (a null widget) for an index outside them.
 PageWindow CreatePage(int index, QWidget* parent);
 
 }  // namespace kestrova

@@ -47,7 +47,7 @@ QString CQtPrompt::Breakable(const QString& text) {
 }
 
 int CQtPrompt::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  QMessageBox box(parent_);
+  QMessageBox box(m_parent);
   box.setTextFormat(Qt::PlainText);
   box.setText(Breakable(Q(text)));
   box.setWindowTitle(Q(caption.empty() ? std::string(kAppCaption) : caption));
@@ -94,19 +94,19 @@ int CQtPrompt::MessageBox(const std::string& text, const std::string& caption, u
 }
 
 std::string CQtPrompt::GetOpenFileName(const std::string& folder, const std::string& filter) {
-  return S(QFileDialog::getOpenFileName(parent_, QString(), Q(folder), Filter(filter)));
+  return S(QFileDialog::getOpenFileName(m_parent, QString(), Q(folder), Filter(filter)));
 }
 
 std::string CQtPrompt::GetOpenFileNameEx(const std::string& title, const std::string& folder,
                                          const std::string& filter) {
-  return S(QFileDialog::getOpenFileName(parent_, Q(title), Q(folder), Filter(filter)));
+  return S(QFileDialog::getOpenFileName(m_parent, Q(title), Q(folder), Filter(filter)));
 }
 
 std::string CQtPrompt::GetSaveFileName(const std::string& folder, const std::string& fileName,
                                        const std::string& filter) {
   QString start = Q(folder);
   if (!fileName.empty()) start += QLatin1Char('/') + Q(fileName);
-  return S(QFileDialog::getSaveFileName(parent_, QString(), start, Filter(filter)));
+  return S(QFileDialog::getSaveFileName(m_parent, QString(), start, Filter(filter)));
 }
 
 std::string CQtPrompt::GetSaveFileNameEx(const std::string& title, const std::string& folder,
@@ -114,7 +114,7 @@ std::string CQtPrompt::GetSaveFileNameEx(const std::string& title, const std::st
                                          const std::string& defaultExtension) {
   QString start = Q(folder);
   if (!fileName.empty()) start += QLatin1Char('/') + Q(fileName);
-  QFileDialog dialog(parent_, Q(title), start, Filter(filter));
+  QFileDialog dialog(m_parent, Q(title), start, Filter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The dialog adds the suffix before it asks about overwriting.
@@ -124,12 +124,12 @@ std::string CQtPrompt::GetSaveFileNameEx(const std::string& title, const std::st
 }
 
 std::string CQtPrompt::BrowseForFolder(const std::string& title, const std::string& folder) {
-  return S(QFileDialog::getExistingDirectory(parent_, Q(title), Q(folder)));
+  return S(QFileDialog::getExistingDirectory(m_parent, Q(title), Q(folder)));
 }
 
 bool CQtPrompt::ChooseColor(COLORREF& colour) {
   QColor initial(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-  QColor c = QColorDialog::getColor(initial, parent_);
+  QColor c = QColorDialog::getColor(initial, m_parent);
   if (!c.isValid()) return false;
   colour = RGB(c.red(), c.green(), c.blue());
   return true;

@@ -11,7 +11,7 @@ namespace kestrova {
 
 class CQtPrompt : public IPrompt {
  public:
-  explicit CQtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+  explicit CQtPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
   std::string GetOpenFileName(const std::string& folder, const std::string& filter) override;
@@ -25,7 +25,7 @@ class CQtPrompt : public IPrompt {
   std::string BrowseForFolder(const std::string& title, const std::string& folder = {}) override;
   bool ChooseColor(COLORREF& colour) override;
 
-  void SetParent(QWidget* parent) { parent_ = parent; }
+  void SetParent(QWidget* parent) { m_parent = parent; }
 
   // The text with a zero-width break after every path separator and within
   // every long run that offers none, so a box wraps a long path or name
@@ -33,7 +33,7 @@ class CQtPrompt : public IPrompt {
   static QString Breakable(const QString& text);
 
  private:
-  QWidget* parent_;
+  QWidget* m_parent;
 };
 
 }  // namespace kestrova

@@ -30,8 +30,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path DataFile(const std::string& name) {
-  return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
-}
-
 }  // namespace kestrova::test

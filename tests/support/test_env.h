@@ -24,7 +24,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Path of a file under tests/data.
-std::filesystem::path DataFile(const std::string& name);
-
 }  // namespace kestrova::test

@@ -30,6 +30,7 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+namespace kestrova {
 namespace {
 
 constexpr int kW = 640, kH = 480, kFrames = 120;
@@ -301,3 +302,5 @@ void BM_ReadDetectRatio(benchmark::State& state) {
 BENCHMARK(BM_ReadDetectRatio)->Arg(0)->Arg(1)->Arg(2)->Iterations(60)->UseRealTime();
 
 }  // namespace
+
+}  // namespace kestrova

@@ -33,14 +33,18 @@ const Text& Sample() {
 
 void BM_ReadIniTextOf50000Keys(benchmark::State& state) {
   const Text& text = Sample();
+  std::size_t bytes = 0;
   for (auto _ : state) {
     CIniFile ini = CIniFile::FromText(text.bytes);
-    std::size_t bytes = 0;
+    bytes = 0;
     for (const std::string& section : text.sections) {
       for (const std::string& key : text.keys) bytes += ini.GetString(section, key, "").size();
     }
     benchmark::DoNotOptimize(bytes);
   }
+  // Every key's four-byte value was found.
+  if (bytes != 4 * text.sections.size() * text.keys.size())
+    state.SkipWithError("not every key reads back its value");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.bytes.size()));
   state.counters["text_bytes"] = static_cast<double>(text.bytes.size());
 }
@@ -49,13 +53,18 @@ BENCHMARK(BM_ReadIniTextOf50000Keys)->Unit(benchmark::kMillisecond);
 // Writing the same keys one by one, as the design and zone writers do.
 void BM_WriteIniTextOf50000Keys(benchmark::State& state) {
   const Text& text = Sample();
+  std::string written;
   for (auto _ : state) {
     CIniFile ini;
     for (const std::string& section : text.sections) {
       for (const std::string& key : text.keys) ini.WriteString(section, key, "v012");
     }
-    benchmark::DoNotOptimize(ini.GetText().size());
+    written = ini.GetText();
+    benchmark::DoNotOptimize(written.size());
   }
+  const CIniFile back = CIniFile::FromText(written);
+  if (back.GetString(text.sections.back(), text.keys.back(), "") != "v012")
+    state.SkipWithError("the written text does not read back");
 }
 BENCHMARK(BM_WriteIniTextOf50000Keys)->Unit(benchmark::kMillisecond);
 

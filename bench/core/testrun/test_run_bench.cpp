@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <opencv2/imgproc.hpp>
 
@@ -149,12 +150,18 @@ struct Loop : BenchDatabase {
 
 void BM_ProcessFrame(benchmark::State& state) {
   Loop loop;
+  std::int64_t stored = 0;
   for (auto _ : state) {
+    const int before = loop.samples.GetCount();
     loop.Tick();
+    stored += loop.samples.GetCount() - before;
     // A test far longer than a real one would fill the buffer: start again.
     if (loop.samples.GetCount() > 40000) loop.samples.Clear();
   }
   state.counters["samples"] = loop.samples.GetCount();
+  // Every frame shows the animal, so every tick stores a sample.
+  if (stored != static_cast<std::int64_t>(state.iterations()))
+    state.SkipWithError("not every frame's animal reached the track");
 }
 BENCHMARK(BM_ProcessFrame)->Unit(benchmark::kMillisecond);
 
@@ -165,11 +172,16 @@ void BM_Split_Detection(benchmark::State& state) {
   std::vector<cv::Mat> frames;
   for (int i = 0; i < 64; ++i) frames.push_back(ArenaFrame(i));
   std::size_t i = 0;
+  std::int64_t found = 0;
   for (auto _ : state) {
     QV_MouseTarget t{};
     const cv::Mat& f = frames[i++ % frames.size()];
-    benchmark::DoNotOptimize(q.Quorvex(reinterpret_cast<const char*>(f.data), kW, kH, &t));
+    const int n = q.Quorvex(reinterpret_cast<const char*>(f.data), kW, kH, &t);
+    benchmark::DoNotOptimize(n);
+    if (n > 0) ++found;
   }
+  if (found != static_cast<std::int64_t>(state.iterations()))
+    state.SkipWithError("the animal is not found in every frame");
 }
 BENCHMARK(BM_Split_Detection)->Unit(benchmark::kMillisecond);
 
@@ -193,16 +205,22 @@ void BM_Split_LiveMetrics(benchmark::State& state) {
     samples.Add(*all.GetAt(i++));
     benchmark::DoNotOptimize(analyzer.ProcessNewPoint(track));
   }
+  track.TrackDuration = samples.GetCount() > 0 ? samples.GetAt(samples.GetCount() - 1)->time : 0;
+  analyzer.Finalize(track);
+  if (samples.GetCount() > 1 && !(analyzer.GetArenaMetrics().Distance > 0))
+    state.SkipWithError("the live steps measured no distance");
 }
 BENCHMARK(BM_Split_LiveMetrics)->Unit(benchmark::kMicrosecond);
 
 void BM_Split_Mark(benchmark::State& state) {
   EnsureApp();
   cv::Mat frame = ArenaFrame(0);
+  const cv::Mat unmarked = frame.clone();
   for (auto _ : state) {
     benchmark::DoNotOptimize(DrawFrameText(reinterpret_cast<char*>(frame.data), kW, kH, "静止", 300,
                                            200, 2, 15.0f, 0.1f, 10.0f));
   }
+  if (cv::norm(frame, unmarked, cv::NORM_INF) == 0) state.SkipWithError("the mark drew nothing");
 }
 BENCHMARK(BM_Split_Mark)->Unit(benchmark::kMicrosecond);
 

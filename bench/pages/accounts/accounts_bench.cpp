@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,6 +31,8 @@ struct BenchRoot {
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) std::abort();
     dir = name.data();
+    // The folder is the data root: the database functions refuse paths outside it.
+    ::setenv("KESTROVA_HOME", dir.c_str(), 1);
     const auto file = dir / "Kestrova.mdb";
     if (!CAdoConnection::CreateDatabase(prompt, file, kPassword, DatabaseKind::Program))
       std::abort();
@@ -54,21 +57,38 @@ struct BenchRoot {
 };
 
 void BM_MakeCredential(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(MakePasswordCredential("a typical password"));
+  std::optional<std::string> made;
+  for (auto _ : state) {
+    made = MakePasswordCredential("a typical password");
+    benchmark::DoNotOptimize(made);
+  }
+  if (!made || !VerifyPasswordCredential("a typical password", *made))
+    state.SkipWithError("the credential made does not verify its password");
 }
 BENCHMARK(BM_MakeCredential)->Unit(benchmark::kMillisecond);
 
 void BM_VerifyCredential(benchmark::State& state) {
   const std::string stored = MakePasswordCredential("a typical password").value();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(VerifyPasswordCredential("a typical password", stored));
+  bool verified = false;
+  for (auto _ : state) {
+    verified = VerifyPasswordCredential("a typical password", stored);
+    benchmark::DoNotOptimize(verified);
+  }
+  if (!verified || VerifyPasswordCredential("another password", stored))
+    state.SkipWithError("the credential does not tell its password from another");
 }
 BENCHMARK(BM_VerifyCredential)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllUsers(benchmark::State& state) {
   BenchRoot root(static_cast<int>(state.range(0)));
   CUserInfoTable table(root.prompt, root.dir / "Kestrova.mdb", kPassword);
-  for (auto _ : state) benchmark::DoNotOptimize(table.ReadAllUsers());
+  std::size_t read = 0;
+  for (auto _ : state) {
+    read = table.ReadAllUsers().size();
+    benchmark::DoNotOptimize(read);
+  }
+  if (read != static_cast<std::size_t>(state.range(0)))
+    state.SkipWithError("the list read does not hold every stored user");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadAllUsers)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -76,10 +96,14 @@ BENCHMARK(BM_ReadAllUsers)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicro
 // What the log-in dialog does before it is shown: connect and read every user.
 void BM_OpenAccounts(benchmark::State& state) {
   BenchRoot root(static_cast<int>(state.range(0)));
+  std::size_t listed = 0;
   for (auto _ : state) {
     CAccountManager manager(root.prompt, root.dir, kPassword);
-    benchmark::DoNotOptimize(manager.GetUsers().size());
+    listed = manager.GetUsers().size();
+    benchmark::DoNotOptimize(listed);
   }
+  if (listed != static_cast<std::size_t>(state.range(0)))
+    state.SkipWithError("the accounts opened do not list every stored user");
 }
 BENCHMARK(BM_OpenAccounts)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

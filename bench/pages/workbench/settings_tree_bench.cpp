@@ -56,7 +56,8 @@ void BM_BuildSettingsTreeWithPages(benchmark::State& state) {
       page->BuildSettingsTree();
       prompt.Clear();
     }
-    if (page->Registry().GetCount() < 16 + 41 + 5 + 1) std::abort();
+    if (page->Registry().GetCount() < 16 + 41 + 5 + 1)
+      state.SkipWithError("the tree lacks pages for the zones, fields or trigger");
   }
   g_pPlatformSetting.reset();
   g_pPrompt = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -142,6 +143,8 @@ void BM_PreviewFrame_Whole(benchmark::State& state) {
   preview.ComputePixelThreshold();
   for (auto _ : state) preview.OnTimer(CPlatformPreview::kFile);
   state.counters["marked"] = static_cast<double>(preview.GetMarkedFrames());
+  if (preview.GetDetectedFrames() == 0)
+    state.SkipWithError("no frame of the preview found the animal");
 }
 BENCHMARK(BM_PreviewFrame_Whole)->Unit(benchmark::kMillisecond);
 
@@ -150,13 +153,15 @@ void BM_PreviewFrame_Read(benchmark::State& state) {
   CStramel reader(rig.clip, true);
   if (!reader.StratCapture()) std::abort();
   char* frame = nullptr;
+  bool read = true;
   for (auto _ : state) {
     if (!reader.GrabFrame(&frame)) {
       reader.reStartCapture();
-      reader.GrabFrame(&frame);
+      read = reader.GrabFrame(&frame) && read;
     }
     benchmark::DoNotOptimize(frame);
   }
+  if (!read || frame == nullptr) state.SkipWithError("the clip does not read back after a restart");
 }
 BENCHMARK(BM_PreviewFrame_Read)->Unit(benchmark::kMillisecond);
 
@@ -165,20 +170,26 @@ void BM_PreviewFrame_Detect(benchmark::State& state) {
   const auto frames = ReadAll(rig.clip);
   std::size_t i = 0;
   QV_MouseTarget target{};
+  std::int64_t found = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rig.detector.Quorvex(frames[i].data(), kWidth, kHeight, &target));
+    const int n = rig.detector.Quorvex(frames[i].data(), kWidth, kHeight, &target);
+    benchmark::DoNotOptimize(n);
+    if (n > 0) ++found;
     i = (i + 1) % frames.size();
   }
+  if (found == 0) state.SkipWithError("the animal is found in no frame");
 }
 BENCHMARK(BM_PreviewFrame_Detect)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewFrame_Mark(benchmark::State& state) {
   bench::OffscreenApp();
   std::vector<char> frame(kWidth * kHeight * 3, 100);
+  int drawn = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        DrawFrameText(frame.data(), kWidth, kHeight, "静止", 300, 200, 2, 15.0f, 0.1f, 15.0f));
+    drawn = DrawFrameText(frame.data(), kWidth, kHeight, "静止", 300, 200, 2, 15.0f, 0.1f, 15.0f);
+    benchmark::DoNotOptimize(drawn);
   }
+  if (drawn != 1) state.SkipWithError("the mark was not drawn");
 }
 BENCHMARK(BM_PreviewFrame_Mark)->Unit(benchmark::kMillisecond);
 

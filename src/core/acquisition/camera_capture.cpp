@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+namespace kestrova {
+
 CCameraCapture::~CCameraCapture() { Close(); }
 
 std::vector<CCameraCapture::Device> CCameraCapture::Enumerate() {
@@ -106,3 +108,5 @@ void CCameraCapture::Close() {
   m_bRunning = false;
   m_nWidth = m_nHeight = 0;
 }
+
+}  // namespace kestrova

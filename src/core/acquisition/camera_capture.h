@@ -8,6 +8,8 @@
 
 #include "core/acquisition/camera_frame_source.h"
 
+namespace kestrova {
+
 class CCameraCapture : public ICameraFrameSource {
  public:
   CCameraCapture() = default;
@@ -41,3 +43,5 @@ class CCameraCapture : public ICameraFrameSource {
   int m_nWidth = 0;
   int m_nHeight = 0;
 };
+
+}  // namespace kestrova

@@ -4,6 +4,8 @@
 
 #include <opencv2/core.hpp>
 
+namespace kestrova {
+
 class ICameraFrameSource {
  public:
   virtual ~ICameraFrameSource() = default;
@@ -20,3 +22,5 @@ class ICameraFrameSource {
   virtual const cv::Mat* QueryFrame() = 0;
   virtual void Close() = 0;
 };
+
+}  // namespace kestrova

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kestrova {
+
 CFrameBuffer::CFrameBuffer(int width, int height)
     : m_nWidth(std::max(width, 0)),
       m_nHeight(std::max(height, 0)),
@@ -13,3 +15,5 @@ bool CFrameBuffer::CopyFrom(const char* frame, int width, int height) {
   if (!m_bytes.empty()) std::memcpy(m_bytes.data(), frame, m_bytes.size());
   return true;
 }
+
+}  // namespace kestrova

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kestrova {
+
 class CFrameBuffer {
  public:
   CFrameBuffer(int width, int height);
@@ -24,3 +26,5 @@ class CFrameBuffer {
   int m_nHeight;
   std::vector<char> m_bytes;
 };
+
+}  // namespace kestrova

@@ -9,6 +9,8 @@
 
 using namespace kestrova::quorvex_rows;
 
+namespace kestrova {
+
 CQuorvex::CQuorvex() {
 #ifdef KESTROVA_HAVE_AVX2_PATH
   // Chosen at run time: the vector functions alone are built for AVX2, so the
@@ -554,3 +556,5 @@ int CQuorvex::Quorvex(const char* frame, int width, int height, QV_MouseTarget* 
   m_nLastFoundFrame = m_nFrame;
   return 1;
 }
+
+}  // namespace kestrova

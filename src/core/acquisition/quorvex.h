@@ -52,6 +52,8 @@ struct QV_MouseTarget {
 };
 static_assert(sizeof(QV_MouseTarget) == 60, "QV_MouseTarget is stored with the samples");
 
+namespace kestrova {
+
 class CQuorvex {
  public:
   CQuorvex();
@@ -232,3 +234,5 @@ class CQuorvex {
   int m_nGhostSign = -1;
   int m_nGhostRef = 0;
 };
+
+}  // namespace kestrova

@@ -9,6 +9,8 @@
 
 using namespace kestrova::quorvex_rows;
 
+namespace kestrova {
+
 // Runs of set bits, joined into 8-connected blobs (union-find, the root being the
 // first run of the blob). Returns the number of runs.
 int CQuorvex::LabelBlobs() {
@@ -193,3 +195,5 @@ float CQuorvex::Activity() {
   if (mean <= 0) return 0.0f;
   return static_cast<float>(kActivityScale * static_cast<double>(changed) / mean);
 }
+
+}  // namespace kestrova

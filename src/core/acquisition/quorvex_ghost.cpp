@@ -16,6 +16,8 @@
 
 using namespace kestrova::quorvex_rows;
 
+namespace kestrova {
+
 bool CQuorvex::GhostLike(int level) const {
   const int d = (level - m_nGhostRef) * m_nGhostSign;
   return d >= m_nMinThresh && d <= m_nMaxThresh;
@@ -187,3 +189,5 @@ bool CQuorvex::GhostStillUnderAnimal(int root, int runCount) const {
   }
   return on && off;
 }
+
+}  // namespace kestrova

@@ -9,6 +9,8 @@
 
 using namespace kestrova::quorvex_rows;
 
+namespace kestrova {
+
 void CQuorvex::Describe(int root, int runCount, QV_MouseTarget* target) {
   const BlobStats& s = m_stats[root];
   const double cx = static_cast<double>(s.sumX) / s.area;
@@ -146,3 +148,5 @@ void CQuorvex::SettleHead(double cx, double cy, double len, long long area) {
     }
   }
 }
+
+}  // namespace kestrova

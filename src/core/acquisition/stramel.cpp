@@ -5,6 +5,8 @@
 
 #include "core/platform/number_text.h"
 
+namespace kestrova {
+
 CStramel::CStramel(const std::string& path, bool /*bFlag*/) : m_strPath(path) {}
 
 CStramel::~CStramel() {
@@ -115,3 +117,5 @@ bool CStramel::reStartCapture() {
   // Reopening is exact where seeking to frame 0 is not for every codec.
   return Open();
 }
+
+}  // namespace kestrova

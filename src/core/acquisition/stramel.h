@@ -10,6 +10,8 @@
 #include <opencv2/videoio.hpp>
 #include <string>
 
+namespace kestrova {
+
 class CStramel {
  public:
   // The flag is kept for the callers' sake; it is always true.
@@ -58,3 +60,5 @@ class CStramel {
   bool m_bOpen = false;
   std::string m_strError;
 };
+
+}  // namespace kestrova

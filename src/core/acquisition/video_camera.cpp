@@ -6,6 +6,8 @@
 
 #include "core/acquisition/camera_capture.h"
 
+namespace kestrova {
+
 std::mutex g_csCameraFrame;
 
 namespace {
@@ -113,3 +115,5 @@ std::vector<std::string> CVideoCamera::GetCameraNames() {
   }
   return names;
 }
+
+}  // namespace kestrova

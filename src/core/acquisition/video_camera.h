@@ -15,6 +15,8 @@
 
 #include "core/acquisition/camera_frame_source.h"
 
+namespace kestrova {
+
 // Guards the shared frame: every copy in or out is whole.
 extern std::mutex g_csCameraFrame;
 
@@ -60,3 +62,5 @@ class CVideoCamera {
   int m_nBuiltDevice = -1;
   std::unique_ptr<ICameraFrameSource> m_pCapture;
 };
+
+}  // namespace kestrova

@@ -8,6 +8,8 @@
 #include "core/platform/durable_sync.h"
 #include "core/platform/file_target.h"
 
+namespace kestrova {
+
 CVideoRecorder::CVideoRecorder(const std::string& path, int width, int height, int frameRate)
     : m_strPath(path), m_nWidth(width), m_nHeight(height), m_nFrameRate(frameRate) {}
 
@@ -102,3 +104,5 @@ bool CVideoRecorder::Close() {
 }
 
 void CVideoRecorder::ReleaseImageHeader() { m_header.release(); }
+
+}  // namespace kestrova

@@ -10,6 +10,8 @@
 #include <opencv2/videoio.hpp>
 #include <string>
 
+namespace kestrova {
+
 class CVideoRecorder {
  public:
   CVideoRecorder(const std::string& path, int width, int height, int frameRate);
@@ -52,3 +54,5 @@ class CVideoRecorder {
   int m_nFramesWritten = 0;
   std::string m_strError;
 };
+
+}  // namespace kestrova

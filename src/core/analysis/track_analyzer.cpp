@@ -66,6 +66,7 @@ void CTrackAnalyzer::Reset(const CTrackRecord& track, CTrackPointBuffer& samples
   samples.Clear();
   events.Clear();
   m_events.clear();
+  m_bTriggerFired = false;
   m_nFrameRate = track.FrameRate;
   StartPass();
   if (m_bHasTrigger) {
@@ -79,6 +80,7 @@ void CTrackAnalyzer::Reset(const CTrackRecord& track, CTrackPointBuffer& samples
 
 bool CTrackAnalyzer::ProcessNewPoint(const CTrackRecord& track) {
   m_events.clear();
+  m_bTriggerFired = false;
   const int n = m_samples.GetCount();
   if (n == 0) return false;
   if (!m_stepper) {
@@ -96,9 +98,11 @@ bool CTrackAnalyzer::ProcessNewPoint(const CTrackRecord& track) {
   // stepped like any other: the stored metrics are then what a recompute of
   // the stored samples gives, and the arena's duration is the track's.
   if (m_bHasTrigger && m_checker.Evaluate(c.centreX, c.centreY, c.headX, c.headY, c.left, c.top,
-                                          c.right, c.bottom, c.area, c.time))
-    m_events.push_back(AnalysisEvent::Make(AnalysisEvent::kContact, "有效进入事件关联区域", c.time,
+                                          c.right, c.bottom, c.area, c.time)) {
+    m_events.push_back(AnalysisEvent::Make(AnalysisEvent::kContact, kTriggerEventText, c.time,
                                            m_checker.GetHeldTime()));
+    m_bTriggerFired = true;
+  }
   m_stepper->Step(n, *m_samples.GetAt(n - 2), c, targets, &m_events);
   return !m_events.empty();
 }
@@ -107,6 +111,7 @@ void CTrackAnalyzer::Recompute(const CTrackRecord& track) {
   Clear();
   Build();
   m_events.clear();
+  m_bTriggerFired = false;
   m_nFrameRate = track.FrameRate;
   StartPass();
   const int count = m_samples.GetCount();

@@ -52,9 +52,15 @@ class CTrackAnalyzer {
   // takes the track's frame rate and binds the trigger when there is one
   // (without one the trigger latency starts again at -1).
   void Reset(const CTrackRecord& track, CTrackPointBuffer& samples, CEventLog& events);
+  // The text of the trigger's event; the event's type (2) is a contact's.
+  static constexpr const char* kTriggerEventText = "有效进入事件关联区域";
+
   // The live step on the newest sample; true when it made at least one event.
   bool ProcessNewPoint(const CTrackRecord& track);
   const std::vector<AnalysisEvent>& GetEvents() const { return m_events; }
+  // Whether the last live step's events hold the trigger's firing: the test
+  // ends on it, so it is told apart without reading its text.
+  bool TriggerFired() const { return m_bTriggerFired; }
   // Sums into metrics; uses the track's duration.
   void Finalize(const CTrackRecord& track);
   // Rebuilds and runs the whole-track pass over the buffered samples. The
@@ -104,6 +110,7 @@ class CTrackAnalyzer {
   std::vector<AnalysisEvent> m_events;
   std::unique_ptr<CMetricStepper> m_stepper;
   bool m_bHasTrigger = false;
+  bool m_bTriggerFired = false;
   CEventOptionChecker m_checker;
 };
 

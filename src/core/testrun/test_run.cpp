@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <opencv2/imgproc.hpp>
 
+#include "core/acquisition/detected_point.h"
 #include "core/acquisition/quorvex.h"
 #include "core/acquisition/stramel.h"
 #include "core/acquisition/text_drawer.h"
@@ -467,18 +468,14 @@ void CTestRun::ProcessFrame(char* frame, bool camera) {
     m_view.SetLabel(kLabelCentreX, FormatInt(target.nCenterX));
     m_view.SetLabel(kLabelCentreY, FormatInt(target.nCenterY));
     if (m_bStarted) {
-      CTrackRecord::AddPoint(*m_ctx.samples, m_fTime, target.fActivity, target.nCenterX,
-                             target.nCenterY, target.nReserved1, target.nHeadX, target.nHeadY,
-                             target.nTailX, target.nTailY, target.nReserved2, target.nLeft,
-                             target.nTop, target.nRight, target.nBottom, target.nArea,
-                             target.nReserved3);
+      AddDetectedPoint(*m_ctx.samples, m_fTime, target);
       bool triggered = false;
       if (m_pAnalyzer && m_pAnalyzer->ProcessNewPoint(*m_pTrack)) {
+        triggered = m_pAnalyzer->TriggerFired();
         for (const AnalysisEvent& e : m_pAnalyzer->GetEvents()) {
           const std::string text = e.GetText();
           m_behaviours.Add(e.type, text, e.time, e.value);
           m_ctx.events->Add(e.type, text, e.time, e.value);
-          if (text == kTriggerEventText) triggered = true;
         }
         m_view.BehaviourListChanged();
       }

@@ -26,12 +26,12 @@
 #include "core/platform/window_messages.h"
 #include "core/testrun/behaviour_list.h"
 
+namespace kestrova {
+
 class CQuorvex;
 class CStramel;
 class CVideoCamera;
 class CVideoRecorder;
-
-namespace kestrova {
 
 class CEventLog;
 class CExperiment;
@@ -109,7 +109,6 @@ class CTestRun {
   static constexpr int kCameraFrameRate = 15;
   static constexpr int kReplayPeriodMs = 40;
   static constexpr int kReplayPointsPerTick = 25;
-  static constexpr const char* kTriggerEventText = "有效进入事件关联区域";
   static constexpr const char* kNoAnimalFoundText =
       "本次测试没有在任何一帧中检测到动物,测试结果未保存。请检查识别参数、延迟开始和测试时长。";
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+namespace kestrova {
+
 class CQuorvex;
 class CVideoCamera;
-
-namespace kestrova {
 
 class CAdoConnection;
 class CEventLog;

@@ -18,9 +18,9 @@
 
 #include "pages/workbench/edit_rule_checker.h"
 
-class CQuorvex;
-
 namespace kestrova {
+
+class CQuorvex;
 
 class CPlatformPreview;
 class IDetector;

@@ -18,10 +18,10 @@
 #include <memory>
 #include <string>
 
+namespace kestrova {
+
 class CStramel;
 class CVideoCamera;
-
-namespace kestrova {
 
 class CPlatformSetting;
 class IDetector;

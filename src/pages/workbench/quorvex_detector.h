@@ -3,9 +3,9 @@
 
 #include "pages/workbench/detector.h"
 
-class CQuorvex;
-
 namespace kestrova {
+
+class CQuorvex;
 
 class CQuorvexDetector : public IDetector {
  public:

@@ -20,6 +20,8 @@
 #include "core/acquisition/synthetic_video.h"
 #include "support/test_env.h"
 
+namespace kestrova {
+
 namespace {
 
 struct Pose {
@@ -406,3 +408,5 @@ TEST(QuorvexHardVideo, CameraTimingAtFifteenFps) {
   const DetectScore s = Detect(q, frames, truth, c.semiMajor);
   Check("camera timing", s, 1.0, 3.0, 0.98);
 }
+
+}  // namespace kestrova

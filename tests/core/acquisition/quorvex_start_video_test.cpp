@@ -18,6 +18,8 @@
 #include "core/acquisition/synthetic_video.h"
 #include "support/test_env.h"
 
+namespace kestrova {
+
 using kestrova::test::AnimalPose;
 using kestrova::test::DetectScore;
 using kestrova::test::SceneSpec;
@@ -289,3 +291,5 @@ TEST(QuorvexStartVideo, SameWithAndWithoutVectorPaths) {
                         backgrounds[0].size() * sizeof(float)),
             0);
 }
+
+}  // namespace kestrova

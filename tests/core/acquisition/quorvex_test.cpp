@@ -9,6 +9,8 @@
 #include "core/acquisition/quorvex.h"
 #include "core/acquisition/synthetic_video.h"
 
+namespace kestrova {
+
 namespace {
 
 constexpr int kW = 160, kH = 120;
@@ -397,3 +399,5 @@ TEST(Quorvex, GhostOfTheFirstFrame) {
     EXPECT_EQ(t.nArea, 22 * 14);
   }
 }
+
+}  // namespace kestrova

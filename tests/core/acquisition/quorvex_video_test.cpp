@@ -14,6 +14,8 @@
 #include "core/acquisition/synthetic_video.h"
 #include "support/test_env.h"
 
+namespace kestrova {
+
 using kestrova::test::AnimalPose;
 using kestrova::test::DetectScore;
 using kestrova::test::Dist;
@@ -288,3 +290,5 @@ TEST(QuorvexVideo, DeterministicAndLeavesTheFrameAlone) {
   for (std::size_t i = 0; i < frames.size(); ++i)
     EXPECT_EQ(cv::norm(frames[i], copies[i], cv::NORM_INF), 0.0) << i;
 }
+
+}  // namespace kestrova

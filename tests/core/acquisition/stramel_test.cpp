@@ -11,6 +11,8 @@
 #include "core/acquisition/synthetic_video.h"
 #include "support/test_env.h"
 
+namespace kestrova {
+
 namespace {
 
 bool WriteUniform(const std::string& path, double fps, int frames, cv::Size size) {
@@ -131,3 +133,5 @@ TEST(Stramel, MissingGarbageAndTruncatedFilesNeverCrash) {
     EXPECT_LT(count, 40) << keep;
   }
 }
+
+}  // namespace kestrova

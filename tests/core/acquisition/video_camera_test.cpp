@@ -10,6 +10,8 @@
 #include "core/acquisition/frame_buffer.h"
 #include "core/acquisition/video_camera.h"
 
+namespace kestrova {
+
 namespace {
 
 class FakeSource : public ICameraFrameSource {
@@ -145,3 +147,5 @@ TEST(FrameBuffer, CopiesOnlyAFrameOfItsOwnSize) {
   EXPECT_FALSE(buffer.CopyFrom(nullptr, 4, 2));
   EXPECT_EQ(buffer.GetData()[0], 7);
 }
+
+}  // namespace kestrova

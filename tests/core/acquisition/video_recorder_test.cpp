@@ -14,6 +14,8 @@
 #include "support/hostile_paths.h"
 #include "support/test_env.h"
 
+namespace kestrova {
+
 namespace {
 
 std::string Probe(const std::string& path, const std::string& entry) {
@@ -169,3 +171,5 @@ TEST(VideoRecorder, RefusesHostileTargetsAndNamesTheRealCause) {
   EXPECT_NE(tooLong.GetErrorText().find("文件名太长"), std::string::npos);
   EXPECT_EQ(tooLong.GetErrorText().find("已存在"), std::string::npos);
 }
+
+}  // namespace kestrova

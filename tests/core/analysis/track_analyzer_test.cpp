@@ -185,10 +185,7 @@ TEST(TrackAnalyzerTest, TheFiringSampleIsSteppedSoARecomputeOfTheTrackAgrees) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     rig.samples.Add(points[i]);
     if (!analyzer.ProcessNewPoint(rig.track)) continue;
-    bool trigger = false;
-    for (const AnalysisEvent& e : analyzer.GetEvents())
-      trigger |= e.GetText() == "有效进入事件关联区域";
-    if (trigger) {
+    if (analyzer.TriggerFired()) {
       fired = static_cast<int>(i);
       break;
     }
@@ -198,6 +195,7 @@ TEST(TrackAnalyzerTest, TheFiringSampleIsSteppedSoARecomputeOfTheTrackAgrees) {
   ASSERT_EQ(analyzer.GetEvents().size(), 1u);
   const AnalysisEvent& e = analyzer.GetEvents().front();
   EXPECT_EQ(e.type, 2);
+  EXPECT_EQ(e.GetText(), CTrackAnalyzer::kTriggerEventText);
   EXPECT_FLOAT_EQ(e.time, 1.1f);
   EXPECT_NEAR(e.value, 1.0f, 1e-5);
   EXPECT_FLOAT_EQ(analyzer.GetEventOptionChecker().GetFirstFiringTime(), 0.1f);

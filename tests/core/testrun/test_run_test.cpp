@@ -110,7 +110,7 @@ TEST_F(TestRunTest, TriggerEndsTheTestOnTheFiringFrame) {
   const auto& rows = run->GetBehaviourList().GetRows();
   ASSERT_FALSE(rows.empty());
   bool found = false;
-  for (const BehaviourRow& r : rows) found |= r.text == CTestRun::kTriggerEventText;
+  for (const BehaviourRow& r : rows) found |= r.text == CTrackAnalyzer::kTriggerEventText;
   EXPECT_TRUE(found);
   ASSERT_TRUE(manager->LoadTrackPoints(track));
   EXPECT_FLOAT_EQ(samples.GetAt(samples.GetCount() - 1)->time, track.TrackDuration);
