@@ -145,9 +145,13 @@ void CTrackAnalyzer::PrepareZones(const CPlatformSetting* platform) {
   zones.insert(zones.end(), general.begin(), general.end());
   zones.insert(zones.end(), interest.begin(), interest.end());
   zones.push_back(OutlineOf(*platform));
-  // Counting one pixel builds the coverage table and the masks it is made from.
-  for (const CShapeRef& zone : zones)
-    if (zone) zone->CountInside(0, 0, 1, 1);
+  // The scan lines normalise a zone and build its mask; counting one pixel
+  // builds the coverage table.
+  for (const CShapeRef& zone : zones) {
+    if (!zone) continue;
+    zone->GetScanLines();
+    zone->CountInside(0, 0, 1, 1);
+  }
 }
 
 bool CTrackAnalyzer::ZonesCoverArena() const { return kestrova::ZonesCoverArena(m_pPlatform); }

@@ -12,7 +12,9 @@
 
 #include "model/ellipse_quarter_shape.h"
 #include "model/ellipse_shape.h"
+#include "model/grid_cell_shape.h"
 #include "model/polygon_shape.h"
+#include "model/ring_sector_shape.h"
 #include "model/ring_shape.h"
 #include "storage/database_schema.h"
 #include "storage/transaction.h"
@@ -55,6 +57,11 @@ class TrackRefreshTest : public TrackStoreTest {
     CShapeRef ring(new CRingShape(RGB(0, 0, 0), 250, 200, 350, 280, 200, 150, 400, 330, angles));
     ring->SetName("环");
     platform->AddGeneralZone(ring);
+    CShapeRef sector(new CRingSectorShape(ring, 2));
+    platform->AddGeneralZone(sector);
+    CShapeRef cell(new CGridCellShape(20, 380, 120, 88));
+    cell->SetName("格");
+    platform->AddGeneralZone(cell);
     CShapeRef quarter(new CEllipseQuarterShape(150, 120, 350, 300, 3));
     quarter->SetName("四分之一");
     platform->AddInterestZone(quarter);
