@@ -1,7 +1,8 @@
 // The results page over a real user database:
 // - refresh of 200 stored tracks of 45,000 samples on the heavy platform, as
 //   the page runs it (question answered Yes, every track loaded, recomputed and
-//   stored), against the sum of the recomputes alone: target at most 1.5 times;
+//   stored), on every core: target at most 1 s; beside it the sum of the
+//   recomputes alone on one core, and the ratio of the two;
 // - the grid of 200 tracks x 10 time segments with every option on made,
 //   titled and filled: target at most 200 ms;
 // - the columns of that grid fitted to their texts: target at most 100 ms;
@@ -13,6 +14,7 @@
 
 #include "core/excel/workbook_check.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/analysis/heavy_platform.h"
@@ -223,6 +226,7 @@ void BM_Refresh200StoredTracks(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["recomputes_s"] = recomputes / n;
+  state.counters["cores"] = std::max(1u, std::thread::hardware_concurrency());
   state.counters["ratio"] = refreshes / recomputes;
 }
 BENCHMARK(BM_Refresh200StoredTracks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -107,17 +107,19 @@ bool CTrackAnalyzer::ProcessNewPoint(const CTrackRecord& track) {
   return !m_events.empty();
 }
 
-void CTrackAnalyzer::Recompute(const CTrackRecord& track) {
+void CTrackAnalyzer::Recompute(const CTrackRecord& track) { Recompute(track, m_samples); }
+
+void CTrackAnalyzer::Recompute(const CTrackRecord& track, const CTrackPointBuffer& samples) {
   Clear();
   Build();
   m_events.clear();
   m_bTriggerFired = false;
   m_nFrameRate = track.FrameRate;
   StartPass();
-  const int count = m_samples.GetCount();
+  const int count = samples.GetCount();
   if (count == 0) return;
   MetricTargets targets = Targets();
-  const TrackPoint* s = m_samples.GetData();
+  const TrackPoint* s = samples.GetData();
   m_stepper->Start(s[0], targets);
   for (int k = 1; k < count; ++k) m_stepper->Step(k + 1, s[k - 1], s[k], targets, nullptr);
   Finalize(track);
@@ -138,6 +140,23 @@ void CTrackAnalyzer::Finalize(const CTrackRecord& track) {
   }
   for (auto& analyzer : m_interest) analyzer->FinishLatencies(d);
   if (m_checker.GetFirstFiringTime() == -1.0f) m_checker.SetFirstFiringTime(d);
+}
+
+void CTrackAnalyzer::PrepareZones(const CPlatformSetting* platform) {
+  if (platform == nullptr) return;
+  std::vector<CShapeRef> zones = PriorityZonesOf(*platform);
+  const std::vector<CShapeRef> general = GeneralZonesOf(*platform);
+  const std::vector<CShapeRef> interest = InterestZonesOf(*platform);
+  zones.insert(zones.end(), general.begin(), general.end());
+  zones.insert(zones.end(), interest.begin(), interest.end());
+  zones.push_back(OutlineOf(*platform));
+  // The scan lines normalise a zone and build its mask; counting one pixel
+  // builds the coverage table.
+  for (const CShapeRef& zone : zones) {
+    if (!zone) continue;
+    zone->GetScanLines();
+    zone->CountInside(0, 0, 1, 1);
+  }
 }
 
 bool CTrackAnalyzer::ZonesCoverArena() const { return kestrova::ZonesCoverArena(m_pPlatform); }

@@ -66,6 +66,13 @@ class CTrackAnalyzer {
   // Rebuilds and runs the whole-track pass over the buffered samples. The
   // trigger is not evaluated: the checker keeps its latency.
   void Recompute(const CTrackRecord& track);
+  // The same pass over samples of the caller's, so that analyzers of several
+  // tracks can recompute at once, each from its own buffer.
+  void Recompute(const CTrackRecord& track, const CTrackPointBuffer& samples);
+  // Zones cache their masks and coverage tables on first use. Analyzers on
+  // several threads share the platform's zones, so these are built here, on
+  // one thread, before they start; afterwards the passes only read them.
+  static void PrepareZones(const CPlatformSetting* platform);
 
   ZoneMetrics GetArenaMetrics() const { return m_arena; }
   void SetArenaMetrics(const ZoneMetrics& record) { m_arena = record; }

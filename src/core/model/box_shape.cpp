@@ -49,10 +49,16 @@ void CBoxShape::Normalise() {
 }
 
 void CBoxShape::UpdateEllipseParams() {
-  m_nSemiA = TruncToInt((m_nWidth + 1.0) / 2.0);
-  m_nSemiB = TruncToInt((m_nHeight + 1.0) / 2.0);
-  m_nCentreX = m_nLeft + m_nSemiA;
-  m_nCentreY = m_nTop + m_nSemiB;
+  const int a = TruncToInt((m_nWidth + 1.0) / 2.0);
+  const int b = TruncToInt((m_nHeight + 1.0) / 2.0);
+  // Analyzers on several threads read the same zone: a zone whose values
+  // stand is not written.
+  if (a == m_nSemiA && b == m_nSemiB && m_nCentreX == m_nLeft + a && m_nCentreY == m_nTop + b)
+    return;
+  m_nSemiA = a;
+  m_nSemiB = b;
+  m_nCentreX = m_nLeft + a;
+  m_nCentreY = m_nTop + b;
 }
 
 void CBoxShape::UpdateHandles() {

@@ -55,22 +55,42 @@ std::vector<std::uint8_t> CTrackPointBuffer::ToTrackSet() const {
   return image;
 }
 
-bool CTrackPointBuffer::FromTrackSet(const std::uint8_t* data, std::size_t length,
-                                     std::string* error) {
+namespace {
+
+// The signed little-endian count at the head of a TrackSet image.
+std::int32_t StoredCount(const std::uint8_t* data) {
+  const std::uint32_t raw =
+      static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+      (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
+  return static_cast<std::int32_t>(raw);
+}
+
+}  // namespace
+
+bool CTrackPointBuffer::CheckTrackSet(const std::uint8_t* data, std::size_t length,
+                                      std::string* error) {
   auto fail = [error](std::string why) {
     if (error) *error = std::move(why);
     return false;
   };
   if (data == nullptr || length < 4) return fail("轨迹坐标数据不完整");
-  const std::uint32_t raw =
-      static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-      (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
-  const auto n = static_cast<std::int32_t>(raw);
+  const std::int32_t n = StoredCount(data);
   if (n < 0) return fail("轨迹坐标数目无效: " + FormatInt(n));
   if ((length - 4) / TrackPoint::kBytes != static_cast<std::size_t>(n) ||
       (length - 4) % TrackPoint::kBytes != 0) {
     return fail("轨迹坐标数目 " + FormatInt(n) + " 与数据长度不符");
   }
+  return true;
+}
+
+bool CTrackPointBuffer::FromTrackSet(const std::uint8_t* data, std::size_t length,
+                                     std::string* error) {
+  if (!CheckTrackSet(data, length, error)) return false;
+  const std::int32_t n = StoredCount(data);
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
   while (m_capacity < n) {
     if (!Grow()) return fail("轨迹坐标过多");
   }

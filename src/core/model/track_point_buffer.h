@@ -51,6 +51,10 @@ class CTrackPointBuffer {
   // than 4 bytes, a negative count, or a length that disagrees with the count)
   // is refused with a reason, and the buffer keeps what it held.
   bool FromTrackSet(const std::uint8_t* data, std::size_t length, std::string* error = nullptr);
+  // The refusals of FromTrackSet that the image alone decides (all but a
+  // count too large for any buffer), without decoding it.
+  static bool CheckTrackSet(const std::uint8_t* data, std::size_t length,
+                            std::string* error = nullptr);
 
  private:
   int m_capacity = kInitialCapacity;

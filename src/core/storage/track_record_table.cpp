@@ -270,6 +270,25 @@ bool CTrackRecordTable::LoadTrackSet(CTrackRecord& track, CTrackPointBuffer& sam
   return true;
 }
 
+bool CTrackRecordTable::ReadTrackSetImage(const CTrackRecord& track,
+                                          std::vector<std::uint8_t>& image) {
+  CStatement s = m_connection.PrepareForTable(
+      kSamplesTable, "SELECT TrackSet FROM TrackSamples WHERE TrackRecordID = ?1");
+  if (!s.IsValid()) return false;
+  s.BindInt(1, track.TrackRecordID);
+  if (NextOrShow(m_connection, s, kSamplesLoadFailed) != CStatement::Step::Row) return false;
+  const std::span<const std::byte> bytes = s.GetBlob(0);
+  if (bytes.empty()) return false;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::string why;
+  if (!CTrackPointBuffer::CheckTrackSet(data, bytes.size(), &why)) {
+    m_connection.ShowError(std::string(kSamplesReadFailed) + ": " + why);
+    return false;
+  }
+  image.assign(data, data + bytes.size());
+  return true;
+}
+
 bool CTrackRecordTable::LoadEventSet(const CTrackRecord& track, CEventLog& events) {
   events.Clear();
   CStatement s = m_connection.PrepareForTable(

@@ -8,8 +8,10 @@
 // of it. Writes run in one transaction (nested in the caller's).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
@@ -51,6 +53,9 @@ class CTrackRecordTable {
   // having data. False when none are stored; damaged samples are refused with
   // "读取轨迹坐标异常" and the buffer keeps what it held.
   bool LoadTrackSet(CTrackRecord& track, CTrackPointBuffer& samples);
+  // The stored image of the samples, refused as LoadTrackSet refuses it, for
+  // a caller that decodes it elsewhere (on another thread).
+  bool ReadTrackSetImage(const CTrackRecord& track, std::vector<std::uint8_t>& image);
   // Replaces the log by the stored events (none stored: an empty log). False
   // when no row has the id; "读取事件坐标集合异常" for a damaged text.
   bool LoadEventSet(const CTrackRecord& track, CEventLog& events);

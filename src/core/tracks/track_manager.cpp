@@ -1,6 +1,10 @@
 #include "core/tracks/track_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +21,7 @@
 #include "core/storage/ado_connection.h"
 #include "core/storage/experiment.h"
 #include "core/storage/transaction.h"
+#include "core/tracks/parallel_jobs.h"
 
 namespace kestrova {
 
@@ -365,6 +370,92 @@ bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
   }
   EmptyBuffers();
   return true;
+}
+
+bool CTrackManager::RefreshTracks(const std::function<void(int done, int total)>& progress,
+                                  unsigned threads) {
+  const std::vector<std::string> names = GetAllTrackNames();
+  const int total = static_cast<int>(names.size());
+  // One transaction around every track's store: a sync for the refresh, not
+  // one per track. A track that fails to store rolls back alone.
+  std::optional<CTransaction> all;
+  if (m_connection.IsOpen()) all.emplace(m_connection);
+  // The calling thread reads and stores all along: it takes a core of its own.
+  if (threads == 0) threads = std::max(2u, std::thread::hardware_concurrency()) - 1;
+  threads = std::clamp(threads, 1u, static_cast<unsigned>(std::max(1, total)));
+  CTrackAnalyzer::PrepareZones(m_pPlatform);
+
+  // What a worker needs of a track, kept apart from what the others touch.
+  struct Work {
+    CTrackAnalyzer* analyzer = nullptr;
+    const CTrackRecord* record = nullptr;
+    std::vector<std::uint8_t> image;  // the stored samples, read on this thread
+    std::unique_ptr<CTrackPointBuffer> samples;
+    bool recomputed = false;
+  };
+  struct Job {
+    CTrackRecord* record = nullptr;
+    std::unique_ptr<Work> work;  // none: the track is left as it is
+    std::size_t ticket = 0;
+  };
+  std::deque<Job> pending;  // handed out, not yet stored; listing order
+  std::vector<std::unique_ptr<CTrackPointBuffer>> spare;
+  CEventLog readable;
+  // Last, so that it is gone (its workers stopped) before what they work on.
+  std::optional<CParallelJobs> workers;
+
+  // Reads the track's stored samples and hands its recompute out; a track
+  // without a test, or whose samples or events cannot be read, is left as it is.
+  auto handOut = [&](const std::string& name) {
+    Entry& entry = m_tracks.find(name)->second;
+    Job job;
+    job.record = entry.record.get();
+    CTrackRecord& record = *job.record;
+    if (!record.HasData || record.TrackRecordID == -1 || m_bTestArmed) return job;
+    auto work = std::make_unique<Work>();
+    if (!m_trackRecordTable.ReadTrackSetImage(record, work->image) ||
+        !m_trackRecordTable.LoadEventSet(record, readable)) {
+      return job;
+    }
+    work->analyzer = entry.analyzer.get();
+    work->record = &record;
+    if (spare.empty()) spare.push_back(std::make_unique<CTrackPointBuffer>());
+    work->samples = std::move(spare.back());
+    spare.pop_back();
+    if (!workers) workers.emplace(threads);
+    job.ticket = workers->Submit([w = work.get()] {
+      // The image was checked: only a count beyond any buffer is refused here.
+      w->recomputed = w->samples->FromTrackSet(w->image.data(), w->image.size());
+      std::vector<std::uint8_t>().swap(w->image);
+      if (w->recomputed) w->analyzer->Recompute(*w->record, *w->samples);
+    });
+    job.work = std::move(work);
+    return job;
+  };
+  // Stores the track once its recompute is through. The samples are the
+  // stored ones: an empty buffer keeps them stored instead of writing them
+  // back unchanged, the bulk of a refresh.
+  auto store = [&](Job& job) {
+    if (!job.work) return;
+    workers->Wait(job.ticket);
+    spare.push_back(std::move(job.work->samples));
+    if (!job.work->recomputed) return;
+    CTrackRecord::ClearPoints(m_samples);
+    if (LoadTrackEvents(*job.record)) SaveTrack(*job.record);
+  };
+
+  // A few tracks read ahead keep every worker busy while this thread stores.
+  const std::size_t ahead = 2 * static_cast<std::size_t>(threads);
+  std::size_t next = 0;
+  for (int done = 0; done < total;) {
+    while (next < names.size() && pending.size() < ahead) pending.push_back(handOut(names[next++]));
+    Job& job = pending.front();
+    store(job);
+    pending.pop_front();
+    ++done;
+    if (progress) progress(done, total);
+  }
+  return !(all && all->IsActive() && !all->Commit());
 }
 
 bool CTrackManager::SaveNewTracks(CExperiment* experiment) {

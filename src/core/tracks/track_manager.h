@@ -27,6 +27,7 @@
 // pointers it is given (not owned); the caller sets them again when it replaces either.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +122,17 @@ class CTrackManager : public ITrackSetLoader {
   // the caller first fills them for this record with BeginTest (a test) or
   // LoadTrackPoints (a recompute); else whatever they hold is stored with it.
   bool SaveTrack(CTrackRecord& record, CExperiment* experiment = nullptr);
+  // A refresh: every tested track's metrics recomputed from its stored samples
+  // and stored with its row and events (the samples stay as stored), in
+  // listing order, in one transaction. A track whose rows cannot be read or
+  // stored keeps them and the others go on. The recomputes run at once on up
+  // to threads workers (0: one per core but the caller's), each with its track's own analyzer
+  // and samples; the database is used on the calling thread alone, and
+  // progress(done, total) is called there after each track is through,
+  // tracks done out of every track listed. False when the transaction failed
+  // to commit.
+  bool RefreshTracks(const std::function<void(int done, int total)>& progress,
+                     unsigned threads = 0);
   // Inserts every track not stored yet, in listing order, each in its own
   // transaction; only the buffer owner's row gets the buffers. A failed track
   // stays unsaved and the others go on; false when any failed.

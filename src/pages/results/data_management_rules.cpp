@@ -1,7 +1,6 @@
 #include "pages/results/data_management_rules.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/analysis/segment_analyzer.h"
 #include "core/analysis/track_analyzer.h"
@@ -12,10 +11,8 @@
 #include "core/platform/number_text.h"
 #include "core/platform/prompt.h"
 #include "core/platform/window_messages.h"
-#include "core/storage/ado_connection.h"
 #include "core/storage/experiment.h"
 #include "core/storage/experiment_file.h"
-#include "core/storage/transaction.h"
 #include "core/storage/unsaved_platform.h"
 #include "core/tracks/track_manager.h"
 #include "pages/results/grid_export.h"
@@ -158,27 +155,11 @@ bool CDataManagementRules::Refresh() {
   // Without a platform there is nothing to measure against; stored metrics stay.
   if (source.platform != nullptr) {
     Progress(0);
-    // One transaction around every track's store: a sync for the refresh, not
-    // one per track. A track that fails to store rolls back alone.
-    std::optional<CTransaction> all;
-    if (g_pAdoConnection && g_pAdoConnection->IsOpen()) all.emplace(*g_pAdoConnection);
-    int done = 0;
-    for (bool on = g_pTrackManager->MoveFirst(); on; on = g_pTrackManager->MoveNext()) {
-      CTrackRecord* record = nullptr;
-      CTrackAnalyzer* analyzer = nullptr;
-      if (g_pTrackManager->GetCurrent(record, analyzer) && record->HasData &&
-          g_pTrackManager->LoadTrackPoints(*record) && g_pTrackManager->LoadTrackEvents(*record)) {
-        analyzer->Recompute(*record);
-        // The samples are the stored ones: an empty buffer keeps them stored
-        // instead of writing them back unchanged, the bulk of a refresh.
-        g_pTrackPointBuffer->Clear();
-        g_pTrackManager->SaveTrack(*record);
-      }
-      ++done;
-      Progress(done * 100 / count);
+    const bool stored = g_pTrackManager->RefreshTracks([this](int done, int total) {
+      Progress(done * 100 / total);
       if (m_pump) m_pump();
-    }
-    if (all && all->IsActive() && !all->Commit() && g_pPrompt)
+    });
+    if (!stored && g_pPrompt)
       g_pPrompt->MessageBox(kStoreFailedText, kRefreshCaption, MB_OK | MB_ICONERROR);
     Progress(0);
     g_nModifiedFlags |= kModifiedTracks;
