@@ -47,7 +47,7 @@ inline constexpr float kNotYet = -1.0f;  // never left, never entered
 
 // 总区域. The third option adds the manual keys' duration columns to the
 // events group instead of a column here.
-inline constexpr std::array<ArenaColumn, 7> kArenaColumns{{
+inline constexpr auto kArenaColumns = std::to_array<ArenaColumn>({
     {.title = "总路程(mm)", .width = 75, .estimate = 80, .real = &ZoneMetrics::Distance},
     {.title = "总时间(s)", .width = 75, .estimate = 80, .real = &ZoneMetrics::Duration},
     {.title = "平均速度(mm/s)", .width = 100, .estimate = 80, .real = &ZoneMetrics::Speed},
@@ -63,10 +63,10 @@ inline constexpr std::array<ArenaColumn, 7> kArenaColumns{{
      .estimate = 120,
      .real = &ZoneMetrics::StillDurationRate},
     {.label = "手动持续时间"},
-}};
+});
 
 // One group per zone.
-inline constexpr std::array<ZoneColumn, 13> kZoneColumns{{
+inline constexpr auto kZoneColumns = std::to_array<ZoneColumn>({
     {.title = "路程(mm)", .width = 70, .estimate = 80, .real = &ZoneMetrics::Distance},
     {.title = "持续时间(s)", .width = 80, .estimate = 80, .real = &ZoneMetrics::Duration},
     {.title = "平均速度(mm/s)", .width = 100, .estimate = 80, .real = &ZoneMetrics::Speed},
@@ -116,10 +116,10 @@ inline constexpr std::array<ZoneColumn, 13> kZoneColumns{{
      .real = &ZoneMetrics::LatencyDistance,
      .missing = ZoneColumn::kEmptyWhen,
      .sentinel = kNotYet},
-}};
+});
 
 // One group per interest zone; no options.
-inline constexpr std::array<InterestColumn, 8> kInterestColumns{{
+inline constexpr auto kInterestColumns = std::to_array<InterestColumn>({
     {.title = "接触次数",
      .width = 80,
      .estimate = 90,
@@ -161,7 +161,7 @@ inline constexpr std::array<InterestColumn, 8> kInterestColumns{{
      .width = 100,
      .estimate = 90,
      .real = &InterestAreaResults::OccupyDuration},
-}};
+});
 
 // The option bits a table offers: one per labelled row, in row order.
 template <class Record, std::size_t N>
