@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/model/ini_file.h"
+#include "core/model/result_column.h"
 #include "core/platform/durable_sync.h"
 #include "core/platform/file_target.h"
 #include "core/platform/replace_file.h"
@@ -23,8 +24,8 @@ constexpr const char* kKey = "Key";
 constexpr const char* kReportedKey = "Reported";
 constexpr const char* kMetrics = "Metrics";
 // The option bits the results page knows; more zones than any platform holds.
-constexpr int kArenaBits = 0x7;
-constexpr int kZoneBits = 0x7F;
+constexpr int kArenaBits = OptionMask(kArenaColumns);
+constexpr int kZoneBits = OptionMask(kZoneColumns);
 constexpr int kMaxChoiceZones = 1000;
 
 std::string ErrnoText(const std::filesystem::path& path) {

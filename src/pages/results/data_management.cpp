@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/model/result_column.h"
 #include "core/platform/prompt.h"
 #include "pages/results/cell_text_width.h"
 #include "pages/results/data_management_rules.h"
@@ -30,10 +31,12 @@ const QColor kPageColour(218, 226, 249);
 const QColor kAmber(238, 186, 45);
 const QColor kBlue(139, 166, 255);
 
-constexpr const char* kArenaOptions[3] = {"最大速度", "静止时间百分比", "手动持续时间"};
-constexpr const char* kZoneOptions[7] = {"路程百分比",    "持续时间百分比", "静止时间百分比",
-                                         "最长访问时间",  "最短访问时间",   "首次离开时间",
-                                         "首次进入前路程"};
+// A node's option items, one per labelled column in bit order.
+template <class Table, class Add>
+void AddOptions(const Table& table, QTreeWidgetItem* node, Add&& add) {
+  for (const auto& column : table)
+    if (column.label != nullptr) add(node, QString::fromUtf8(column.label));
+}
 
 // The command pictures, drawn here: a glyph on a small tile.
 QIcon CommandIcon(const QString& glyph, QColor tile) {
@@ -242,12 +245,12 @@ void CDataManagement::BuildMetricTree(bool withZones) {
   root->setFlags(root->flags() | Qt::ItemIsUserCheckable);
   root->setCheckState(0, Qt::Unchecked);
   QTreeWidgetItem* arena = add(root, QStringLiteral("总区域"));
-  for (const char* option : kArenaOptions) add(arena, QString::fromUtf8(option));
+  AddOptions(kArenaColumns, arena, add);
   arena->setExpanded(true);
   if (withZones) {
     for (const std::string& name : m_pRules->Lists().zoneNames) {
       QTreeWidgetItem* zone = add(root, QString::fromStdString(name));
-      for (const char* option : kZoneOptions) add(zone, QString::fromUtf8(option));
+      AddOptions(kZoneColumns, zone, add);
       zone->setExpanded(true);
     }
   }

@@ -1,8 +1,9 @@
 #include "pages/results/result_grid.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <climits>
+#include <iterator>
 
 #include "core/analysis/segment_analyzer.h"
 #include "core/analysis/track_analyzer.h"
@@ -13,6 +14,7 @@
 #include "core/model/event_option.h"
 #include "core/model/experiment_design.h"
 #include "core/model/platform_setting.h"
+#include "core/model/result_column.h"
 #include "core/model/track_point_buffer.h"
 #include "core/model/track_record.h"
 #include "core/tracks/track_manager.h"
@@ -25,13 +27,92 @@ namespace {
 constexpr int kWordBreak = 0x10;  // DT_WORDBREAK
 constexpr int kInfoWidths[5] = {40, 65, 80, 100, 140};
 constexpr const char* kInfoTitles[5] = {"序号", "实验信息", "实验名称", "动物名称", "实验轨迹"};
-constexpr const char* kArenaOptionTitles[2] = {"最大速度(mm/s)", "静止时间比例(%)"};
-constexpr const char* kZoneOptionTitles[CResultGrid::kZoneOptionCount] = {
-    "路程比例(%)",     "持续时间比例(%)", "静止时间比例(%)",   "最长访问时间(s)",
-    "最短访问时间(s)", "首次离开时间(s)", "首次进入前路程(mm)"};
 
-int ArenaOptionCount(int bits) { return std::popcount(static_cast<unsigned>(bits & 0x3)); }
-int ZoneOptionCount(int bits) { return std::popcount(static_cast<unsigned>(bits & 0x7F)); }
+// The columns one per name of a list, and the segment and trigger columns.
+struct NamedColumn {
+  const char* title;  // appended to the name, or the title itself
+  int width;
+  int estimate;
+};
+constexpr NamedColumn kAttributeColumn{"", 65, 65};
+constexpr NamedColumn kEventCountColumn{"次数", 75, 80};
+constexpr NamedColumn kKeyDurationColumn{"持续时间(s)", 120, 120};
+constexpr NamedColumn kTriggerColumn{"成功潜伏期(s)", 130, 100};
+constexpr NamedColumn kSegmentColumns[3] = {
+    {"分段名", 60, 60}, {"开始时间(s)", 80, 80}, {"终止时间(s)", 80, 80}};
+
+static_assert(ResultOptions::kArenaMaxSpeed == OptionBit(kArenaColumns, "最大速度"));
+static_assert(ResultOptions::kArenaStillRate == OptionBit(kArenaColumns, "静止时间百分比"));
+static_assert(ResultOptions::kArenaEventDurations == OptionBit(kArenaColumns, "手动持续时间"));
+
+// Calls f(column) for every column of the table that the bits show, in order.
+template <class Record, std::size_t N, class F>
+void ForShown(const std::array<ResultColumn<Record>, N>& table, int bits, F&& f) {
+  int bit = 0;
+  for (const ResultColumn<Record>& column : table) {
+    const bool shown = column.label == nullptr || (bits & (1 << bit)) != 0;
+    if (column.label != nullptr) ++bit;
+    if (shown && column.title != nullptr) f(column);
+  }
+}
+
+template <class Record, std::size_t N>
+int ShownCount(const std::array<ResultColumn<Record>, N>& table, int bits) {
+  int count = 0;
+  ForShown(table, bits, [&count](const ResultColumn<Record>&) { ++count; });
+  return count;
+}
+
+template <class Record, std::size_t N>
+int ShownEstimate(const std::array<ResultColumn<Record>, N>& table, int bits) {
+  int sum = 0;
+  ForShown(table, bits, [&sum](const ResultColumn<Record>& column) { sum += column.estimate; });
+  return sum;
+}
+
+// The option columns a table shows for the bits (the columns always shown not counted).
+template <class Record, std::size_t N>
+int OptionColumnCount(const std::array<ResultColumn<Record>, N>& table, int bits) {
+  return ShownCount(table, bits) - ShownCount(table, 0);
+}
+
+template <class Record, std::size_t N>
+std::vector<std::string> OptionTitles(const std::array<ResultColumn<Record>, N>& table, int bits) {
+  std::vector<std::string> titles;
+  ForShown(table, bits, [&titles](const ResultColumn<Record>& column) {
+    if (column.label != nullptr) titles.emplace_back(column.title);
+  });
+  return titles;
+}
+
+// One record's value in its column, as its sentinel rule says.
+template <class Record>
+void WriteValue(CGridModel& grid, int row, int col, const ResultColumn<Record>& column,
+                const Record& record, bool head) {
+  float Record::*real = head && column.headTitle ? column.headReal : column.real;
+  int Record::*count = head && column.headTitle ? column.headCount : column.count;
+  if (real == nullptr) {
+    if (count != nullptr) grid.SetItemInt(row, col, record.*count);
+    return;
+  }
+  const float value = record.*real;
+  if (column.missing != ResultColumn<Record>::kAsStored && value == column.sentinel) {
+    if (column.missing == ResultColumn<Record>::kZeroWhen) grid.SetItemInt(row, col, 0);
+    return;
+  }
+  grid.SetItemFloat(row, col, value);
+}
+
+// Writes the shown columns of one record from col on; answers the next column.
+template <class Record, std::size_t N>
+int WriteRecord(CGridModel& grid, int row, int col,
+                const std::array<ResultColumn<Record>, N>& table, int bits, const Record& record,
+                bool head = false) {
+  ForShown(table, bits, [&](const ResultColumn<Record>& column) {
+    WriteValue(grid, row, col++, column, record, head);
+  });
+  return col;
+}
 
 bool HasTrigger(const CPlatformSetting* platform) {
   return platform != nullptr && platform->GetTrigger() != nullptr;
@@ -100,7 +181,9 @@ struct CResultGrid::Layout {
   int zoneColumn = 0;
   std::vector<int> zoneStarts;
   int interestColumn = 0;
-  int columns = 0;  // without the filler
+  int interestWidth = 0;  // columns per interest zone
+  int columns = 0;        // without the filler
+  int estimate = 0;       // what the filler rule reads, not the widths' sum
 
   int ZoneBits(int i) const { return i < static_cast<int>(zoneBits.size()) ? zoneBits[i] : 0; }
 };
@@ -119,7 +202,7 @@ CResultGrid::Layout CResultGrid::Measure(const Source& source, bool segments) {
   l.E = static_cast<int>(lists.eventNames.size());
   l.Z = static_cast<int>(lists.zoneNames.size());
   l.O = static_cast<int>(lists.interestNames.size());
-  l.P = ArenaOptionCount(options.arenaBits);
+  l.P = OptionColumnCount(kArenaColumns, options.arenaBits);
   // The duration columns stand in the events group, which only shows with events.
   if (l.E > 0 && (options.arenaBits & ResultOptions::kArenaEventDurations))
     l.K = static_cast<int>(EnabledKeys(source.platform).size());
@@ -128,26 +211,42 @@ CResultGrid::Layout CResultGrid::Measure(const Source& source, bool segments) {
   for (int i = 0; i < l.Z; ++i) {
     const int bits = i < static_cast<int>(options.zoneBits.size()) ? options.zoneBits[i] : 0;
     l.zoneBits.push_back(bits);
-    l.Q += ZoneOptionCount(bits);
+    l.Q += OptionColumnCount(kZoneColumns, bits);
   }
 
   int col = l.attributeColumn + l.A;
+  int estimate = l.A * kAttributeColumn.estimate;
+  for (int c : kInfoWidths) estimate += c;
   l.segmentColumn = col;
-  if (l.segments) col += 3;
+  if (l.segments) {
+    for (const NamedColumn& column : kSegmentColumns) {
+      ++col;
+      estimate += column.estimate;
+    }
+  }
   l.arenaColumn = col;
-  col += 4 + l.P;
+  col += ShownCount(kArenaColumns, l.arenaBits);
+  estimate += ShownEstimate(kArenaColumns, l.arenaBits);
   l.eventColumn = col;
   col += l.E + l.K;
+  estimate += l.E * kEventCountColumn.estimate + l.K * kKeyDurationColumn.estimate;
   l.triggerColumn = col;
-  if (l.trigger) ++col;
+  if (l.trigger) {
+    ++col;
+    estimate += kTriggerColumn.estimate;
+  }
   l.zoneColumn = col;
   for (int i = 0; i < l.Z; ++i) {
     l.zoneStarts.push_back(col);
-    col += 6 + ZoneOptionCount(l.zoneBits[i]);
+    col += ShownCount(kZoneColumns, l.zoneBits[i]);
+    estimate += ShownEstimate(kZoneColumns, l.zoneBits[i]);
   }
   l.interestColumn = col;
-  col += 8 * l.O;
+  l.interestWidth = ShownCount(kInterestColumns, 0);
+  col += l.interestWidth * l.O;
+  estimate += l.O * ShownEstimate(kInterestColumns, 0);
   l.columns = col;
+  l.estimate = estimate;
   return l;
 }
 
@@ -167,23 +266,15 @@ int CResultGrid::ColumnCountWithoutFiller(const Source& source, bool segments) {
 }
 
 int CResultGrid::WidthEstimate(const Source& source, bool segments) {
-  const Layout l = Measure(source, segments);
-  return 745 + 65 * l.A + 80 * l.E + 480 * l.Z + 720 * l.O + 120 * (l.P + l.K + l.Q) +
-         (l.trigger ? 100 : 0) + (l.segments ? 220 : 0);
+  return Measure(source, segments).estimate;
 }
 
 std::vector<std::string> CResultGrid::ArenaOptionNames(int bits) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 2; ++i)
-    if (bits & (1 << i)) names.emplace_back(kArenaOptionTitles[i]);
-  return names;
+  return OptionTitles(kArenaColumns, bits);
 }
 
 std::vector<std::string> CResultGrid::ZoneOptionNames(int bits) {
-  std::vector<std::string> names;
-  for (int i = 0; i < kZoneOptionCount; ++i)
-    if (bits & (1 << i)) names.emplace_back(kZoneOptionTitles[i]);
-  return names;
+  return OptionTitles(kZoneColumns, bits);
 }
 
 void CResultGrid::Create(const Source& source, int trackCount) {
@@ -223,7 +314,7 @@ void CResultGrid::Create(const Source& source, int trackCount) {
 void CResultGrid::BuildColumnHeaders(const Source& source, bool segments) {
   const Layout l = Measure(source, segments);
   int columns = l.columns;
-  const int estimate = WidthEstimate(source, segments);
+  const int estimate = l.estimate;
   const bool filler = estimate < source.rectWidth - 65;
   if (filler) ++columns;
   m_grid.SetColumnCount(columns);
@@ -245,61 +336,48 @@ void CResultGrid::BuildColumnHeaders(const Source& source, bool segments) {
   static const ResultNameLists kNoLists;
   const ResultNameLists& lists = source.lists ? *source.lists : kNoLists;
 
+  // A table's shown columns, the head's titles and widths with three-point detection.
+  auto columnsOf = [&column](const auto& table, int bits, bool head) {
+    ForShown(table, bits, [&column, head](const auto& c) {
+      if (head && c.headTitle != nullptr)
+        column(c.headTitle, c.headWidth);
+      else
+        column(c.title, c.width);
+    });
+  };
+
   group(col, l.A, "动物属性");
-  for (const std::string& title : lists.attributeTitles) column(title, 65);
+  for (const std::string& title : lists.attributeTitles) column(title, kAttributeColumn.width);
   if (l.segments) {
-    group(col, 3, "时间分段");
-    column("分段名", 60);
-    column("开始时间(s)", 80);
-    column("终止时间(s)", 80);
+    group(col, static_cast<int>(std::size(kSegmentColumns)), "时间分段");
+    for (const NamedColumn& c : kSegmentColumns) column(c.title, c.width);
   }
-  group(col, 4 + l.P, "总区域");
-  column("总路程(mm)", 75);
-  column("总时间(s)", 75);
-  column("平均速度(mm/s)", 100);
-  column("静止时间(s)", 80);
-  for (const std::string& title : ArenaOptionNames(l.arenaBits)) column(title, 120);
+  group(col, l.eventColumn - l.arenaColumn, "总区域");
+  columnsOf(kArenaColumns, l.arenaBits, false);
   if (l.E > 0) {
     group(col, l.E + l.K, "手动记录事件");
-    for (const std::string& name : lists.eventNames) column(name + "次数", 75);
+    for (const std::string& name : lists.eventNames)
+      column(name + kEventCountColumn.title, kEventCountColumn.width);
     if (l.K > 0) {
       for (char key : EnabledKeys(source.platform)) {
         int enabled = 0;
         std::string name, description;
         source.platform->GetEventKeys().GetKey(key, enabled, name, description);
-        column(name + "持续时间(s)", 120);
+        column(name + kKeyDurationColumn.title, kKeyDurationColumn.width);
       }
     }
   }
   if (l.trigger) {
     group(col, 1, "触发选项:" + source.platform->GetTrigger()->GetEventName());
-    column("成功潜伏期(s)", 130);
+    column(kTriggerColumn.title, kTriggerColumn.width);
   }
   for (int i = 0; i < l.Z; ++i) {
-    group(col, 6 + ZoneOptionCount(l.zoneBits[i]), lists.zoneNames[i]);
-    column("路程(mm)", 70);
-    column("持续时间(s)", 80);
-    column("平均速度(mm/s)", 100);
-    column("进入次数", 75);
-    column("潜伏期(s)", 80);
-    column("静止时间(s)", 80);
-    for (const std::string& title : ZoneOptionNames(l.zoneBits[i])) column(title, 130);
+    group(col, ShownCount(kZoneColumns, l.zoneBits[i]), lists.zoneNames[i]);
+    columnsOf(kZoneColumns, l.zoneBits[i], false);
   }
   for (int i = 0; i < l.O; ++i) {
-    group(col, 8, lists.interestNames[i]);
-    if (l.threePoint) {
-      column("头部接触次数", 100);
-      column("头部接触时间(s)", 100);
-    } else {
-      column("接触次数", 80);
-      column("接触持续时间(s)", 100);
-    }
-    column("潜伏期(s)", 80);
-    column("平均距离(mm)", 85);
-    column("最大距离(mm)", 85);
-    column("最小距离(mm)", 85);
-    column("接近时间(s)", 80);
-    column("爬上物体时间(s)", 100);
+    group(col, l.interestWidth, lists.interestNames[i]);
+    columnsOf(kInterestColumns, 0, l.threePoint);
   }
   if (filler) {
     m_grid.SetItemText(1, col, "");
@@ -348,73 +426,6 @@ int CResultGrid::WriteInformation(const Source& source, int row, const CTrackRec
 
 namespace {
 
-// The values of one zone record from col on; sentinels as the stored values mean.
-struct ZoneCells {
-  CGridModel& grid;
-  int row;
-
-  int Write(int col, const ZoneMetrics& m, int bits) const {
-    grid.SetItemFloat(row, col++, m.Distance);
-    grid.SetItemFloat(row, col++, m.Duration);
-    grid.SetItemFloat(row, col++, m.Speed);
-    grid.SetItemInt(row, col++, m.Visits);
-    grid.SetItemFloat(row, col++, m.Latency);
-    grid.SetItemFloat(row, col++, m.Immobility);
-    if (bits & 0x1) grid.SetItemFloat(row, col++, m.DistanceRate);
-    if (bits & 0x2) grid.SetItemFloat(row, col++, m.DurationRate);
-    if (bits & 0x4) grid.SetItemFloat(row, col++, m.StillDurationRate);
-    if (bits & 0x8) {
-      if (m.MaxVisitDuration == CResultGrid::kNoLongestVisit)
-        grid.SetItemInt(row, col, 0);
-      else
-        grid.SetItemFloat(row, col, m.MaxVisitDuration);
-      ++col;
-    }
-    if (bits & 0x10) {
-      if (m.MinVisitDuration == CResultGrid::kNoShortestVisit)
-        grid.SetItemInt(row, col, 0);
-      else
-        grid.SetItemFloat(row, col, m.MinVisitDuration);
-      ++col;
-    }
-    if (bits & 0x20) {
-      if (m.FirstLeaveTime != -1.0f) grid.SetItemFloat(row, col, m.FirstLeaveTime);
-      ++col;
-    }
-    if (bits & 0x40) {
-      if (m.LatencyDistance != -1.0f) grid.SetItemFloat(row, col, m.LatencyDistance);
-      ++col;
-    }
-    return col;
-  }
-
-  void WriteArena(int col, const ZoneMetrics& m, int arenaBits) const {
-    grid.SetItemFloat(row, col++, m.Distance);
-    grid.SetItemFloat(row, col++, m.Duration);
-    grid.SetItemFloat(row, col++, m.Speed);
-    grid.SetItemFloat(row, col++, m.Immobility);
-    if (arenaBits & 0x1) grid.SetItemFloat(row, col++, m.MaxSpeed);
-    if (arenaBits & 0x2) grid.SetItemFloat(row, col++, m.StillDurationRate);
-  }
-
-  void WriteInterest(int col, const InterestAreaResults& r, bool threePoint) const {
-    if (threePoint) {
-      grid.SetItemInt(row, col++, r.HeadTouchTimes);
-      grid.SetItemFloat(row, col++, r.HeadTouchDuration);
-      grid.SetItemFloat(row, col++, r.HeadLatency);
-    } else {
-      grid.SetItemInt(row, col++, r.TouchTimes);
-      grid.SetItemFloat(row, col++, r.TouchDuration);
-      grid.SetItemFloat(row, col++, r.Latency);
-    }
-    grid.SetItemFloat(row, col++, r.AverageDistance);
-    grid.SetItemFloat(row, col++, r.MaxDistance);
-    grid.SetItemFloat(row, col++, r.MinDistance);
-    grid.SetItemFloat(row, col++, r.MovingTowordsTime);
-    grid.SetItemFloat(row, col++, r.OccupyDuration);
-  }
-};
-
 // Manual events whose start lies strictly between from and to.
 void WriteEvents(CGridModel& grid, int row, int col, const std::vector<std::string>& names,
                  const CEventLog* events, const CPlatformSetting* platform, int K, int from,
@@ -435,8 +446,7 @@ void CResultGrid::FillTrackRow(const Source& source, int& row, const CTrackRecor
                                const CTrackAnalyzer& analyzer) {
   const Layout l = Measure(source, false);
   WriteInformation(source, row, track, row - 1);
-  const ZoneCells cells{m_grid, row};
-  cells.WriteArena(l.arenaColumn, analyzer.GetArenaMetrics(), l.arenaBits);
+  WriteRecord(m_grid, row, l.arenaColumn, kArenaColumns, l.arenaBits, analyzer.GetArenaMetrics());
   if (l.E > 0)
     WriteEvents(m_grid, row, l.eventColumn, source.lists->eventNames, source.events,
                 source.platform, l.K, 0, INT_MAX);
@@ -444,10 +454,12 @@ void CResultGrid::FillTrackRow(const Source& source, int& row, const CTrackRecor
     SetFloat(row, l.triggerColumn, analyzer.GetEventOptionChecker().GetFirstFiringTime());
   const int zones = std::min(l.Z, analyzer.GetZoneCount());
   for (int i = 0; i < zones; ++i)
-    cells.Write(l.zoneStarts[i], analyzer.GetZoneMetrics(i), l.zoneBits[i]);
+    WriteRecord(m_grid, row, l.zoneStarts[i], kZoneColumns, l.zoneBits[i],
+                analyzer.GetZoneMetrics(i));
   const int interest = std::min(l.O, analyzer.GetInterestAreaCount());
   for (int i = 0; i < interest; ++i)
-    cells.WriteInterest(l.interestColumn + 8 * i, analyzer.GetInterestAreaResults(i), l.threePoint);
+    WriteRecord(m_grid, row, l.interestColumn + l.interestWidth * i, kInterestColumns, 0,
+                analyzer.GetInterestAreaResults(i), l.threePoint);
   ++row;
 }
 
@@ -462,19 +474,20 @@ void CResultGrid::FillSegmentRows(const Source& source, int& row, const CTrackRe
     m_grid.SetItemText(row, l.segmentColumn, window.name);
     m_grid.SetItemInt(row, l.segmentColumn + 1, window.start);
     m_grid.SetItemInt(row, l.segmentColumn + 2, window.end);
-    const ZoneCells cells{m_grid, row};
-    cells.WriteArena(l.arenaColumn, segments.GetArenaMetrics(s), l.arenaBits);
+    WriteRecord(m_grid, row, l.arenaColumn, kArenaColumns, l.arenaBits,
+                segments.GetArenaMetrics(s));
     if (l.E > 0)
       WriteEvents(m_grid, row, l.eventColumn, source.lists->eventNames, source.events,
                   source.platform, l.K, window.start, window.end);
     if (l.trigger) SetFloat(row, l.triggerColumn, segments.GetTriggerLatency());
     const int zones = std::min(l.Z, segments.GetZoneCount());
     for (int z = 0; z < zones; ++z)
-      cells.Write(l.zoneStarts[z], segments.GetZoneMetrics(s, z), l.zoneBits[z]);
+      WriteRecord(m_grid, row, l.zoneStarts[z], kZoneColumns, l.zoneBits[z],
+                  segments.GetZoneMetrics(s, z));
     const int interest = std::min(l.O, segments.GetInterestAreaCount());
     for (int i = 0; i < interest; ++i)
-      cells.WriteInterest(l.interestColumn + 8 * i, segments.GetInterestAreaResults(s, i),
-                          l.threePoint);
+      WriteRecord(m_grid, row, l.interestColumn + l.interestWidth * i, kInterestColumns, 0,
+                  segments.GetInterestAreaResults(s, i), l.threePoint);
   }
 }
 

@@ -6,7 +6,8 @@
 // Column groups from column 5: attributes, time segments (with the segment
 // flag), 总区域, manual events (when any), the trigger (when the platform has
 // one), one group per zone, one per interest zone, and a filler column when the
-// width estimate leaves room. Column count:
+// width estimate leaves room. The arena, zone and interest columns are the rows
+// of the tables in model/result_column.h; with today's tables the count is
 //   N = 9 + A + E + 6Z + 8O + P + K + Q (+1 trigger, +3 segments, +1 filler)
 // A attributes, E event names, Z zones, O interest zones, P arena option
 // titles, K enabled keys (with arena bit 2 and events shown), Q the zone option
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/result_column.h"
 #include "core/platform/win_types.h"
 
 namespace kestrova {
@@ -48,7 +50,7 @@ struct ResultNameLists {
   void Load(const CPlatformSetting* platform, int which);
 };
 
-// The chosen optional metrics.
+// The chosen optional metrics; the bits are the options of the column tables.
 struct ResultOptions {
   enum : int { kArenaMaxSpeed = 0x1, kArenaStillRate = 0x2, kArenaEventDurations = 0x4 };
   int arenaBits = 0;
@@ -59,12 +61,11 @@ class CResultGrid {
  public:
   static constexpr COLORREF kHeaderColour = RGB(180, 255, 180);
   static constexpr int kFirstDataRow = 2;
-  static constexpr int kZoneOptionCount = 7;
   static constexpr int kHeaderRowHeight = 23;
   static constexpr int kRowHeight = 15;
   // Stored visit times that mean no visit closed.
-  static constexpr float kNoLongestVisit = -10000.0f;
-  static constexpr float kNoShortestVisit = 10000.0f;
+  static constexpr float kNoLongestVisit = ::kestrova::kNoLongestVisit;
+  static constexpr float kNoShortestVisit = ::kestrova::kNoShortestVisit;
 
   // What the layout reads; the pointers are not owned and may be null.
   struct Source {

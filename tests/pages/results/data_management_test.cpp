@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QTreeWidgetItem>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -472,6 +473,115 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   EXPECT_EQ(page.MetricTree()->topLevelItem(0)->child(4)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(page.Rules().Options().zoneBits.back(), 0x7F);
   EXPECT_EQ(page.OnMessage(WM_DESIGN_LISTS_CHANGED, 7, 0), 1);
+}
+
+// Every option of the tree, by its place: its label, the title its bit adds,
+// and under that title the record field it shows. Checked one at a time and
+// all at once, so a bit skipped or miscounted anywhere moves a title off its
+// value in that zone or a later one.
+TEST_F(ResultsPageTest, EveryOptionBitShowsItsLabelTitleAndField) {
+  struct Option {
+    const char* label;
+    const char* title;  // null: no column in the group
+    float ZoneMetrics::*field;
+  };
+  const std::vector<Option> arenaOptions = {
+      {"最大速度", "最大速度(mm/s)", &ZoneMetrics::MaxSpeed},
+      {"静止时间百分比", "静止时间比例(%)", &ZoneMetrics::StillDurationRate},
+      {"手动持续时间", nullptr, nullptr}};
+  const std::vector<Option> zoneOptions = {
+      {"路程百分比", "路程比例(%)", &ZoneMetrics::DistanceRate},
+      {"持续时间百分比", "持续时间比例(%)", &ZoneMetrics::DurationRate},
+      {"静止时间百分比", "静止时间比例(%)", &ZoneMetrics::StillDurationRate},
+      {"最长访问时间", "最长访问时间(s)", &ZoneMetrics::MaxVisitDuration},
+      {"最短访问时间", "最短访问时间(s)", &ZoneMetrics::MinVisitDuration},
+      {"首次离开时间", "首次离开时间(s)", &ZoneMetrics::FirstLeaveTime},
+      {"首次进入前路程", "首次进入前路程(mm)", &ZoneMetrics::LatencyDistance}};
+  AddTracks();
+  // A value of its own in every field an option shows, none a sentinel.
+  auto value = [](int option, int zone) { return 100.25f + 10.0f * option + zone; };
+  for (bool on = manager->MoveFirst(); on; on = manager->MoveNext()) {
+    CTrackRecord* record = nullptr;
+    CTrackAnalyzer* analyzer = nullptr;
+    ASSERT_TRUE(manager->GetCurrent(record, analyzer));
+    ZoneMetrics arena = analyzer->GetArenaMetrics();
+    for (int i = 0; i < 2; ++i) arena.*(arenaOptions[i].field) = value(i, -1);
+    analyzer->SetArenaMetrics(arena);
+    for (int z = 0; z < analyzer->GetZoneCount(); ++z) {
+      ZoneMetrics m = analyzer->GetZoneMetrics(z);
+      for (int i = 0; i < 7; ++i) m.*(zoneOptions[i].field) = value(i, z);
+      analyzer->SetZoneMetrics(z, m);
+    }
+  }
+  auto text = [](float v) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.2f", static_cast<double>(v));
+    return std::string(out);
+  };
+  CDataManagement page;
+  page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
+  QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->childCount(), 4);
+  for (int n = 0; n < 4; ++n) {
+    const std::vector<Option>& options = n == 0 ? arenaOptions : zoneOptions;
+    ASSERT_EQ(root->child(n)->childCount(), static_cast<int>(options.size()));
+    for (std::size_t i = 0; i < options.size(); ++i)
+      EXPECT_EQ(root->child(n)->child(static_cast<int>(i))->text(0),
+                QString::fromUtf8(options[i].label));
+  }
+  const CGridModel& cells = page.Grid()->Model();
+  auto groupStart = [&cells](const std::string& title) {
+    for (int c = 0; c < cells.GetColumnCount(); ++c)
+      if (cells.GetItemText(0, c) == title) return c;
+    return -1;
+  };
+  // The options of node n checked as bits says, then applied.
+  auto apply = [&](int n, int bits) {
+    for (int i = 0; i < root->child(n)->childCount(); ++i)
+      root->child(n)->child(i)->setCheckState(0, (bits & (1 << i)) ? Qt::Checked : Qt::Unchecked);
+    page.OnApplyMetrics();
+  };
+  apply(0, 0);
+  const int bare = cells.GetColumnCount();
+  const int row = CResultGrid::kFirstDataRow;
+
+  for (int i = 0; i < 3; ++i) {
+    apply(0, 1 << i);
+    const int arena = groupStart("总区域");
+    const Option& o = arenaOptions[i];
+    EXPECT_EQ(page.Rules().Options().arenaBits, 1 << i);
+    if (o.title == nullptr) {
+      EXPECT_FALSE(cells.GetItemText(0, arena + 4).empty()) << o.label;  // the next group
+      continue;
+    }
+    EXPECT_EQ(cells.GetColumnCount(), bare + 1) << o.label;
+    EXPECT_EQ(cells.GetItemText(1, arena + 4), o.title);
+    EXPECT_EQ(cells.GetItemText(row, arena + 4), text(value(i, -1))) << o.label;
+  }
+  for (int i = 0; i < 7; ++i) {
+    apply(2, 1 << i);  // the second zone, 区1
+    const int zone = groupStart("区1");
+    const Option& o = zoneOptions[i];
+    EXPECT_EQ(page.Rules().Options().zoneBits, (std::vector<int>{0, 1 << i, 0})) << o.label;
+    EXPECT_EQ(cells.GetColumnCount(), bare + 1) << o.label;
+    EXPECT_EQ(cells.GetItemText(1, zone + 6), o.title);
+    EXPECT_EQ(cells.GetItemText(row, zone + 6), text(value(i, 1))) << o.label;
+    EXPECT_EQ(cells.GetItemText(1, zone + 7), "路程(mm)");  // the next zone follows at once
+    EXPECT_EQ(cells.GetItemText(0, zone + 7), "区2");
+  }
+  // Everything: each zone's options in bit order, each over its own value.
+  root->setCheckState(0, Qt::Checked);
+  page.OnApplyMetrics();
+  EXPECT_EQ(cells.GetColumnCount(), bare + 2 + 3 * 7);
+  for (int z = 0; z < 3; ++z) {
+    const int zone = groupStart("区" + std::to_string(z));
+    ASSERT_GE(zone, 0);
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_EQ(cells.GetItemText(1, zone + 6 + i), zoneOptions[i].title) << z;
+      EXPECT_EQ(cells.GetItemText(row, zone + 6 + i), text(value(i, z))) << z << " " << i;
+    }
+  }
 }
 
 TEST_F(ResultsPageTest, ExportAsksItsTitledDialogWhichAddsTheExtension) {
