@@ -107,6 +107,17 @@ void BindColumns(CStatement& s, const CTrackRecord& track,
   s.BindFloat(11, track.TrackDuration);
 }
 
+// The stored samples of the track, valid while s lives; empty when there are
+// none or the read failed (shown).
+std::span<const std::byte> SelectTrackSet(CAdoConnection& connection, CStatement& s, int trackId) {
+  s = connection.PrepareForTable(kSamplesTable,
+                                 "SELECT TrackSet FROM TrackSamples WHERE TrackRecordID = ?1");
+  if (!s.IsValid()) return {};
+  s.BindInt(1, trackId);
+  if (NextOrShow(connection, s, kSamplesLoadFailed) != CStatement::Step::Row) return {};
+  return s.GetBlob(0);
+}
+
 }  // namespace
 
 CTrackRecordTable::CTrackRecordTable(CAdoConnection& connection) : m_connection(connection) {}
@@ -253,12 +264,8 @@ bool CTrackRecordTable::ReadTrackRecord(int id, std::unique_ptr<CTrackRecord>& o
 }
 
 bool CTrackRecordTable::LoadTrackSet(CTrackRecord& track, CTrackPointBuffer& samples) {
-  CStatement s = m_connection.PrepareForTable(
-      kSamplesTable, "SELECT TrackSet FROM TrackSamples WHERE TrackRecordID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, track.TrackRecordID);
-  if (NextOrShow(m_connection, s, kSamplesLoadFailed) != CStatement::Step::Row) return false;
-  const std::span<const std::byte> bytes = s.GetBlob(0);
+  CStatement s;
+  const std::span<const std::byte> bytes = SelectTrackSet(m_connection, s, track.TrackRecordID);
   if (bytes.empty()) return false;
   std::string why;
   if (!samples.FromTrackSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
@@ -272,12 +279,8 @@ bool CTrackRecordTable::LoadTrackSet(CTrackRecord& track, CTrackPointBuffer& sam
 
 bool CTrackRecordTable::ReadTrackSetImage(const CTrackRecord& track,
                                           std::vector<std::uint8_t>& image) {
-  CStatement s = m_connection.PrepareForTable(
-      kSamplesTable, "SELECT TrackSet FROM TrackSamples WHERE TrackRecordID = ?1");
-  if (!s.IsValid()) return false;
-  s.BindInt(1, track.TrackRecordID);
-  if (NextOrShow(m_connection, s, kSamplesLoadFailed) != CStatement::Step::Row) return false;
-  const std::span<const std::byte> bytes = s.GetBlob(0);
+  CStatement s;
+  const std::span<const std::byte> bytes = SelectTrackSet(m_connection, s, track.TrackRecordID);
   if (bytes.empty()) return false;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::string why;
