@@ -90,6 +90,15 @@ TEST_F(TestRunTest, BatchWithAnUnreadableVideoFinishes) {
   EXPECT_FALSE(running);
 }
 
+// A clip twice the platform's size in each direction.
+bool WriteDoubleSizeClip(const std::string& path) {
+  SceneSpec spec = ClipSpec();
+  spec.width = 2 * kClipWidth;
+  spec.height = 2 * kClipHeight;
+  spec.frames = 30;
+  return WriteClip(path, spec, nullptr);
+}
+
 // A batch test that finds the animal in no frame shows no box, which would
 // hold the batch until answered; the summary counts it as failed.
 TEST_F(TestRunTest, BatchTestThatFindsNoAnimalCountsAsFailedWithoutABox) {
@@ -113,11 +122,7 @@ TEST_F(TestRunTest, BatchTestThatFindsNoAnimalCountsAsFailedWithoutABox) {
 // the workbench's refusal.
 TEST_F(TestRunTest, BatchSkipsAVideoOfAnotherSize) {
   const std::string big = (dir.path() / "big.avi").string();
-  SceneSpec spec = ClipSpec();
-  spec.width = 2 * kClipWidth;
-  spec.height = 2 * kClipHeight;
-  spec.frames = 30;
-  ASSERT_TRUE(WriteClip(big, spec, nullptr));
+  ASSERT_TRUE(WriteDoubleSizeClip(big));
   CTrackRecord& a = AddTrack("t1");
   CTrackRecord& b = AddTrack("t2");
   a.SetVideoSourcePath(big);
@@ -162,11 +167,7 @@ TEST_F(TestRunTest, BatchSkipsAVideoOfAnotherSize) {
 // its own frame size: a video of another size is refused just the same.
 TEST_F(TestRunTest, AVideoOfAnotherSizeIsRefusedBeforeAMethodIsChosen) {
   const std::string big = (dir.path() / "big.avi").string();
-  SceneSpec spec = ClipSpec();
-  spec.width = 2 * kClipWidth;
-  spec.height = 2 * kClipHeight;
-  spec.frames = 30;
-  ASSERT_TRUE(WriteClip(big, spec, nullptr));
+  ASSERT_TRUE(WriteDoubleSizeClip(big));
   platform->Arithmetic = -1;
   CTrackRecord& a = AddTrack("t1");
   a.SetVideoSourcePath(big);
