@@ -25,8 +25,8 @@ class HostileTargets {
   HostileTargets(const HostileTargets&) = delete;
   HostileTargets& operator=(const HostileTargets&) = delete;
 
-  const std::filesystem::path& folder() const { return folder_; }
-  const std::filesystem::path& victim() const { return victim_; }
+  const std::filesystem::path& folder() const { return m_folder; }
+  const std::filesystem::path& victim() const { return m_victim; }
   // "..", "../..", names with "/" leading out, absolute paths, a link out,
   // NUL and control characters, 300- and 5,000-byte names. All but ".." (the
   // folder's parent, still inside the root) must be refused. suffix is added
@@ -36,8 +36,8 @@ class HostileTargets {
   bool Untouched() const;
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path victim_;
+  std::filesystem::path m_folder;
+  std::filesystem::path m_victim;
 };
 
 }  // namespace kestrova::test

@@ -22,12 +22,12 @@ std::filesystem::path MakeTempDir(const std::string& prefix, const std::filesyst
 TempDir::TempDir(const std::string& prefix) {
   std::error_code ec;
   std::filesystem::create_directories(GetDataRoot(), ec);
-  path_ = MakeTempDir(prefix, GetDataRoot());
+  m_path = MakeTempDir(prefix, GetDataRoot());
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  std::filesystem::remove_all(m_path, ec);
 }
 
 }  // namespace kestrova::test
