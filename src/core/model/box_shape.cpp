@@ -5,6 +5,7 @@
 
 #include "core/model/geometry_math.h"
 #include "core/model/shape_exception.h"
+#include "core/platform/invariant_guard.h"
 
 namespace kestrova {
 
@@ -95,6 +96,7 @@ bool CBoxShape::CanMove(int dx, int dy) const {
 }
 
 void CBoxShape::Move(int dx, int dy) {
+  KESTROVA_INVARIANTS_ON_RETURN(CBoxShape);
   if (!CanMove(dx, dy)) return;
   if (dx == 0 && dy == 0) return;
   m_x1 += dx;
@@ -132,6 +134,7 @@ bool CBoxShape::HitTest(int x, int y, int* handle, CursorKind* cursor) const {
 }
 
 void CBoxShape::DragHandle(int x, int y, int handle) {
+  KESTROVA_INVARIANTS_ON_RETURN(CBoxShape);
   if (handle < 0 || handle >= 8) throw CShapeException("handle index out of range");
   const int right = GetRight();
   const int bottom = GetBottom();
@@ -154,6 +157,7 @@ void CBoxShape::DragHandle(int x, int y, int handle) {
 }
 
 void CBoxShape::SetFirstPoint(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CBoxShape);
   m_x1 = x;
   m_y1 = y;
   InvalidateGeometry();
@@ -162,6 +166,7 @@ void CBoxShape::SetFirstPoint(int x, int y) {
 }
 
 void CBoxShape::SetSecondPoint(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CBoxShape);
   m_x2 = x;
   m_y2 = y;
   InvalidateGeometry();

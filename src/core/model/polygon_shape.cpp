@@ -7,6 +7,7 @@
 
 #include "core/model/geometry_math.h"
 #include "core/model/shape_exception.h"
+#include "core/platform/invariant_guard.h"
 
 namespace kestrova {
 
@@ -37,12 +38,14 @@ void CPolygonShape::Draw(IZonePainter& painter, int) const {
 }
 
 void CPolygonShape::AddPoint(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CPolygonShape);
   if (static_cast<int>(m_vertices.size()) >= MAX_POLYGON_VERTICES) return;
   m_vertices.push_back(POINT{x, y});
   InvalidateGeometry();
 }
 
 void CPolygonShape::SetFirstPoint(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CPolygonShape);
   AddPoint(x, y);
   m_rubberBand = POINT{x, y};
 }
@@ -55,6 +58,7 @@ POINT CPolygonShape::GetPoint(int i) const {
 }
 
 void CPolygonShape::DragHandle(int x, int y, int i) {
+  KESTROVA_INVARIANTS_ON_RETURN(CPolygonShape);
   if (i < 0 || i >= GetPointCount()) return;
   m_vertices[static_cast<size_t>(i)] = POINT{x, y};
   InvalidateGeometry();
@@ -63,6 +67,7 @@ void CPolygonShape::DragHandle(int x, int y, int i) {
 void CPolygonShape::SetSelected(bool selected) { m_bSelected = selected; }
 
 void CPolygonShape::Move(int dx, int dy) {
+  KESTROVA_INVARIANTS_ON_RETURN(CPolygonShape);
   for (const POINT& v : m_vertices) {
     const long long x = static_cast<long long>(v.x) + dx;
     const long long y = static_cast<long long>(v.y) + dy;

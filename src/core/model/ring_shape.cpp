@@ -5,6 +5,7 @@
 
 #include "core/model/geometry_math.h"
 #include "core/model/shape_exception.h"
+#include "core/platform/invariant_guard.h"
 
 namespace kestrova {
 
@@ -111,6 +112,7 @@ bool CRingShape::PtInZone(int x, int y) const {
 }
 
 void CRingShape::Move(int dx, int dy) {
+  KESTROVA_INVARIANTS_ON_RETURN(CRingShape);
   // Both ellipses move or neither.
   m_pInner->SetFrameSize(GetFrameWidth(), GetFrameHeight());
   m_pOuter->SetFrameSize(GetFrameWidth(), GetFrameHeight());
@@ -163,6 +165,7 @@ bool CRingShape::InnerFitsOuter() const {
 }
 
 void CRingShape::DragHandle(int x, int y, int handle) {
+  KESTROVA_INVARIANTS_ON_RETURN(CRingShape);
   if (handle >= 0 && handle < 16) {
     CEllipseShape& e = handle < 8 ? *m_pInner : *m_pOuter;
     const CBoxShape::State before = e.SaveState();
@@ -197,12 +200,14 @@ void CRingShape::DragHandle(int x, int y, int handle) {
 }
 
 void CRingShape::SetFirstPoint(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CRingShape);
   m_pInner->SetFirstPoint(x, y);
   m_pOuter->SetFirstPoint(std::max(x - 20, 1), std::max(y - 20, 1));
   UpdateDividers();
 }
 
 void CRingShape::SetSecondPoint(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CRingShape);
   // The outer ellipse is the inner one's box grown by 20 pixels on every side
   // (kept inside the frame). Taken from the ordered box, so a ring drawn up or
   // to the left still has its outer ellipse outside the inner one.

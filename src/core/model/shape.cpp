@@ -11,6 +11,7 @@
 #include "core/model/rect_shape.h"
 #include "core/model/ring_shape.h"
 #include "core/model/shape_exception.h"
+#include "core/platform/invariant_guard.h"
 
 namespace kestrova {
 
@@ -31,6 +32,7 @@ bool CShape::IsNearBorder(int, int, int, int) const { return false; }
 int CShape::GetArea() const { return 0; }
 
 void CShape::SetFrameSize(int width, int height) {
+  KESTROVA_INVARIANTS_ON_RETURN(CShape);
   if (width == m_nFrameWidth && height == m_nFrameHeight) return;
   m_nFrameWidth = width;
   m_nFrameHeight = height;
@@ -38,6 +40,7 @@ void CShape::SetFrameSize(int width, int height) {
 }
 
 bool CShape::SetGrid(int rows, int cols, const std::vector<std::string>& names) {
+  KESTROVA_INVARIANTS_ON_RETURN(CShape);
   if (rows < 1 || cols < 1 || rows > MAX_GRID_CELLS || cols > MAX_GRID_CELLS ||
       rows * cols > MAX_GRID_CELLS) {
     return false;
@@ -164,6 +167,7 @@ static std::function<void(int, std::uint8_t*)> MaskRowFill(const CShape& zone, c
 void CShape::EnsureCoverageTable() const {
   const std::uint64_t version = GetGeometryVersion();
   if (m_pCoverage && m_nCoverageVersion == version) return;
+  KESTROVA_INVARIANTS_ON_RETURN(CShape);  // checked after a rebuild only: counting is hot
   if (!m_pCoverage) m_pCoverage = std::make_unique<CCoverageTable>();
   // The table covers the zone's extent inside the frame (one pixel more, as a
   // rectangle's right and bottom edges belong to it); pixels outside it are
@@ -297,6 +301,7 @@ static POINT ScalePoint(POINT p, float sx, float sy) {
 }
 
 void CShape::CopyGeometryScaled(const CShape& source, float sx, float sy) {
+  KESTROVA_INVARIANTS_ON_RETURN(CShape);
   if (source.GetKind() != m_nKind) throw CShapeException("zone kinds differ");
   switch (m_nKind) {
     case SHAPE_RECT:

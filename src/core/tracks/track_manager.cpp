@@ -18,6 +18,7 @@
 #include "core/model/track_name_order.h"
 #include "core/model/track_point_buffer.h"
 #include "core/model/track_record.h"
+#include "core/platform/invariant_guard.h"
 #include "core/storage/ado_connection.h"
 #include "core/storage/experiment.h"
 #include "core/storage/transaction.h"
@@ -101,6 +102,7 @@ CTrackManager::CTrackManager(CAdoConnection& connection, CTrackPointBuffer& samp
 CTrackManager::~CTrackManager() = default;
 
 void CTrackManager::SetPlatform(const CPlatformSetting* platform) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   m_pPlatform = platform;
   for (auto& [name, entry] : m_tracks) entry.analyzer->SetPlatform(platform);
 }
@@ -115,6 +117,7 @@ bool CTrackManager::HasPlatformTrigger() const {
 }
 
 bool CTrackManager::AddTrack(std::unique_ptr<CTrackRecord> record) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   if (!record || record->GetTrackName().empty()) return false;
   if (m_tracks.contains(record->GetTrackName())) return false;
   std::string name = record->GetTrackName();
@@ -150,12 +153,14 @@ std::vector<const CTrackManager::Entry*> CTrackManager::Listed() const {
 }
 
 bool CTrackManager::MoveFirst() {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   m_cursorNames = GetAllTrackNames();
   m_nCursor = 0;
   return !m_cursorNames.empty();
 }
 
 bool CTrackManager::MoveNext() {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   if (m_nCursor < m_cursorNames.size()) ++m_nCursor;
   return m_nCursor < m_cursorNames.size();
 }
@@ -203,6 +208,7 @@ bool CTrackManager::IsPlatformUsed(std::string_view platform) {
 }
 
 bool CTrackManager::RenamePlatform(std::string_view newName) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   CTransaction transaction(m_connection);
   if (!transaction.IsActive()) {
     m_connection.ShowError(kRenameFailed);
@@ -236,6 +242,7 @@ void CTrackManager::EmptyBuffers() {
 }
 
 bool CTrackManager::BeginTest(CTrackRecord& record) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   CTrackAnalyzer* analyzer = FindAnalyzer(record.GetTrackName());
   if (analyzer == nullptr) return false;
   analyzer->Reset(record, m_samples, m_events);
@@ -246,6 +253,7 @@ bool CTrackManager::BeginTest(CTrackRecord& record) {
 }
 
 bool CTrackManager::AbandonTest(CTrackRecord& record) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   m_bTestArmed = false;
   auto it = m_tracks.find(record.GetTrackName());
   if (it == m_tracks.end() || it->second.record.get() != &record) return false;
@@ -268,6 +276,7 @@ bool CTrackManager::AbandonTest(CTrackRecord& record) {
 }
 
 bool CTrackManager::LoadTrackPoints(CTrackRecord& record) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   if (!record.HasData || record.TrackRecordID == -1 || m_bTestArmed) return false;
   if (!m_trackRecordTable.LoadTrackSet(record, m_samples)) return false;
   m_strBufferOwner = record.GetTrackName();
@@ -276,6 +285,7 @@ bool CTrackManager::LoadTrackPoints(CTrackRecord& record) {
 }
 
 bool CTrackManager::LoadTrackEvents(CTrackRecord& record) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   if (!record.HasData || record.TrackRecordID == -1 || m_bTestArmed) return false;
   if (!m_trackRecordTable.LoadEventSet(record, m_events)) return false;
   m_strBufferOwner = record.GetTrackName();
@@ -327,6 +337,7 @@ bool CTrackManager::InsertNew(Entry& entry, bool withBuffers, bool fromTest,
 }
 
 bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   auto it = m_tracks.find(record.GetTrackName());
   if (it == m_tracks.end()) return false;
   Entry& entry = it->second;
@@ -374,6 +385,7 @@ bool CTrackManager::SaveTrack(CTrackRecord& record, CExperiment* experiment) {
 
 bool CTrackManager::RefreshTracks(const std::function<void(int done, int total)>& progress,
                                   unsigned threads) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   const std::vector<std::string> names = GetAllTrackNames();
   const int total = static_cast<int>(names.size());
   // One transaction around every track's store: a sync for the refresh, not
@@ -459,6 +471,7 @@ bool CTrackManager::RefreshTracks(const std::function<void(int done, int total)>
 }
 
 bool CTrackManager::SaveNewTracks(CExperiment* experiment) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   bool ok = true;
   for (const std::string& name : GetAllTrackNames()) {
     Entry& entry = m_tracks.find(name)->second;
@@ -471,6 +484,7 @@ bool CTrackManager::SaveNewTracks(CExperiment* experiment) {
 }
 
 bool CTrackManager::LoadTracks(const std::vector<int>& ids, const CPlatformSetting* platform) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   TrackMap tracks;
   std::vector<int> saved;
   const bool trigger = platform != nullptr && HasTrigger(*platform);
@@ -538,10 +552,12 @@ bool CTrackManager::DeleteRows(int id, CExperiment* experiment) {
 }
 
 bool CTrackManager::DeleteStoredRow(int id, CExperiment* experiment) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   return DeleteRows(id, experiment);
 }
 
 bool CTrackManager::DeleteTrack(std::string_view name, CExperiment* experiment) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   CTrackRecord* record = FindTrack(name);
   if (record == nullptr) return false;
   // Its samples are still coming in: the test would end with a track that
@@ -564,6 +580,7 @@ bool CTrackManager::WriteTrackIdList(CIniFile& ini) const {
 }
 
 bool CTrackManager::ReadTrackIdList(const CIniFile& ini) {
+  KESTROVA_INVARIANTS_ON_RETURN(CTrackManager);
   std::vector<int> ids;
   if (!kestrova::ReadTrackIdList(ini, ids)) return false;
   return LoadTracks(ids, m_pPlatform);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/platform/invariant_guard.h"
 #include "core/platform/number_text.h"
 #include "widgets/controls/grid_cell.h"
 
@@ -74,6 +75,7 @@ void CGridModel::DestroyCell(int row, int col) {
 }
 
 bool CGridModel::SetRowCount(int n) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (n < 0) return false;
   if (n == m_nRows) return true;
   if (n < m_nFixedRows) m_nFixedRows = n;
@@ -110,6 +112,7 @@ bool CGridModel::SetRowCount(int n) {
 }
 
 bool CGridModel::SetColumnCount(int n) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (n < 0) return false;
   if (n == m_nCols) return true;
   if (n < m_nFixedCols) m_nFixedCols = n;
@@ -163,6 +166,7 @@ void CGridModel::RefixCell(CGridCellBase& cell, int axisBit, bool nowFixed, bool
 }
 
 bool CGridModel::SetFixedRowCount(int n) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (n < 0) return false;
   if (n == m_nFixedRows) return true;
   ClearPreviousSelection();
@@ -185,6 +189,7 @@ bool CGridModel::SetFixedRowCount(int n) {
 }
 
 bool CGridModel::SetFixedColumnCount(int n) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (n < 0) return false;
   if (n == m_nFixedCols) return true;
   ClearPreviousSelection();
@@ -336,6 +341,7 @@ bool CGridModel::SetItemFormat(int row, int col, int format) {
 }
 
 bool CGridModel::SetCellType(int row, int col, CellFactory factory) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (!IsValid(row, col) || !factory) return false;
   std::unique_ptr<CGridCellBase> fresh = factory();
   if (!fresh) return false;
@@ -346,6 +352,7 @@ bool CGridModel::SetCellType(int row, int col, CellFactory factory) {
 }
 
 bool CGridModel::MergeCells(int minRow, int minCol, int maxRow, int maxCol) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   const CellRange range{minRow, minCol, maxRow, maxCol};
   if (!range.IsValid() || maxRow >= m_nRows || maxCol >= m_nCols) return false;
   // A one-cell merge would only hide its cell.
@@ -423,6 +430,7 @@ bool CGridModel::GetModified(int row, int col) const {
 }
 
 void CGridModel::DeleteAllCells() {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   ClearPreviousSelection();
   SetSelectedRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
@@ -440,6 +448,7 @@ void CGridModel::DeleteAllCells() {
 // ---- focus and selection -----------------------------------------------
 
 CellId CGridModel::SetFocusCell(int row, int col) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (row == m_idCurrentCell.row && col == m_idCurrentCell.col) return m_idCurrentCell;
   const CellId prev = m_idCurrentCell;
   if (row != -1 && row < m_nFixedRows) row = m_nFixedRows;
@@ -458,6 +467,7 @@ CellId CGridModel::SetFocusCell(int row, int col) {
 
 void CGridModel::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint,
                                   bool select) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (!m_bEnableSelection) return;
   const RedrawKind kind = forceRepaint ? RedrawKind::Cell : RedrawKind::Invalidate;
   if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
@@ -498,11 +508,13 @@ void CGridModel::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol
 }
 
 void CGridModel::SelectAllCells() {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (!m_bEnableSelection) return;
   SetSelectedRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1);
 }
 
 void CGridModel::SelectCells(CellId cell, bool forceRepaint, bool select) {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   if (!m_bEnableSelection || !IsValid(cell)) return;
   if (cell.row < m_nFixedRows || cell.col < m_nFixedCols) return;
   const CellId start = m_SelectionStartCell;
@@ -512,6 +524,7 @@ void CGridModel::SelectCells(CellId cell, bool forceRepaint, bool select) {
 }
 
 void CGridModel::ResetSelectedRange() {
+  KESTROVA_INVARIANTS_ON_RETURN(CGridModel);
   ClearPreviousSelection();
   SetSelectedRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);

@@ -7,6 +7,7 @@
 #include "core/model/polygon_shape.h"
 #include "core/model/rect_shape.h"
 #include "core/model/ring_shape.h"
+#include "core/platform/invariant_guard.h"
 
 namespace kestrova {
 namespace {
@@ -49,6 +50,7 @@ void CVideoViewController::Send(unsigned id, WPARAM wParam, LPARAM lParam) const
 // --- sizes and scales -------------------------------------------------------
 
 void CVideoViewController::SetRuler(const CRulerRef& ruler) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   m_platformRuler = ruler;
   if (m_enabled) UpdateWindowRuler();
 }
@@ -64,6 +66,7 @@ void CVideoViewController::RecomputeScales() {
 }
 
 void CVideoViewController::SetWindowSize(int width, int height) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (width <= 0 || height <= 0) return;
   m_windowSizeKnown = true;
   if (width == m_windowWidth && height == m_windowHeight) return;
@@ -75,6 +78,7 @@ void CVideoViewController::SetWindowSize(int width, int height) {
 }
 
 void CVideoViewController::SetSourceSize(int width, int height) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (width <= 0 || height <= 0) return;
   m_sourceWidth = width;
   m_sourceHeight = height;
@@ -126,6 +130,7 @@ void CVideoViewController::ClampPoint(int& x, int& y) const {
 // --- zone lists -------------------------------------------------------------
 
 bool CVideoViewController::AddShape(const CShapeRef& imageZone) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (!imageZone || !IsDrawnKind(imageZone->GetKind())) return false;
   m_imageZones.Add(imageZone);
   m_windowZones.Add(WindowCopy(imageZone));
@@ -145,6 +150,7 @@ void CVideoViewController::ResetSelectionAndGrabs() {
 }
 
 void CVideoViewController::ClearShapes() {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   ResetSelectionAndGrabs();
   m_drawing.Reset();
   m_lastImage.Reset();
@@ -165,12 +171,14 @@ bool CVideoViewController::HasShape(const std::string& name, CShapeRef& out) con
 
 void CVideoViewController::SubdivideOutline(int rows, int cols,
                                             const std::vector<std::string>& names) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   CShapeRef outline;
   if (m_windowZones.FindOutline(outline)) outline->SetGrid(rows, cols, names);
   if (m_imageZones.FindOutline(outline)) outline->SetGrid(rows, cols, names);
 }
 
 void CVideoViewController::SelectShape(const std::string& name) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   m_outlineSelected = false;
   CShapeRef window;
   if (!m_windowZones.FindByName(name, window)) return;
@@ -195,12 +203,14 @@ void CVideoViewController::SelectShape(const std::string& name) {
 }
 
 void CVideoViewController::SelectRuler() {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   m_rulerMode = true;
   m_singleZone = false;
   m_windowRuler->Select();
 }
 
 void CVideoViewController::DeselectAll() {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   m_windowRuler->Deselect();
   if (m_selectedWindow) m_selectedWindow->SetSelected(false);
   m_singleZone = false;
@@ -210,6 +220,7 @@ void CVideoViewController::DeselectAll() {
 }
 
 bool CVideoViewController::DeleteShape(const std::string& name) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   CShapeRef window;
   if (!m_windowZones.FindByName(name, window)) return false;
   const int role = window->GetRole();
@@ -236,6 +247,7 @@ const char* CVideoViewController::GetToolHint() const {
 }
 
 void CVideoViewController::BeginShape(int tool, COLORREF colour) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   // An unfinished zone from an earlier tool is dropped, not left unnamed in the list.
   DropDrawingZone();
   CShape* zone = nullptr;
@@ -272,6 +284,7 @@ void CVideoViewController::DropDrawingZone() {
 // --- mouse ------------------------------------------------------------------
 
 void CVideoViewController::OnLButtonDown(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (!m_enabled || !m_windowSizeKnown) return;
   ClampPoint(x, y);
   if (m_tool != TOOL_SELECT) {
@@ -312,6 +325,7 @@ void CVideoViewController::OnLButtonDown(int x, int y) {
 }
 
 void CVideoViewController::OnMouseMove(int x, int y, unsigned keyState) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (!m_enabled || !m_windowSizeKnown) return;
   ClampPoint(x, y);
   const bool leftDown = keyState & MK_LBUTTON;
@@ -359,6 +373,7 @@ void CVideoViewController::OnMouseMove(int x, int y, unsigned keyState) {
 }
 
 void CVideoViewController::OnLButtonUp(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (!m_enabled || !m_windowSizeKnown) return;
   ClampPoint(x, y);
   if (m_tool == TOOL_RECT || m_tool == TOOL_ELLIPSE || m_tool == TOOL_RING) {
@@ -392,6 +407,7 @@ void CVideoViewController::OnLButtonUp(int x, int y) {
 }
 
 void CVideoViewController::OnRButtonDown(int x, int y) {
+  KESTROVA_INVARIANTS_ON_RETURN(CVideoViewController);
   if (!m_enabled || !m_windowSizeKnown || m_tool != TOOL_POLYGON) return;
   ClampPoint(x, y);
   if (m_drawing) {
