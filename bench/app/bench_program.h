@@ -173,7 +173,7 @@ inline std::unique_ptr<CMainFrame> StartMainWindow(IPrompt& prompt, const BenchU
   }
   CKestrovaApp::CreateSharedObjects(prompt, "bench", user.database);
   CKestrovaApp::CheckTempExperimentFile(prompt, g_strUserFolder);
-  auto frame = std::make_unique<CMainFrame>(prompt);
+  auto frame = std::make_unique<CMainFrame>(ProcessContext(), prompt);
   frame->showMaximized();
   return frame;
 }

@@ -109,7 +109,7 @@ bool CKestrovaApp::InitInstance(int& exitCode) {
   if (!g_pAdoConnection || !g_pAdoConnection->IsOpen()) return false;
   CheckTempExperimentFile(*m_pPrompt, g_strUserFolder);
 
-  m_pMainFrame = std::make_unique<CMainFrame>(*m_pPrompt);
+  m_pMainFrame = std::make_unique<CMainFrame>(ProcessContext(), *m_pPrompt);
   if (auto* qt = dynamic_cast<CQtPrompt*>(m_pPrompt.get())) qt->SetParent(m_pMainFrame.get());
   m_pMainFrame->setWindowTitle(QString::fromUtf8(kMainTitle));
   m_pMainFrame->showMaximized();

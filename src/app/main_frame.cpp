@@ -42,8 +42,8 @@ TVisualItem* PageItem(int tab) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(IPrompt& prompt, PageMaker pageMaker, QWidget* parent)
-    : QMainWindow(parent), m_prompt(prompt), m_commands(prompt) {
+CMainFrame::CMainFrame(CAppContext& context, IPrompt& prompt, PageMaker pageMaker, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_prompt(prompt), m_commands(prompt) {
   setWindowTitle(QString::fromUtf8(kMainTitle));
   setWindowIcon(QIcon(ProgramIcon(32)));
   // The whole screen, without a maximise box or a sizing border.
@@ -59,7 +59,9 @@ CMainFrame::CMainFrame(IPrompt& prompt, PageMaker pageMaker, QWidget* parent)
   m_statusBar = new CProgStatusBar(this);
   m_statusBar->SetUserName(QString::fromStdString(g_strUserName));
   setStatusBar(m_statusBar);
-  BuildClientArea(pageMaker ? pageMaker : PageMaker(CreatePage));
+  BuildClientArea(pageMaker ? pageMaker : PageMaker([&context](int index, QWidget* parent) {
+    return CreatePage(index, parent, context);
+  }));
   UpdateCommandUi();
   qApp->installEventFilter(this);
   g_pMainFrame = this;

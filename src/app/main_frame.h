@@ -21,6 +21,7 @@ class QToolBar;
 
 namespace kestrova {
 
+class CAppContext;
 class CProgStatusBar;
 class IPrompt;
 class TTabWnd;
@@ -34,7 +35,8 @@ class CMainFrame : public QMainWindow, public IMessageTarget {
   using PageMaker = std::function<PageWindow(int index, QWidget* parent)>;
 
   // pageMaker makes the four pages (CreatePage when empty).
-  explicit CMainFrame(IPrompt& prompt, PageMaker pageMaker = {}, QWidget* parent = nullptr);
+  CMainFrame(CAppContext& context, IPrompt& prompt, PageMaker pageMaker = {},
+             QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
@@ -76,6 +78,7 @@ class CMainFrame : public QMainWindow, public IMessageTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  CAppContext& m_context;
   void BuildMenu();
   void BuildToolBar();
   void BuildClientArea(const PageMaker& pageMaker);

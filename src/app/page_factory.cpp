@@ -12,21 +12,21 @@ const char* PageTitle(int index) {
   return index >= 0 && index < kPageCount ? titles[index] : "";
 }
 
-PageWindow CreatePage(int index, QWidget* parent) {
+PageWindow CreatePage(int index, QWidget* parent, CAppContext& context) {
   if (index == 0) {
-    auto* page = new CNewExprForm(parent);
+    auto* page = new CNewExprForm(context, parent);
     return {page, page};
   }
   if (index == 1) {
-    auto* page = new CExprPlatform(parent);
+    auto* page = new CExprPlatform(context, parent);
     return {page, page};
   }
   if (index == 3) {
-    auto* page = new CDataManagement(parent);
+    auto* page = new CDataManagement(context, parent);
     return {page, page};
   }
   if (index == 2) {
-    auto* page = new CTrackAnalyzeForm(parent);
+    auto* page = new CTrackAnalyzeForm(context, parent);
     return {page, page};
   }
   return {};

@@ -8,12 +8,14 @@ class QWidget;
 
 namespace kestrova {
 
+class CAppContext;
+
 inline constexpr int kPageCount = 4;
 
 // The tab titles, by index.
 const char* PageTitle(int index);
 
 // No window (a null widget) for an index outside them.
-PageWindow CreatePage(int index, QWidget* parent);
+PageWindow CreatePage(int index, QWidget* parent, CAppContext& context);
 
 }  // namespace kestrova

@@ -52,10 +52,11 @@ class ExperimentCommandsTest : public ::testing::Test {
     ASSERT_TRUE(
         CAdoConnection::CreateDatabase(prompt, db, GetDatabasePassword(), DatabaseKind::User));
     CKestrovaApp::CreateSharedObjects(prompt, user, db);
-    frame = std::make_unique<CMainFrame>(prompt, [this](int index, QWidget* parent) {
-      auto* p = new OpenedLog(index, &opened, parent);
-      return PageWindow{p, p};
-    });
+    frame =
+        std::make_unique<CMainFrame>(ProcessContext(), prompt, [this](int index, QWidget* parent) {
+          auto* p = new OpenedLog(index, &opened, parent);
+          return PageWindow{p, p};
+        });
     frame->Commands().SetProgressAnimation({});
   }
   void TearDown() override {
@@ -383,10 +384,11 @@ TEST_F(ExperimentCommandsTest, ARecoveredExperimentGoesOnAndItsNoticeEndsOnceOpe
     ResetSharedObjects();
     g_nExperimentMode = kExperimentNone;
     CKestrovaApp::CreateSharedObjects(prompt, user, folder / (user + ".mdb"));
-    frame = std::make_unique<CMainFrame>(prompt, [this](int index, QWidget* parent) {
-      auto* p = new OpenedLog(index, &opened, parent);
-      return PageWindow{p, p};
-    });
+    frame =
+        std::make_unique<CMainFrame>(ProcessContext(), prompt, [this](int index, QWidget* parent) {
+          auto* p = new OpenedLog(index, &opened, parent);
+          return PageWindow{p, p};
+        });
     frame->Commands().SetProgressAnimation({});
     prompt.Clear();
     EXPECT_TRUE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));

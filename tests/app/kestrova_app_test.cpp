@@ -71,22 +71,22 @@ TEST(KestrovaApp, ExitDeletesTheSharedObjectsInItsOrderAndSkipsWhatNeverExisted)
       EXPECT_FALSE(g_pPlatformStore);
       EXPECT_TRUE(g_pAdoConnection);  // the store went while its connection lived
     }
-    if (std::string(name) == "g_pAdoConnection") {
+    if (std::string(name) == "m_pAdoConnection") {
       EXPECT_TRUE(g_pEventLog);
     }
   });
   const std::vector<std::string> full = {
-      "g_pPlatformStore",    "g_pTrackManager", "g_pExperimentTable",  "g_pAdoConnection",
-      "g_pQuorvex",          "g_pVideoCamera",  "g_pExperimentDesign", "g_pExperimentFile",
-      "g_pTrackPointBuffer", "g_pEventLog",     "g_pExperiment",       "g_pPlatformSetting"};
+      "m_pPlatformStore",    "m_pTrackManager", "m_pExperimentTable",  "m_pAdoConnection",
+      "m_pQuorvex",          "m_pVideoCamera",  "m_pExperimentDesign", "m_pExperimentFile",
+      "m_pTrackPointBuffer", "m_pEventLog",     "m_pExperiment",       "m_pPlatformSetting"};
   EXPECT_EQ(order, full);
   EXPECT_TRUE(ResetAndRecord().empty());
 
   // Without an experiment or detector the rest keeps its order.
   CKestrovaApp::CreateSharedObjects(prompt, "exit-order", db);
   const std::vector<std::string> shared = {
-      "g_pPlatformStore", "g_pTrackManager",     "g_pExperimentTable", "g_pAdoConnection",
-      "g_pVideoCamera",   "g_pTrackPointBuffer", "g_pEventLog"};
+      "m_pPlatformStore", "m_pTrackManager",     "m_pExperimentTable", "m_pAdoConnection",
+      "m_pVideoCamera",   "m_pTrackPointBuffer", "m_pEventLog"};
   EXPECT_EQ(ResetAndRecord(), shared);
 }
 

@@ -43,7 +43,7 @@ struct RecordingPage : QWidget, IMessageTarget {
 class MainFrameTest : public ::testing::Test {
  protected:
   MainFrameTest()
-      : frame(prompt, [this](int index, QWidget* parent) {
+      : frame(ProcessContext(), prompt, [this](int index, QWidget* parent) {
           auto* p = new RecordingPage(index, &log, &watched, parent);
           return PageWindow{p, p};
         }) {}
@@ -178,7 +178,7 @@ TEST_F(MainFrameTest, ZeroHidesTheBarAfterItsPauseWithoutBlocking) {
 TEST(MainFrameDefaultPages, TheFourRealPagesTakeTheirTabs) {
   CScriptedPrompt prompt;
   g_pPrompt = &prompt;  // the pages show their boxes through it from the start
-  CMainFrame frame(prompt);
+  CMainFrame frame(ProcessContext(), prompt);
   frame.resize(1000, 700);
   frame.show();
   QApplication::processEvents();

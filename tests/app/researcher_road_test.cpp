@@ -163,7 +163,7 @@ class CRunningProgram {
     }
     CKestrovaApp::CreateSharedObjects(m_prompt, accounts.GetUserName(), accounts.GetDatabasePath());
     EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(m_prompt, g_strUserFolder));
-    m_frame = std::make_unique<CMainFrame>(m_prompt);
+    m_frame = std::make_unique<CMainFrame>(ProcessContext(), m_prompt);
     m_frame->setWindowTitle(QString::fromUtf8(kMainTitle));
     m_frame->resize(1366, 768);
     m_frame->show();

@@ -50,7 +50,7 @@ void BM_BuildSettingsTreeWithPages(benchmark::State& state) {
   g_pPrompt = &prompt;
   g_pPlatformSetting = MakeBusyPlatform();
   {
-    auto page = std::make_unique<CExprPlatform>();
+    auto page = std::make_unique<CExprPlatform>(ProcessContext());
     page->resize(1280, 720);
     for (auto _ : state) {
       page->BuildSettingsTree();

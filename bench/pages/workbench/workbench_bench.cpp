@@ -214,7 +214,7 @@ void BM_LoadPlatformAndBuildPage(benchmark::State& state) {
   {
     CPlatformStore store(*db.db);
     if (!store.SaveNewPlatform(*MakePlatform(clip))) std::abort();
-    auto page = std::make_unique<CExprPlatform>();
+    auto page = std::make_unique<CExprPlatform>(ProcessContext());
     for (auto _ : state) {
       auto loaded = store.LoadPlatform("基准平台");
       if (!loaded || loaded->GetGeneralZoneCount() != kZones) std::abort();

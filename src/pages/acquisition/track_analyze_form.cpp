@@ -168,7 +168,8 @@ LRESULT CTrackAnalyzeForm::Outbox::OnMessage(unsigned id, WPARAM wParam, LPARAM 
   return 0;
 }
 
-CTrackAnalyzeForm::CTrackAnalyzeForm(QWidget* parent) : QWidget(parent) {
+CTrackAnalyzeForm::CTrackAnalyzeForm(CAppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
   BindContext();
   m_pRun = std::make_unique<CTestRun>(m_ctx, *this);
 

@@ -36,6 +36,8 @@ class QTreeWidgetItem;
 
 namespace kestrova {
 
+class CAppContext;
+
 class CBatchProcessProgressDlg;
 class CBatchRunner;
 class CMyVideoDisplayWindow;
@@ -63,7 +65,7 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   // Runs the batch settings dialog; true when it ended with OK (tracks paired).
   using BatchDialog = std::function<bool()>;
 
-  explicit CTrackAnalyzeForm(QWidget* parent = nullptr);
+  explicit CTrackAnalyzeForm(CAppContext& context, QWidget* parent = nullptr);
   ~CTrackAnalyzeForm() override;
 
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
@@ -132,6 +134,7 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  CAppContext& m_context;
   struct Outbox : IMessageTarget {
     LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
   };

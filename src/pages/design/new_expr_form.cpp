@@ -44,7 +44,8 @@ void Fill(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
-CNewExprForm::CNewExprForm(QWidget* parent) : QWidget(parent) {
+CNewExprForm::CNewExprForm(CAppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
   m_pInfoTitle = new QLabel(Text("实验信息"), this);
   m_pGroupTitle = new QLabel(Text("分组信息"), this);
   m_pBand = new QLabel(this);

@@ -26,6 +26,8 @@ class QTextEdit;
 
 namespace kestrova {
 
+class CAppContext;
+
 class CDesignGridRules;
 class CGridCtrl;
 
@@ -33,7 +35,7 @@ class CNewExprForm : public QWidget, public IMessageTarget {
   Q_OBJECT
 
  public:
-  explicit CNewExprForm(QWidget* parent = nullptr);
+  explicit CNewExprForm(CAppContext& context, QWidget* parent = nullptr);
   ~CNewExprForm() override;
 
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
@@ -63,6 +65,7 @@ class CNewExprForm : public QWidget, public IMessageTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  CAppContext& m_context;
   void Layout();
   void InitGrid();
   void Repaint();

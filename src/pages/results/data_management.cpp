@@ -79,7 +79,8 @@ void SetBackground(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-CDataManagement::CDataManagement(QWidget* parent) : QWidget(parent) {
+CDataManagement::CDataManagement(CAppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
   SetBackground(this, kPageColour);
   m_pTitle = MakeLabel(QStringLiteral("实验数据"), this, true);
   SetBackground(m_pTitle, kAmber);

@@ -19,6 +19,8 @@ class QTreeWidgetItem;
 
 namespace kestrova {
 
+class CAppContext;
+
 class CDataManagementRules;
 class CGridCtrl;
 class CGroupBox;
@@ -28,7 +30,7 @@ class CDataManagement : public QWidget, public IMessageTarget {
   Q_OBJECT
 
  public:
-  explicit CDataManagement(QWidget* parent = nullptr);
+  explicit CDataManagement(CAppContext& context, QWidget* parent = nullptr);
   ~CDataManagement() override;
 
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
@@ -56,6 +58,7 @@ class CDataManagement : public QWidget, public IMessageTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  CAppContext& m_context;
   void LayoutControls();
   void CascadeCheck(QTreeWidgetItem* item);
   // Checks the options the rules hold, as an opened experiment chose them.

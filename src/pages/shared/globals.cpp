@@ -1,91 +1,43 @@
 #include "pages/shared/globals.h"
 
-#include "core/acquisition/quorvex.h"
-#include "core/acquisition/video_camera.h"
-#include "core/model/event_log.h"
-#include "core/model/experiment_design.h"
-#include "core/model/platform_setting.h"
-#include "core/model/track_point_buffer.h"
-#include "core/storage/ado_connection.h"
-#include "core/storage/experiment.h"
-#include "core/storage/experiment_file.h"
-#include "core/storage/experiment_result_table.h"
-#include "core/storage/platform_store.h"
-#include "core/tracks/track_manager.h"
-
 namespace kestrova {
 
-std::string g_strOwnerName;
-std::string g_strUserName;
-std::string g_strUserFolder;
-
-std::unique_ptr<CAdoConnection> g_pAdoConnection;
-std::unique_ptr<CPlatformStore> g_pPlatformStore;
-std::unique_ptr<CTrackManager> g_pTrackManager;
-std::unique_ptr<CExperimentResultTable> g_pExperimentTable;
-std::unique_ptr<CVideoCamera> g_pVideoCamera;
-std::unique_ptr<CTrackPointBuffer> g_pTrackPointBuffer;
-std::unique_ptr<CEventLog> g_pEventLog;
-
-std::unique_ptr<CQuorvex> g_pQuorvex;
-std::unique_ptr<CExperimentDesign> g_pExperimentDesign;
-std::unique_ptr<CExperimentFile> g_pExperimentFile;
-std::unique_ptr<CExperiment> g_pExperiment;
-std::unique_ptr<CPlatformSetting> g_pPlatformSetting;
-
-int g_nModifiedFlags = 0;
-std::uint32_t g_dwPlatformDirty = 0;
-int g_nExperimentMode = kExperimentNone;
-bool g_bExperimentStarted = false;
-bool g_bTestRunning = false;
-bool g_bAcquisitionBusy = false;
-
-IPrompt* g_pPrompt = nullptr;
-IMessageTarget* g_pMainFrame = nullptr;
-
-TVisualItem* g_pNewExprFormTab = nullptr;
-TVisualItem* g_pExprPlatformTab = nullptr;
-TVisualItem* g_pTrackAnalyzeFormTab = nullptr;
-TVisualItem* g_pDataManagementTab = nullptr;
-
-std::unique_ptr<QFont> g_fontTitle;
-std::unique_ptr<QBrush> g_hbrWhite;
-std::unique_ptr<QBrush> g_hbrBlue;
-std::unique_ptr<QBrush> g_hbrAmber;
-std::map<int, QPixmap> g_buttonPictures;
-
-const QPixmap* GetButtonPicture(int resource) {
-  auto it = g_buttonPictures.find(resource);
-  return it != g_buttonPictures.end() ? &it->second : nullptr;
+CAppContext& ProcessContext() {
+  static CAppContext context;
+  return context;
 }
 
-namespace {
-
-template <typename T>
-void Drop(std::unique_ptr<T>& p, const char* name,
-          const std::function<void(const char*)>& onDeleted) {
-  if (!p) return;
-  p.reset();
-  if (onDeleted) onDeleted(name);
-}
-
-}  // namespace
-
-void ResetSharedObjects(const std::function<void(const char*)>& onDeleted) {
-  Drop(g_pPlatformStore, "g_pPlatformStore", onDeleted);
-  Drop(g_pTrackManager, "g_pTrackManager", onDeleted);
-  Drop(g_pExperimentTable, "g_pExperimentTable", onDeleted);
-  Drop(g_pAdoConnection, "g_pAdoConnection", onDeleted);
-  Drop(g_pQuorvex, "g_pQuorvex", onDeleted);
-  Drop(g_pVideoCamera, "g_pVideoCamera", onDeleted);
-  if (g_pExperimentDesign) g_pExperimentDesign->Clear();
-  Drop(g_pExperimentDesign, "g_pExperimentDesign", onDeleted);
-  Drop(g_pExperimentFile, "g_pExperimentFile", onDeleted);
-  Drop(g_pTrackPointBuffer, "g_pTrackPointBuffer", onDeleted);
-  Drop(g_pEventLog, "g_pEventLog", onDeleted);
-  // Not named by exit; dropped last so nothing outlives the connection's users.
-  Drop(g_pExperiment, "g_pExperiment", onDeleted);
-  Drop(g_pPlatformSetting, "g_pPlatformSetting", onDeleted);
-}
+std::string& g_strOwnerName = ProcessContext().m_strOwnerName;
+std::string& g_strUserName = ProcessContext().m_strUserName;
+std::string& g_strUserFolder = ProcessContext().m_strUserFolder;
+std::unique_ptr<CAdoConnection>& g_pAdoConnection = ProcessContext().m_pAdoConnection;
+std::unique_ptr<CPlatformStore>& g_pPlatformStore = ProcessContext().m_pPlatformStore;
+std::unique_ptr<CTrackManager>& g_pTrackManager = ProcessContext().m_pTrackManager;
+std::unique_ptr<CExperimentResultTable>& g_pExperimentTable = ProcessContext().m_pExperimentTable;
+std::unique_ptr<CVideoCamera>& g_pVideoCamera = ProcessContext().m_pVideoCamera;
+std::unique_ptr<CTrackPointBuffer>& g_pTrackPointBuffer = ProcessContext().m_pTrackPointBuffer;
+std::unique_ptr<CEventLog>& g_pEventLog = ProcessContext().m_pEventLog;
+std::unique_ptr<CQuorvex>& g_pQuorvex = ProcessContext().m_pQuorvex;
+std::unique_ptr<CExperimentDesign>& g_pExperimentDesign = ProcessContext().m_pExperimentDesign;
+std::unique_ptr<CExperimentFile>& g_pExperimentFile = ProcessContext().m_pExperimentFile;
+std::unique_ptr<CExperiment>& g_pExperiment = ProcessContext().m_pExperiment;
+std::unique_ptr<CPlatformSetting>& g_pPlatformSetting = ProcessContext().m_pPlatformSetting;
+int& g_nModifiedFlags = ProcessContext().m_nModifiedFlags;
+std::uint32_t& g_dwPlatformDirty = ProcessContext().m_dwPlatformDirty;
+int& g_nExperimentMode = ProcessContext().m_nExperimentMode;
+bool& g_bExperimentStarted = ProcessContext().m_bExperimentStarted;
+bool& g_bTestRunning = ProcessContext().m_bTestRunning;
+bool& g_bAcquisitionBusy = ProcessContext().m_bAcquisitionBusy;
+IPrompt*& g_pPrompt = ProcessContext().m_pPrompt;
+IMessageTarget*& g_pMainFrame = ProcessContext().m_pMainFrame;
+TVisualItem*& g_pNewExprFormTab = ProcessContext().m_pNewExprFormTab;
+TVisualItem*& g_pExprPlatformTab = ProcessContext().m_pExprPlatformTab;
+TVisualItem*& g_pTrackAnalyzeFormTab = ProcessContext().m_pTrackAnalyzeFormTab;
+TVisualItem*& g_pDataManagementTab = ProcessContext().m_pDataManagementTab;
+std::unique_ptr<QFont>& g_fontTitle = ProcessContext().m_fontTitle;
+std::unique_ptr<QBrush>& g_hbrWhite = ProcessContext().m_hbrWhite;
+std::unique_ptr<QBrush>& g_hbrBlue = ProcessContext().m_hbrBlue;
+std::unique_ptr<QBrush>& g_hbrAmber = ProcessContext().m_hbrAmber;
+std::map<int, QPixmap>& g_buttonPictures = ProcessContext().m_buttonPictures;
 
 }  // namespace kestrova

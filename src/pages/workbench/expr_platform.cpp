@@ -72,8 +72,9 @@ const char* CExprPlatform::CommandText(int id) {
   return nullptr;
 }
 
-CExprPlatform::CExprPlatform(QWidget* parent)
+CExprPlatform::CExprPlatform(CAppContext& context, QWidget* parent)
     : QWidget(parent),
+      m_context(context),
       m_preview(
           *g_pPrompt, *this, [] { return g_pPlatformSetting.get(); },
           [this] { return m_lifeCycle.Detector(); }, [] { return g_pVideoCamera.get(); }),

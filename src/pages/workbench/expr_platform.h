@@ -33,6 +33,8 @@ class QTreeWidgetItem;
 
 namespace kestrova {
 
+class CAppContext;
+
 class CHoverButton;
 class CSettingsPages;
 class CMyVideoDisplayWindow;
@@ -83,7 +85,7 @@ class CExprPlatform : public QWidget,
   static constexpr int kViewHeight = 480;
 
   // g_pPrompt must be set: the page and its view show their boxes through it.
-  explicit CExprPlatform(QWidget* parent = nullptr);
+  explicit CExprPlatform(CAppContext& context, QWidget* parent = nullptr);
   ~CExprPlatform() override;
 
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
@@ -152,6 +154,7 @@ class CExprPlatform : public QWidget,
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  CAppContext& m_context;
   void CreateControls();
   void Layout();
   void MakePage(SettingsNode node, QTreeWidgetItem* item);

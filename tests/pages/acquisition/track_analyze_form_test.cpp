@@ -81,7 +81,7 @@ class TrackAnalyzeFormTest : public StorageTest {
     g_pExprPlatformTab = &workbench;
     g_pDataManagementTab = &results;
 
-    form = std::make_unique<CTrackAnalyzeForm>();
+    form = std::make_unique<CTrackAnalyzeForm>(ProcessContext());
     acquisition.SetWnd(form.get(), form.get());
     g_pTrackAnalyzeFormTab = &acquisition;
     form->resize(1280, 800);

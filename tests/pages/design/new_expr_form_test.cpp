@@ -46,7 +46,7 @@ class NewExprFormTest : public DesignTest {
     g_pPlatformSetting = std::move(platform);
     g_pTrackManager->SetPlatform(g_pPlatformSetting.get());
     g_pTrackManager->SetExperimentDesign(g_pExperimentDesign.get());
-    form = std::make_unique<CNewExprForm>();
+    form = std::make_unique<CNewExprForm>(ProcessContext());
     page.SetWnd(form.get(), form.get());
     g_pNewExprFormTab = &page;
   }

@@ -247,7 +247,7 @@ TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
   ASSERT_TRUE(reopened.Read());
   (void)g_pExperimentFile.release();
   g_pExperimentFile.reset(&reopened);
-  CDataManagement page;
+  CDataManagement page(ProcessContext());
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   page.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
   const CGridModel& cells = page.Grid()->Model();
@@ -266,7 +266,7 @@ TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
 
   // A zone put before the others meanwhile: the options stay with 区1.
   platform->AddPriorityZone(test::NamedRect("入口", 2, 0, 400, 50, 450));
-  CDataManagement later;
+  CDataManagement later(ProcessContext());
   later.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   later.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
   EXPECT_EQ(later.Rules().Options().zoneBits, (std::vector<int>{0, 0, 0x41, 0}));
@@ -445,7 +445,7 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   // A zone called 总区域 must not take the arena's options.
   platform->AddGeneralZone(test::NamedRect("总区域", 1, 300, 300, 400, 400));
   AddTracks();
-  CDataManagement page;
+  CDataManagement page(ProcessContext());
   // The page starts with the six information columns and no data.
   EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 6);
   EXPECT_EQ(page.Grid()->Model().GetItemText(0, 5), "");
@@ -518,7 +518,7 @@ TEST_F(ResultsPageTest, EveryOptionBitShowsItsLabelTitleAndField) {
     std::snprintf(out, sizeof out, "%.2f", static_cast<double>(v));
     return std::string(out);
   };
-  CDataManagement page;
+  CDataManagement page(ProcessContext());
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
   ASSERT_NE(root, nullptr);
@@ -586,7 +586,7 @@ TEST_F(ResultsPageTest, EveryOptionBitShowsItsLabelTitleAndField) {
 
 TEST_F(ResultsPageTest, ExportAsksItsTitledDialogWhichAddsTheExtension) {
   AddTracks();
-  CDataManagement page;
+  CDataManagement page(ProcessContext());
   page.OnMessage(WM_TRACK_RESULTS_STORED, 0, 0);
   // The extension is the dialog's, so its overwrite question is about this file.
   prompt.paths.push_back((dir.path() / "结果").string());
@@ -609,7 +609,7 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
   g_fontTitle = std::make_unique<QFont>(QStringLiteral("Arial "));
   g_fontTitle->setPixelSize(24);
   AddTracks();
-  CDataManagement page;
+  CDataManagement page(ProcessContext());
   page.resize(1100, 600);
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   page.show();
@@ -663,7 +663,7 @@ TEST_F(ResultsPageTest, ColumnsHoldTheirTextsWholeInTheChineseFont) {
   design.SetGroup(0, "control", 1, {});
   RunTest(AddTrack("control-动物 1", 1), 1, 200);
   ASSERT_TRUE(manager->SaveTrack(*manager->FindTrack("control-动物 1-1"), experiment.get()));
-  CDataManagement page;
+  CDataManagement page(ProcessContext());
   page.resize(1100, 600);
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   const CGridModel& cells = page.Grid()->Model();

@@ -53,7 +53,7 @@ class ExprPlatformTest : public WorkbenchTest {
     CShapeRef outline(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460));
     outline->SetName("外框");
     g_pPlatformSetting->SetOutline(outline);
-    page = std::make_unique<CExprPlatform>();
+    page = std::make_unique<CExprPlatform>(ProcessContext());
     page->RegisterPage(SettingsNode::Root,
                        [](QWidget* parent) { return std::make_unique<CNamePage>(parent); });
     page->resize(1280, 720);

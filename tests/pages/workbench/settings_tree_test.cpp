@@ -34,7 +34,7 @@ class SettingsTreeTest : public WorkbenchTest {
     WorkbenchTest::SetUp();
     g_pPlatformSetting = std::make_unique<CPlatformSetting>();
     g_pPlatformSetting->SetName("旷场");
-    page = std::make_unique<CExprPlatform>();
+    page = std::make_unique<CExprPlatform>(ProcessContext());
     page->resize(1280, 720);
     page->show();
   }
