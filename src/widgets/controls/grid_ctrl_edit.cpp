@@ -89,7 +89,7 @@ void CGridCtrl::OnEndEditCell(int row, int col, const std::string& text) {
       m_CellEdit.row = row;
       m_CellEdit.text = text;
       if (m_pOwner)
-        m_pOwner->OnMessage(WM_GRID_CELL_EDITED, 0, reinterpret_cast<LPARAM>(&m_CellEdit));
+        m_pOwner->OnMessage(WM_GRID_CELL_EDITED, 0, PackPayload<WM_GRID_CELL_EDITED>(&m_CellEdit));
       else
         m_CellEdited(m_CellEdit);
       // The owner may have deleted the grid or rebuilt its cells.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/platform/message_payload.h"
 #include "core/platform/win_types.h"
 
 namespace kestrova {
@@ -159,6 +160,11 @@ struct GridCellEdit {
   int column = 0;
   int row = 0;
   std::string text;
+};
+
+template <>
+struct MessagePayload<WM_GRID_CELL_EDITED> {
+  using Type = GridCellEdit;
 };
 
 }  // namespace kestrova

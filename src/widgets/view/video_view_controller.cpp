@@ -8,6 +8,7 @@
 #include "core/model/rect_shape.h"
 #include "core/model/ring_shape.h"
 #include "core/platform/invariant_guard.h"
+#include "core/platform/message_payload.h"
 
 namespace kestrova {
 namespace {
@@ -483,7 +484,7 @@ void CVideoViewController::NameNewShape() {
   m_tool = TOOL_SELECT;
 
   Send(WM_SHAPE_NAMED, static_cast<WPARAM>(role),
-       reinterpret_cast<LPARAM>(image->GetName().c_str()));
+       PackPayload<WM_SHAPE_NAMED>(image->GetName().c_str()));
   if (role == ZONE_ROLE_OUTLINE) {
     const LPARAM kind = tool == TOOL_RECT ? 2 : tool == TOOL_ELLIPSE ? 1 : 0;
     Send(WM_OUTLINE_DRAWN, 0, kind);
