@@ -8,8 +8,6 @@
 
 namespace kestrova {
 
-std::mutex g_csCameraFrame;
-
 namespace {
 int Positive(int v) { return std::max(v, 1); }
 }  // namespace
@@ -78,7 +76,7 @@ bool CVideoCamera::GrabFrame(char** ppFrame) {
   const cv::Mat* frame = m_pCapture->QueryFrame();
   if (!frame || !FitFrame(*frame)) return false;
   {
-    std::lock_guard<std::mutex> lock(g_csCameraFrame);
+    std::lock_guard<std::mutex> lock(m_frameMutex);
     std::memcpy(m_sharedFrame.data(), m_grabbed.data, m_nFrameBytes);
     ++m_nSequence;
   }
@@ -91,14 +89,14 @@ bool CVideoCamera::CopyFrame(char* dest) { return CopyFrame(dest, nullptr); }
 bool CVideoCamera::CopyFrame(char* dest, std::uint64_t* sequence) {
   if (!m_bOpen) return false;
   if (!dest) return false;
-  std::lock_guard<std::mutex> lock(g_csCameraFrame);
+  std::lock_guard<std::mutex> lock(m_frameMutex);
   std::memcpy(dest, m_sharedFrame.data(), m_nFrameBytes);
   if (sequence) *sequence = m_nSequence;
   return true;
 }
 
 std::uint64_t CVideoCamera::GetFrameSequence() const {
-  std::lock_guard<std::mutex> lock(g_csCameraFrame);
+  std::lock_guard<std::mutex> lock(m_frameMutex);
   return m_nSequence;
 }
 

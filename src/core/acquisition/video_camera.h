@@ -17,9 +17,6 @@
 
 namespace kestrova {
 
-// Guards the shared frame: every copy in or out is whole.
-extern std::mutex g_csCameraFrame;
-
 class CVideoCamera {
  public:
   CVideoCamera(int width, int height);  // on the V4L2 devices
@@ -56,6 +53,8 @@ class CVideoCamera {
   bool m_bOpen = false;
   std::size_t m_nFrameBytes;
   std::vector<char> m_sharedFrame;
+  // Guards the shared frame: every copy in or out is whole.
+  mutable std::mutex m_frameMutex;
   std::uint64_t m_nSequence = 0;  // guarded with the shared frame
   cv::Mat m_grabbed;              // the frame handed out by GrabFrame
   int m_nDeviceCount = 0;

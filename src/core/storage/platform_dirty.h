@@ -1,6 +1,6 @@
-// The bits of the platform change mask (g_dwPlatformDirty): which edits of the
-// current platform are not yet stored. The workbench sets them; the platform
-// store reads the mask it is given and stores, for each bit, its group.
+// The bits of the platform change mask (m_dwPlatformDirty of the program's shared objects): which
+// edits of the current platform are not yet stored. The workbench sets them; the platform store
+// reads the mask it is given and stores, for each bit, its group.
 #pragma once
 
 #include <cstdint>

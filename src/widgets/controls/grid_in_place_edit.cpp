@@ -14,7 +14,7 @@ namespace {
 
 // One edit ends at a time: the focus change an ending causes must not end it
 // (or the next one) again.
-bool g_bEnding = false;
+bool s_bEnding = false;
 
 bool IsNavigationKey(int vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
 
@@ -179,14 +179,14 @@ void CGridInPlaceEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void CGridInPlaceEdit::EndEdit() {
-  if (g_bEnding || m_bClosed) return;
-  g_bEnding = true;
+  if (s_bEnding || m_bClosed) return;
+  s_bEnding = true;
   m_bClosed = true;
   QPointer<CGridInPlaceEdit> self(this);
   QPointer<CGridCtrl> grid(m_pGrid);
   const std::string edited = text().toStdString();
   if (grid) grid->OnEndEditNotify(m_nRow, m_nCol, edited, m_nLastKey, m_bLastShift, m_bLastCtrl);
-  g_bEnding = false;
+  s_bEnding = false;
   if (!self) return;
   // A next edit opened by Tab or an arrow keeps the focus it took.
   if (grid && (hasFocus() || (window() && window()->focusWidget() == this)))
