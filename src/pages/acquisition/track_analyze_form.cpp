@@ -23,6 +23,7 @@
 #include "core/model/platform_setting.h"
 #include "core/model/track_point_buffer.h"
 #include "core/model/track_record.h"
+#include "core/platform/message_payload.h"
 #include "core/platform/prompt.h"
 #include "core/storage/experiment.h"
 #include "core/storage/platform_store.h"
@@ -35,7 +36,7 @@
 #include "pages/acquisition/batch_process_progress_dlg.h"
 #include "pages/acquisition/edit_animal_field_dlg.h"
 #include "pages/shared/acquisition_guard.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/hover_button.h"
 #include "widgets/controls/tree_ctrl_x.h"
 #include "widgets/tabs/visual_item.h"
@@ -163,13 +164,15 @@ int AnimalNumberOf(const std::string& animal) {
 }  // namespace
 
 LRESULT CTrackAnalyzeForm::Outbox::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) {
-  if (id == WM_EXPERIMENT_LOCKED) return SendToPage(g_pExprPlatformTab, id, wParam, lParam);
-  if (id == WM_TRACK_RESULTS_STORED) return SendToPage(g_pDataManagementTab, id, wParam, lParam);
+  if (id == WM_EXPERIMENT_LOCKED)
+    return SendToPage(m_context.m_pExprPlatformTab, id, wParam, lParam);
+  if (id == WM_TRACK_RESULTS_STORED)
+    return SendToPage(m_context.m_pDataManagementTab, id, wParam, lParam);
   return 0;
 }
 
 CTrackAnalyzeForm::CTrackAnalyzeForm(CAppContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context) {
+    : QWidget(parent), m_context(context), m_outbox(context) {
   BindContext();
   m_pRun = std::make_unique<CTestRun>(m_ctx, *this);
 
@@ -177,9 +180,11 @@ CTrackAnalyzeForm::CTrackAnalyzeForm(CAppContext& context, QWidget* parent)
   m_pVideoTitle = new QLabel(Text("视频"), this);
   m_pListTitle = new QLabel(Text("行为记录"), this);
   QFont title = QApplication::font();
-  title.setPixelSize(g_fontTitle && g_fontTitle->pixelSize() > 0 ? g_fontTitle->pixelSize() : 24);
+  title.setPixelSize(m_context.m_fontTitle && m_context.m_fontTitle->pixelSize() > 0
+                         ? m_context.m_fontTitle->pixelSize()
+                         : 24);
   // The section titles stand on the amber of the other pages' titles.
-  const QColor amber = g_hbrAmber ? g_hbrAmber->color() : QColor(238, 186, 45);
+  const QColor amber = m_context.m_hbrAmber ? m_context.m_hbrAmber->color() : QColor(238, 186, 45);
   for (QLabel* t : {m_pTreeTitle, m_pVideoTitle, m_pListTitle}) {
     t->setFont(title);
     t->setAlignment(Qt::AlignCenter);
@@ -200,7 +205,7 @@ CTrackAnalyzeForm::CTrackAnalyzeForm(CAppContext& context, QWidget* parent)
     OnTreeRClick(m_pTree->itemAt(pos), m_pTree->viewport()->mapToGlobal(pos));
   });
 
-  m_pVideo = new CMyVideoDisplayWindow(*g_pPrompt, nullptr, nullptr, this);
+  m_pVideo = new CMyVideoDisplayWindow(*m_context.m_pPrompt, nullptr, nullptr, this);
   m_pVideo->SetLocked(true);
   m_pVideo->SetShowRuler(false);
 
@@ -260,7 +265,8 @@ CTrackAnalyzeForm::CTrackAnalyzeForm(CAppContext& context, QWidget* parent)
     return dlg.GetTrackName();
   };
   m_batchDialog = [this] {
-    CBatchProcessDlg dlg(*g_pTrackManager, *g_pPrompt, g_strUserFolder, this);
+    CBatchProcessDlg dlg(*m_context.m_pTrackManager, *m_context.m_pPrompt,
+                         m_context.m_strUserFolder, this);
     return dlg.exec() == QDialog::Accepted;
   };
   qApp->installEventFilter(this);
@@ -276,22 +282,22 @@ CTrackAnalyzeForm::~CTrackAnalyzeForm() {
 }
 
 void CTrackAnalyzeForm::BindContext() {
-  m_ctx.platform = g_pPlatformSetting.get();
-  m_ctx.tracks = g_pTrackManager.get();
-  m_ctx.platformStore = g_pPlatformStore.get();
-  m_ctx.experiment = g_pExperiment.get();
-  m_ctx.samples = g_pTrackPointBuffer.get();
-  m_ctx.events = g_pEventLog.get();
-  m_ctx.detector = g_pQuorvex.get();
-  m_ctx.camera = g_pVideoCamera.get();
-  m_ctx.prompt = g_pPrompt;
+  m_ctx.platform = m_context.m_pPlatformSetting.get();
+  m_ctx.tracks = m_context.m_pTrackManager.get();
+  m_ctx.platformStore = m_context.m_pPlatformStore.get();
+  m_ctx.experiment = m_context.m_pExperiment.get();
+  m_ctx.samples = m_context.m_pTrackPointBuffer.get();
+  m_ctx.events = m_context.m_pEventLog.get();
+  m_ctx.detector = m_context.m_pQuorvex.get();
+  m_ctx.camera = m_context.m_pVideoCamera.get();
+  m_ctx.prompt = m_context.m_pPrompt;
   m_ctx.outbox = &m_outbox;
-  m_ctx.modifiedFlags = &g_nModifiedFlags;
-  m_ctx.platformDirty = &g_dwPlatformDirty;
-  m_ctx.experimentMode = &g_nExperimentMode;
-  m_ctx.experimentStarted = &g_bExperimentStarted;
-  m_ctx.testRunning = &g_bTestRunning;
-  m_ctx.userFolder = g_strUserFolder;
+  m_ctx.modifiedFlags = &m_context.m_nModifiedFlags;
+  m_ctx.platformDirty = &m_context.m_dwPlatformDirty;
+  m_ctx.experimentMode = &m_context.m_nExperimentMode;
+  m_ctx.experimentStarted = &m_context.m_bExperimentStarted;
+  m_ctx.testRunning = &m_context.m_bTestRunning;
+  m_ctx.userFolder = m_context.m_strUserFolder;
   m_ctx.experimentName = m_strExprName;
   m_ctx.testEnded = [this] {
     if (m_bBatchActive) ++m_nBatchEnded;
@@ -317,8 +323,8 @@ LRESULT CTrackAnalyzeForm::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) 
     case WM_EXIT_DURING_TEST:
       return OnExitDuringTest(wParam);
     case WM_PLATFORM_PARAMS_CHANGED:
-      if (CTrackRecord* track = m_pRun->GetCurrentTrack(); track && g_pTrackManager) {
-        if (CTrackAnalyzer* a = g_pTrackManager->FindAnalyzer(track->GetTrackName()))
+      if (CTrackRecord* track = m_pRun->GetCurrentTrack(); track && m_context.m_pTrackManager) {
+        if (CTrackAnalyzer* a = m_context.m_pTrackManager->FindAnalyzer(track->GetTrackName()))
           a->LoadParameters();
       }
       return 1;
@@ -403,7 +409,8 @@ void CTrackAnalyzeForm::Layout() {
 
 void CTrackAnalyzeForm::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), g_hbrWhite ? g_hbrWhite->color() : QColor(Qt::white));
+  painter.fillRect(rect(),
+                   m_context.m_hbrWhite ? m_context.m_hbrWhite->color() : QColor(Qt::white));
   const int left = m_pTree->geometry().right();
   const int bottom = m_pListTitle->geometry().top() - 2;
   painter.fillRect(QRect(QPoint(left + 1, 56), QPoint(width() - kLabelPanelWidth, bottom)),
@@ -423,21 +430,23 @@ QTreeWidgetItem* CTrackAnalyzeForm::AddItem(QTreeWidgetItem* parent, const std::
 void CTrackAnalyzeForm::FillTree(bool everyGroup) {
   m_pTree->DeleteAllItems();
   m_pRoot = AddItem(nullptr, m_strExprName, kRootLevel);
-  if (g_pExperimentDesign) {
-    for (int i = 0; i < g_pExperimentDesign->GetGroupCount(); ++i) {
+  if (m_context.m_pExperimentDesign) {
+    for (int i = 0; i < m_context.m_pExperimentDesign->GetGroupCount(); ++i) {
       std::string name;
       int count = 0;
       std::vector<std::string> values;
-      g_pExperimentDesign->GetGroup(i, name, count, values);
-      const auto& animals = g_pExperimentDesign->GetAnimals(g_pExperimentDesign->GetGroupOrder(i));
+      m_context.m_pExperimentDesign->GetGroup(i, name, count, values);
+      const auto& animals = m_context.m_pExperimentDesign->GetAnimals(
+          m_context.m_pExperimentDesign->GetGroupOrder(i));
       if (animals.empty() && !everyGroup) continue;
       QTreeWidgetItem* group = AddItem(m_pRoot, name, kGroupLevel);
       for (const auto& animal : animals) {
         QTreeWidgetItem* a = AddItem(group, animal->GetName(), kAnimalLevel);
-        if (g_pTrackManager) {
-          for (const std::string& t : g_pTrackManager->GetTrackNamesOfAnimal(animal->GetName())) {
+        if (m_context.m_pTrackManager) {
+          for (const std::string& t :
+               m_context.m_pTrackManager->GetTrackNamesOfAnimal(animal->GetName())) {
             AddItem(a, t, kTrackLevel);
-            const CTrackRecord* r = g_pTrackManager->FindTrack(t);
+            const CTrackRecord* r = m_context.m_pTrackManager->FindTrack(t);
             if (r && r->HasData) m_pTree->SetItemLook(t, kLookTested);
           }
         }
@@ -465,7 +474,7 @@ void CTrackAnalyzeForm::BuildExperimentTree(bool rebuild) {
 }
 
 void CTrackAnalyzeForm::OnDesignChanged(WPARAM wParam, LPARAM lParam) {
-  if (wParam == 0 && lParam != 0) m_strExprName = reinterpret_cast<const char*>(lParam);
+  if (wParam == 0 && lParam != 0) m_strExprName = UnpackPayload<WM_DESIGN_CHANGED>(lParam);
   BuildExperimentTree(wParam != 0);
 }
 
@@ -474,14 +483,14 @@ void CTrackAnalyzeForm::OnExperimentOpened() {
   ControlsChanged();
   m_pTree->DeleteAllItems();
   m_pRoot = nullptr;
-  if (g_pPlatformSetting) LoadPlatform();
-  if (g_pExperiment) m_strExprName = g_pExperiment->GetName();
+  if (m_context.m_pPlatformSetting) LoadPlatform();
+  if (m_context.m_pExperiment) m_strExprName = m_context.m_pExperiment->GetName();
   FillTree(true);
 }
 
 void CTrackAnalyzeForm::LoadPlatform() {
   m_pVideo->ClearShapes();
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   FitLabelText(m_labels[1064], Text(p->GetName()));
   m_pRun->SetFrameSize(p->VideoWidth, p->VideoHeight);
@@ -512,9 +521,10 @@ QTreeWidgetItem* CTrackAnalyzeForm::FindTrackItem(const std::string& name) const
 }
 
 CTrackRecord* CTrackAnalyzeForm::TrackOf(QTreeWidgetItem* item) const {
-  if (item == nullptr || item->data(0, kLevelRole).toInt() != kTrackLevel || !g_pTrackManager)
+  if (item == nullptr || item->data(0, kLevelRole).toInt() != kTrackLevel ||
+      !m_context.m_pTrackManager)
     return nullptr;
-  return g_pTrackManager->FindTrack(Utf8(item->text(0)));
+  return m_context.m_pTrackManager->FindTrack(Utf8(item->text(0)));
 }
 
 void CTrackAnalyzeForm::OnTreeSelChanged(QTreeWidgetItem* item) {
@@ -535,13 +545,13 @@ void CTrackAnalyzeForm::OnTreeSelChanged(QTreeWidgetItem* item) {
   }
   // Loading another track's data would replace a test still waiting to be stored.
   if (!m_pRun->StorePendingTest()) return;
-  if (g_pTrackManager->LoadTrackEvents(*track)) {
+  if (m_context.m_pTrackManager->LoadTrackEvents(*track)) {
     m_pRun->FillBehaviourList();
-    g_pEventLog->Clear();
+    m_context.m_pEventLog->Clear();
   } else {
     m_pRun->ClearBehaviourList();
   }
-  if (g_pTrackManager->LoadTrackPoints(*track)) m_pRun->DrawResultImage();
+  if (m_context.m_pTrackManager->LoadTrackPoints(*track)) m_pRun->DrawResultImage();
   m_pRun->SetPlayRadiosEnabled(true);
   if (m_pRun->GetPlayOption() < 0) m_pRun->SetPlayOption(0);
   ControlsChanged();
@@ -560,8 +570,8 @@ void CTrackAnalyzeForm::OnTreeRClick(QTreeWidgetItem* item, const QPoint& global
     QAction* edit =
         menu.addAction(Text("编辑动物属性"), this, [this, item] { OnEditAnimalField(item); });
     Animal* animal = nullptr;
-    edit->setEnabled(idle && g_pExperimentDesign &&
-                     g_pExperimentDesign->FindAnimal(Utf8(item->text(0)), animal) &&
+    edit->setEnabled(idle && m_context.m_pExperimentDesign &&
+                     m_context.m_pExperimentDesign->FindAnimal(Utf8(item->text(0)), animal) &&
                      animal->GetFieldCount() > 0);
   } else if (level == kTrackLevel) {
     CTrackRecord* track = TrackOf(item);
@@ -627,54 +637,57 @@ void CTrackAnalyzeForm::OnResampleBackground() {
 }
 
 void CTrackAnalyzeForm::OnExchangeHeadTail() {
-  if (g_pQuorvex) g_pQuorvex->ExchangeMouseHeadTail();
+  if (m_context.m_pQuorvex) m_context.m_pQuorvex->ExchangeMouseHeadTail();
 }
 
 void CTrackAnalyzeForm::OnCopyTrackImage() {
   QApplication::clipboard()->setImage(m_pVideo->Compose());
-  g_pPrompt->MessageBox("轨迹图复制成功,请将其黏贴至画图工具", "复制轨迹图",
-                        MB_OK | MB_ICONINFORMATION);
+  m_context.m_pPrompt->MessageBox("轨迹图复制成功,请将其黏贴至画图工具", "复制轨迹图",
+                                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CTrackAnalyzeForm::OnAddTrack(QTreeWidgetItem* animalItem) {
   BindContext();
   if (animalItem == nullptr || animalItem->data(0, kLevelRole).toInt() != kAnimalLevel) return;
-  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "添加新轨迹", "添加新轨迹")) return;
-  if (!g_pPlatformSetting) {
-    g_pPrompt->MessageBox("请先设置识别参数", "添加新轨迹", MB_OK | MB_ICONWARNING);
+  if (CAcquisitionGuard::Refuses(IsBusy(), m_context.m_pPrompt, "添加新轨迹", "添加新轨迹")) return;
+  if (!m_context.m_pPlatformSetting) {
+    m_context.m_pPrompt->MessageBox("请先设置识别参数", "添加新轨迹", MB_OK | MB_ICONWARNING);
     return;
   }
-  if (!g_pPlatformSetting->GetOutline()) {
-    g_pPrompt->MessageBox("请先设置平台轮廓图", "添加新轨迹", MB_OK | MB_ICONWARNING);
+  if (!m_context.m_pPlatformSetting->GetOutline()) {
+    m_context.m_pPrompt->MessageBox("请先设置平台轮廓图", "添加新轨迹", MB_OK | MB_ICONWARNING);
     return;
   }
-  if (!g_pTrackManager) return;
+  if (!m_context.m_pTrackManager) return;
   const std::string animal = Utf8(animalItem->text(0));
   const std::string proposal = animal + "-" + std::to_string(animalItem->childCount() + 1);
   const std::optional<std::string> name = m_askTrackName(proposal);
   if (!name) return;
   // The name is part of the recording's file name, and tracks are found by name.
-  if (const std::string why = CheckNewTrackName(*g_pTrackManager, *name); !why.empty()) {
-    g_pPrompt->MessageBox(why, "添加新轨迹", MB_OK | MB_ICONWARNING);
+  if (const std::string why = CheckNewTrackName(*m_context.m_pTrackManager, *name); !why.empty()) {
+    m_context.m_pPrompt->MessageBox(why, "添加新轨迹", MB_OK | MB_ICONWARNING);
     return;
   }
   auto record = std::make_unique<CTrackRecord>(animal);
-  record->SetPlatformName(g_pPlatformSetting->GetName());
+  record->SetPlatformName(m_context.m_pPlatformSetting->GetName());
   record->SetTrackName(*name);
-  if (!g_pTrackManager->AddTrack(std::move(record))) return;
+  if (!m_context.m_pTrackManager->AddTrack(std::move(record))) return;
   AddItem(animalItem, *name, kTrackLevel);
   animalItem->setExpanded(true);
-  g_nModifiedFlags |= kModifiedTracks;
-  if (g_nExperimentMode == kExperimentNew) SendToPage(g_pNewExprFormTab, WM_EXPERIMENT_LOCKED);
+  m_context.m_nModifiedFlags |= kModifiedTracks;
+  if (m_context.m_nExperimentMode == kExperimentNew)
+    SendToPage(m_context.m_pNewExprFormTab, WM_EXPERIMENT_LOCKED);
 }
 
 void CTrackAnalyzeForm::OnEditAnimalField(QTreeWidgetItem* animalItem) {
-  if (animalItem == nullptr || !g_pExperimentDesign || !g_pPlatformSetting) return;
-  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "编辑动物属性", "编辑动物属性")) return;
+  if (animalItem == nullptr || !m_context.m_pExperimentDesign || !m_context.m_pPlatformSetting)
+    return;
+  if (CAcquisitionGuard::Refuses(IsBusy(), m_context.m_pPrompt, "编辑动物属性", "编辑动物属性"))
+    return;
   Animal* animal = nullptr;
-  if (!g_pExperimentDesign->FindAnimal(Utf8(animalItem->text(0)), animal)) return;
-  CEditAnimalFieldDlg dlg(*animal, *g_pPlatformSetting, g_pExperiment.get(), *g_pExperimentDesign,
-                          this);
+  if (!m_context.m_pExperimentDesign->FindAnimal(Utf8(animalItem->text(0)), animal)) return;
+  CEditAnimalFieldDlg dlg(*animal, *m_context.m_pPlatformSetting, m_context.m_pExperiment.get(),
+                          *m_context.m_pExperimentDesign, this);
   dlg.exec();
 }
 
@@ -682,16 +695,16 @@ void CTrackAnalyzeForm::OnDeleteTrack(QTreeWidgetItem* trackItem) {
   BindContext();
   CTrackRecord* track = TrackOf(trackItem);
   if (track == nullptr) return;
-  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "删除轨迹", "删除轨迹")) return;
+  if (CAcquisitionGuard::Refuses(IsBusy(), m_context.m_pPrompt, "删除轨迹", "删除轨迹")) return;
   const std::string name = track->GetTrackName();
-  if (g_pPrompt->MessageBox("是否删除轨迹:" + name, "删除轨迹", MB_YESNO | MB_ICONQUESTION) !=
-      IDYES)
+  if (m_context.m_pPrompt->MessageBox("是否删除轨迹:" + name, "删除轨迹",
+                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   // Only a delete that happened changes the look and the modified flag.
   if (!m_pRun->DeleteTrackData(name)) return;
-  SendToPage(g_pDataManagementTab, WM_TRACK_RESULTS_STORED);
+  SendToPage(m_context.m_pDataManagementTab, WM_TRACK_RESULTS_STORED);
   m_pTree->SetItemLook(name, kLookUntested);
-  g_nModifiedFlags |= kModifiedTracks;
+  m_context.m_nModifiedFlags |= kModifiedTracks;
 }
 
 // ---------------------------------------------------------------- batch
@@ -702,18 +715,19 @@ bool CTrackAnalyzeForm::IsBatchRunning() const {
 
 void CTrackAnalyzeForm::OnBatchProcess() {
   BindContext();
-  if (CAcquisitionGuard::Refuses(IsBusy(), g_pPrompt, "批处理录像", "批处理录像")) return;
-  if (!g_pTrackManager || IsBatchRunning() || m_pRun->GetState() != CTestRun::kIdle) return;
+  if (CAcquisitionGuard::Refuses(IsBusy(), m_context.m_pPrompt, "批处理录像", "批处理录像")) return;
+  if (!m_context.m_pTrackManager || IsBatchRunning() || m_pRun->GetState() != CTestRun::kIdle)
+    return;
   // Asked once here, not before every track of the batch.
   if (!m_pRun->SavePlatformBeforeTest()) return;
   if (!m_batchDialog || !m_batchDialog()) return;
-  if (g_pPlatformSetting) LoadPlatform();
+  if (m_context.m_pPlatformSetting) LoadPlatform();
   m_pRun->SetRecordSwitch(0);
   ControlsChanged();
-  if (g_pTrackAnalyzeFormTab) g_pTrackAnalyzeFormTab->Enable(false);
-  const std::vector<std::string> names = g_pTrackManager->GetAllTrackNames();
-  m_pProgress =
-      std::make_unique<CBatchProcessProgressDlg>(static_cast<int>(names.size()), *g_pPrompt, this);
+  if (m_context.m_pTrackAnalyzeFormTab) m_context.m_pTrackAnalyzeFormTab->Enable(false);
+  const std::vector<std::string> names = m_context.m_pTrackManager->GetAllTrackNames();
+  m_pProgress = std::make_unique<CBatchProcessProgressDlg>(static_cast<int>(names.size()),
+                                                           *m_context.m_pPrompt, this);
   m_pProgress->show();
   if (m_pBatch) m_pBatch->Stop();
   m_pRun->ResetBatchTally();
@@ -740,7 +754,8 @@ void CTrackAnalyzeForm::OnBatchProcess() {
 
 void CTrackAnalyzeForm::BatchStep(const std::string& name) {
   BindContext();
-  CTrackRecord* track = g_pTrackManager ? g_pTrackManager->FindTrack(name) : nullptr;
+  CTrackRecord* track =
+      m_context.m_pTrackManager ? m_context.m_pTrackManager->FindTrack(name) : nullptr;
   if (QTreeWidgetItem* item = FindTrackItem(name)) m_pTree->setCurrentItem(item);
   bool ok = false;
   const std::string line = m_pRun->BatchStep(track, ok);
@@ -779,7 +794,7 @@ LRESULT CTrackAnalyzeForm::OnExitDuringTest(WPARAM step) {
 }
 
 void CTrackAnalyzeForm::BatchFinished() {
-  if (g_pTrackAnalyzeFormTab) g_pTrackAnalyzeFormTab->Enable(true);
+  if (m_context.m_pTrackAnalyzeFormTab) m_context.m_pTrackAnalyzeFormTab->Enable(true);
   // Every step was handed on; a batch whose last test still runs ends at that
   // test's end, with its summary.
   if (m_pRun->GetState() != CTestRun::kTesting) {
@@ -793,18 +808,18 @@ void CTrackAnalyzeForm::CheckBatchDone() {
   if (!m_bBatchActive || m_nBatchEnded < m_nBatchTotal) return;
   m_bBatchActive = false;
   // The view and the frame size are the platform's again.
-  if (g_pPlatformSetting) LoadPlatform();
+  if (m_context.m_pPlatformSetting) LoadPlatform();
   // A test end that was not counted as stored failed, whatever ended it.
   const int tested = m_pRun->GetBatchTally().tested;
   const int failed = m_nBatchTotal - tested;
   const std::string summary = BatchSummaryText(tested, failed);
   if (m_pProgress) m_pProgress->AddLine(summary);
   UpdateBusy();
-  g_pPrompt->MessageBox(summary, "批处理录像",
-                        MB_OK | (failed > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
+  m_context.m_pPrompt->MessageBox(summary, "批处理录像",
+                                  MB_OK | (failed > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
-void CTrackAnalyzeForm::UpdateBusy() { g_bAcquisitionBusy = IsBusy(); }
+void CTrackAnalyzeForm::UpdateBusy() { m_context.m_bAcquisitionBusy = IsBusy(); }
 
 // ---------------------------------------------------------------- keys
 

@@ -136,7 +136,9 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
  private:
   CAppContext& m_context;
   struct Outbox : IMessageTarget {
+    explicit Outbox(CAppContext& context) : m_context(context) {}
     LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
+    CAppContext& m_context;
   };
 
   void BindContext();
@@ -152,7 +154,7 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   // After every call that can end a test: once every track of the batch has
   // ended its test (or failed), says what came of them.
   void CheckBatchDone();
-  // g_bAcquisitionBusy follows IsBusy.
+  // The context's m_bAcquisitionBusy follows IsBusy.
   void UpdateBusy();
 
   TestRunContext m_ctx;

@@ -4,21 +4,21 @@
 #include "core/model/platform_setting.h"
 #include "core/storage/experiment.h"
 #include "core/tracks/track_manager.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 
 namespace kestrova {
 
-DesignContext DesignContextFromGlobals() {
+DesignContext DesignContextOf(CAppContext& app) {
   DesignContext context;
-  context.design = g_pExperimentDesign.get();
-  context.experiment = g_pExperiment.get();
-  context.tracks = g_pTrackManager.get();
-  context.platform = g_pPlatformSetting.get();
-  context.prompt = g_pPrompt;
-  context.acquisitionTab = g_pTrackAnalyzeFormTab;
-  context.experimentStarted = g_bExperimentStarted;
-  context.openedAsNew = g_nExperimentMode == kExperimentNew;
-  context.acquisitionBusy = g_bAcquisitionBusy;
+  context.design = app.m_pExperimentDesign.get();
+  context.experiment = app.m_pExperiment.get();
+  context.tracks = app.m_pTrackManager.get();
+  context.platform = app.m_pPlatformSetting.get();
+  context.prompt = app.m_pPrompt;
+  context.acquisitionTab = app.m_pTrackAnalyzeFormTab;
+  context.experimentStarted = app.m_bExperimentStarted;
+  context.openedAsNew = app.m_nExperimentMode == kExperimentNew;
+  context.acquisitionBusy = app.m_bAcquisitionBusy;
   return context;
 }
 

@@ -1,11 +1,12 @@
 // What the design page's rules work on: the open experiment's objects, the
-// prompt and the acquisition page's item. The page takes them from the
-// globals at every call (Open replaces the design and the experiment); tests
+// prompt and the acquisition page's item. The page takes them from its
+// context at every call (Open replaces the design and the experiment); tests
 // fill them with objects of their own.
 #pragma once
 
 namespace kestrova {
 
+class CAppContext;
 class CExperiment;
 class CExperimentDesign;
 class CPlatformSetting;
@@ -27,7 +28,7 @@ struct DesignContext {
   bool acquisitionBusy = false;  // a test, a replay or a batch runs
 };
 
-// The context of the running program.
-DesignContext DesignContextFromGlobals();
+// The rules' view of the program's context at the moment of the call.
+DesignContext DesignContextOf(CAppContext& app);
 
 }  // namespace kestrova

@@ -9,6 +9,7 @@
 #include "core/model/experiment_design.h"
 #include "core/model/platform_setting.h"
 #include "core/platform/file_target.h"
+#include "core/platform/message_payload.h"
 #include "core/platform/number_text.h"
 #include "core/platform/prompt.h"
 #include "core/platform/text_codec.h"
@@ -181,7 +182,8 @@ bool CDesignGridRules::OnNameChanged(const DesignContext& context, const std::st
     return false;
   }
   m_grid.SetEditable(true);
-  SendToPage(context.acquisitionTab, WM_DESIGN_CHANGED, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  SendToPage(context.acquisitionTab, WM_DESIGN_CHANGED, 0,
+             PackPayload<WM_DESIGN_CHANGED>(name.c_str()));
   if (context.experiment != nullptr) {
     context.experiment->SetName(name);
     context.experiment->SaveName();
@@ -199,7 +201,8 @@ void CDesignGridRules::OnExperimentOpened(const DesignContext& context, int grid
   if (context.experiment == nullptr) return;
   const std::string name = context.experiment->GetName();
   OnNameChanged(context, name);
-  SendToPage(context.acquisitionTab, WM_DESIGN_CHANGED, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  SendToPage(context.acquisitionTab, WM_DESIGN_CHANGED, 0,
+             PackPayload<WM_DESIGN_CHANGED>(name.c_str()));
   if (FieldCount(context.platform) > 0) RebuildAttributeColumns(context, gridWidth);
   if (context.design == nullptr) return;
   const CExperimentDesign& design = *context.design;

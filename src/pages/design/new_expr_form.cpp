@@ -13,7 +13,7 @@
 #include "core/storage/experiment.h"
 #include "pages/design/design_context.h"
 #include "pages/design/design_grid_rules.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/grid_ctrl.h"
 #include "widgets/controls/qt_colour.h"
 
@@ -56,9 +56,9 @@ CNewExprForm::CNewExprForm(CAppContext& context, QWidget* parent)
   m_pDivider->setFrameShadow(QFrame::Sunken);
   for (QLabel* title : {m_pInfoTitle, m_pGroupTitle}) {
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Fill(title, BrushColour(g_hbrAmber, kAmber));
+    Fill(title, BrushColour(m_context.m_hbrAmber, kAmber));
   }
-  Fill(m_pBand, BrushColour(g_hbrBlue, kBlue));
+  Fill(m_pBand, BrushColour(m_context.m_hbrBlue, kBlue));
   m_pNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ApplyTitleFont();
   connect(m_pNameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
@@ -70,7 +70,9 @@ void CNewExprForm::ApplyTitleFont() {
   // The shared title font gives the size; the family stays the application's,
   // which holds the Chinese glyphs.
   QFont font = QApplication::font();
-  const int pixels = g_fontTitle && g_fontTitle->pixelSize() > 0 ? g_fontTitle->pixelSize() : 24;
+  const int pixels = m_context.m_fontTitle && m_context.m_fontTitle->pixelSize() > 0
+                         ? m_context.m_fontTitle->pixelSize()
+                         : 24;
   font.setPixelSize(pixels);
   for (QLabel* label : {m_pInfoTitle, m_pGroupTitle, m_pBand}) label->setFont(font);
 }
@@ -93,7 +95,7 @@ void CNewExprForm::resizeEvent(QResizeEvent* event) {
 
 void CNewExprForm::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.fillRect(rect(), BrushColour(g_hbrWhite, 0xFFFFFF));
+  painter.fillRect(rect(), BrushColour(m_context.m_hbrWhite, 0xFFFFFF));
 }
 
 void CNewExprForm::Layout() {
@@ -159,18 +161,18 @@ void CNewExprForm::Repaint() {
 
 void CNewExprForm::OnNameChanged() {
   OnInitialUpdate();
-  m_pRules->OnNameChanged(DesignContextFromGlobals(), m_pNameEdit->text().toStdString());
+  m_pRules->OnNameChanged(DesignContextOf(m_context), m_pNameEdit->text().toStdString());
 }
 
 void CNewExprForm::OnDescriptionChanged() {
   if (!m_pRules) return;
-  m_pRules->OnDescriptionChanged(DesignContextFromGlobals(),
+  m_pRules->OnDescriptionChanged(DesignContextOf(m_context),
                                  m_pDescription->toPlainText().toStdString());
 }
 
 void CNewExprForm::OnExperimentOpened() {
   OnInitialUpdate();
-  const DesignContext context = DesignContextFromGlobals();
+  const DesignContext context = DesignContextOf(m_context);
   if (context.experiment == nullptr) return;
   {
     // The rules take the name and description themselves, once.
@@ -180,7 +182,7 @@ void CNewExprForm::OnExperimentOpened() {
     m_pDescription->setPlainText(QString::fromStdString(context.experiment->GetDiscription()));
   }
   // A recovered experiment goes on as a new one: its name is still open.
-  m_pNameEdit->setEnabled(g_nExperimentMode != kExperimentOpened);
+  m_pNameEdit->setEnabled(m_context.m_nExperimentMode != kExperimentOpened);
   m_pRules->OnExperimentOpened(context, m_rcGrid.width());
   Repaint();
 }
@@ -188,19 +190,19 @@ void CNewExprForm::OnExperimentOpened() {
 void CNewExprForm::OnExperimentLocked() {
   OnInitialUpdate();
   m_pNameEdit->setEnabled(false);
-  m_pRules->OnExperimentLocked(DesignContextFromGlobals());
+  m_pRules->OnExperimentLocked(DesignContextOf(m_context));
   Repaint();
 }
 
 void CNewExprForm::OnAnimalFieldsChanged() {
   OnInitialUpdate();
-  m_pRules->OnAnimalFieldsChanged(DesignContextFromGlobals(), m_rcGrid.width());
+  m_pRules->OnAnimalFieldsChanged(DesignContextOf(m_context), m_rcGrid.width());
   Repaint();
 }
 
 LRESULT CNewExprForm::OnGridCellEdited(int col, int row, const std::string& text) {
   OnInitialUpdate();
-  const LRESULT result = m_pRules->OnGridCellEdited(DesignContextFromGlobals(), col, row, text);
+  const LRESULT result = m_pRules->OnGridCellEdited(DesignContextOf(m_context), col, row, text);
   Repaint();
   return result;
 }
@@ -217,7 +219,7 @@ LRESULT CNewExprForm::OnMessage(unsigned id, WPARAM /*wParam*/, LPARAM lParam) {
       OnAnimalFieldsChanged();
       return 1;
     case WM_GRID_CELL_EDITED: {
-      const auto* edit = reinterpret_cast<const GridCellEdit*>(lParam);
+      const GridCellEdit* edit = UnpackPayload<WM_GRID_CELL_EDITED>(lParam);
       if (edit == nullptr) return 1;
       return OnGridCellEdited(edit->column, edit->row, edit->text);
     }

@@ -1,6 +1,7 @@
-// The acquisition page offscreen on the globals a running program has: its
-// tree, a whole test driven through its timer, the behaviour list, the keys,
-// the commands, and a batch over a folder with a bad video in the middle.
+// The acquisition page offscreen on a context filled as the running program
+// fills it: its tree, a whole test driven through its timer, the behaviour
+// list, the keys, the commands, and a batch over a folder with a bad video in
+// the middle.
 #include "pages/acquisition/track_analyze_form.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,11 @@
 #include <fstream>
 
 #include "core/acquisition/quorvex.h"
+#include "core/platform/message_payload.h"
 #include "core/testrun/batch_texts.h"
 #include "core/testrun/test_run_fixture.h"
 #include "pages/acquisition/batch_process_progress_dlg.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/hover_button.h"
 #include "widgets/controls/tree_ctrl_x.h"
 #include "widgets/tabs/visual_item.h"
@@ -50,40 +52,41 @@ class TrackAnalyzeFormTest : public StorageTest {
     font.setFamilies({families.first()});
     QApplication::setFont(font);
 
-    g_pPrompt = &prompt;
-    g_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
-    g_pEventLog = std::make_unique<CEventLog>();
-    g_pPlatformStore = std::make_unique<CPlatformStore>(*db);
-    g_pPlatformSetting = MakeClipPlatform("水迷宫", clipPath);
-    g_pExperimentDesign = std::make_unique<CExperimentDesign>();
-    ASSERT_TRUE(g_pExperimentDesign->SetGroup(0, "对照组", 2, {}));
-    ASSERT_TRUE(g_pExperimentDesign->SetGroup(1, "空组", 0, {}));
-    g_pTrackManager = std::make_unique<CTrackManager>(*db, *g_pTrackPointBuffer, *g_pEventLog);
-    g_pTrackManager->SetPlatform(g_pPlatformSetting.get());
-    g_pTrackManager->SetExperimentDesign(g_pExperimentDesign.get());
-    g_pExperimentTable = std::make_unique<CExperimentResultTable>(*db);
-    g_pExperiment = g_pExperimentTable->CreateExperiment();
-    ASSERT_TRUE(g_pExperiment);
-    g_pExperiment->SetName("实验一");
-    g_pQuorvex = std::make_unique<CQuorvex>();
-    ConfigureDetector(*g_pQuorvex);
-    g_strUserFolder = (dir.path() / "user").string();
-    g_nExperimentMode = kExperimentNew;
-    g_bExperimentStarted = false;
-    g_bTestRunning = false;
-    g_bAcquisitionBusy = false;
-    g_nModifiedFlags = 0;
-    g_dwPlatformDirty = 0;
+    context.m_pPrompt = &prompt;
+    context.m_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
+    context.m_pEventLog = std::make_unique<CEventLog>();
+    context.m_pPlatformStore = std::make_unique<CPlatformStore>(*db);
+    context.m_pPlatformSetting = MakeClipPlatform("水迷宫", clipPath);
+    context.m_pExperimentDesign = std::make_unique<CExperimentDesign>();
+    ASSERT_TRUE(context.m_pExperimentDesign->SetGroup(0, "对照组", 2, {}));
+    ASSERT_TRUE(context.m_pExperimentDesign->SetGroup(1, "空组", 0, {}));
+    context.m_pTrackManager =
+        std::make_unique<CTrackManager>(*db, *context.m_pTrackPointBuffer, *context.m_pEventLog);
+    context.m_pTrackManager->SetPlatform(context.m_pPlatformSetting.get());
+    context.m_pTrackManager->SetExperimentDesign(context.m_pExperimentDesign.get());
+    context.m_pExperimentTable = std::make_unique<CExperimentResultTable>(*db);
+    context.m_pExperiment = context.m_pExperimentTable->CreateExperiment();
+    ASSERT_TRUE(context.m_pExperiment);
+    context.m_pExperiment->SetName("实验一");
+    context.m_pQuorvex = std::make_unique<CQuorvex>();
+    ConfigureDetector(*context.m_pQuorvex);
+    context.m_strUserFolder = (dir.path() / "user").string();
+    context.m_nExperimentMode = kExperimentNew;
+    context.m_bExperimentStarted = false;
+    context.m_bTestRunning = false;
+    context.m_bAcquisitionBusy = false;
+    context.m_nModifiedFlags = 0;
+    context.m_dwPlatformDirty = 0;
     design.SetWnd(nullptr, &designBox);
     workbench.SetWnd(nullptr, &workbenchBox);
     results.SetWnd(nullptr, &resultsBox);
-    g_pNewExprFormTab = &design;
-    g_pExprPlatformTab = &workbench;
-    g_pDataManagementTab = &results;
+    context.m_pNewExprFormTab = &design;
+    context.m_pExprPlatformTab = &workbench;
+    context.m_pDataManagementTab = &results;
 
-    form = std::make_unique<CTrackAnalyzeForm>(ProcessContext());
+    form = std::make_unique<CTrackAnalyzeForm>(context);
     acquisition.SetWnd(form.get(), form.get());
-    g_pTrackAnalyzeFormTab = &acquisition;
+    context.m_pTrackAnalyzeFormTab = &acquisition;
     form->resize(1280, 800);
     form->show();
     form->SetTrackNameAsker([this](const std::string& proposal) -> std::optional<std::string> {
@@ -94,25 +97,25 @@ class TrackAnalyzeFormTest : public StorageTest {
       return n;
     });
     const std::string name = "实验一";
-    form->OnMessage(WM_DESIGN_CHANGED, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    form->OnMessage(WM_DESIGN_CHANGED, 0, PackPayload<WM_DESIGN_CHANGED>(name.c_str()));
     form->OnMessage(WM_DESIGN_CHANGED, 1, 0);
     form->OnMessage(WM_SHAPE_EDITED, 0, 0);
   }
 
   void TearDown() override {
     form.reset();
-    g_pTrackAnalyzeFormTab = g_pNewExprFormTab = g_pExprPlatformTab = g_pDataManagementTab =
-        nullptr;
-    g_pQuorvex.reset();
-    g_pTrackManager.reset();
-    g_pExperiment.reset();
-    g_pExperimentTable.reset();
-    g_pExperimentDesign.reset();
-    g_pPlatformStore.reset();
-    g_pPlatformSetting.reset();
-    g_pEventLog.reset();
-    g_pTrackPointBuffer.reset();
-    g_pPrompt = nullptr;
+    context.m_pTrackAnalyzeFormTab = context.m_pNewExprFormTab = context.m_pExprPlatformTab =
+        context.m_pDataManagementTab = nullptr;
+    context.m_pQuorvex.reset();
+    context.m_pTrackManager.reset();
+    context.m_pExperiment.reset();
+    context.m_pExperimentTable.reset();
+    context.m_pExperimentDesign.reset();
+    context.m_pPlatformStore.reset();
+    context.m_pPlatformSetting.reset();
+    context.m_pEventLog.reset();
+    context.m_pTrackPointBuffer.reset();
+    context.m_pPrompt = nullptr;
   }
 
   QTreeWidgetItem* Item(const std::string& text) const {
@@ -144,6 +147,7 @@ class TrackAnalyzeFormTest : public StorageTest {
 
   static inline std::unique_ptr<TempDir> clipDir;
   static inline std::string clipPath;
+  CAppContext context;
   Outbox designBox, workbenchBox, resultsBox;
   TVisualItem design{0, "实验设计"}, workbench{1, "平台设计"}, acquisition{2, "采集分析"},
       results{3, "数据管理"};
@@ -165,7 +169,7 @@ TEST_F(TrackAnalyzeFormTest, TreeShowsGroupsAnimalsAndTracks) {
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(proposals.back(), "对照组-动物 1-1");
   EXPECT_EQ(track->data(0, CTrackAnalyzeForm::kLevelRole).toInt(), CTrackAnalyzeForm::kTrackLevel);
-  EXPECT_EQ(g_nModifiedFlags & kModifiedTracks, kModifiedTracks);
+  EXPECT_EQ(context.m_nModifiedFlags & kModifiedTracks, kModifiedTracks);
   EXPECT_EQ(designBox.Count(WM_EXPERIMENT_LOCKED), 1);
 
   // Open: every group gets an item; a new name then renames the one root.
@@ -174,7 +178,7 @@ TEST_F(TrackAnalyzeFormTest, TreeShowsGroupsAnimalsAndTracks) {
   EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
   EXPECT_NE(Item("对照组-动物 1-1"), nullptr);
   const std::string renamed = "实验二";
-  form->OnMessage(WM_DESIGN_CHANGED, 0, reinterpret_cast<LPARAM>(renamed.c_str()));
+  form->OnMessage(WM_DESIGN_CHANGED, 0, PackPayload<WM_DESIGN_CHANGED>(renamed.c_str()));
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "实验二");
 
@@ -203,9 +207,9 @@ TEST_F(TrackAnalyzeFormTest, AddTrackRefusals) {
     }
     EXPECT_EQ(prompt.shown.back().caption, "添加新轨迹");
   }
-  EXPECT_EQ(g_pTrackManager->GetTrackCount(), 1);
+  EXPECT_EQ(context.m_pTrackManager->GetTrackCount(), 1);
 
-  g_pPlatformSetting->SetOutline(CShapeRef());
+  context.m_pPlatformSetting->SetOutline(CShapeRef());
   EXPECT_EQ(AddTrack("对照组-动物 2"), nullptr);
   EXPECT_EQ(prompt.LastText(), "请先设置平台轮廓图");
 }
@@ -213,7 +217,7 @@ TEST_F(TrackAnalyzeFormTest, AddTrackRefusals) {
 // A whole test through the page: the labels move, the list fills, the track
 // is stored and the two pages are told.
 TEST_F(TrackAnalyzeFormTest, WholeTestThroughThePage) {
-  g_pPlatformSetting->EndDelay = 2;
+  context.m_pPlatformSetting->EndDelay = 2;
   QTreeWidgetItem* item = AddTrack("对照组-动物 1");
   ASSERT_NE(item, nullptr);
   form->Tree()->setCurrentItem(item);
@@ -223,7 +227,7 @@ TEST_F(TrackAnalyzeFormTest, WholeTestThroughThePage) {
   EXPECT_EQ(form->Label(1050)->text().toStdString(), "1");
   EXPECT_FALSE(form->RecordSwitch()->isChecked()) << "a file source records nothing";
   form->ButtonById(CTrackAnalyzeForm::kStartTest)->click();
-  EXPECT_TRUE(g_bTestRunning);
+  EXPECT_TRUE(context.m_bTestRunning);
   for (int i = 0; i < 30; ++i) form->OnTimer(CTestRun::kFileTimer);
   EXPECT_EQ(form->Label(kLabelTestTime)->text().toStdString(), "1.160 s");
   EXPECT_FALSE(form->Label(kLabelCentreX)->text().isEmpty());
@@ -236,12 +240,12 @@ TEST_F(TrackAnalyzeFormTest, WholeTestThroughThePage) {
     form->OnTimer(CTestRun::kFileTimer);
 
   EXPECT_FALSE(form->Timer(CTestRun::kFileTimer).isActive());
-  EXPECT_FALSE(g_bTestRunning);
-  EXPECT_TRUE(g_bExperimentStarted);
+  EXPECT_FALSE(context.m_bTestRunning);
+  EXPECT_TRUE(context.m_bExperimentStarted);
   EXPECT_EQ(workbenchBox.Count(WM_EXPERIMENT_LOCKED), 1);
   EXPECT_EQ(resultsBox.Count(WM_TRACK_RESULTS_STORED), 1);
   EXPECT_TRUE(form->Label(kLabelCentreX)->text().isEmpty());
-  const CTrackRecord* track = g_pTrackManager->FindTrack("对照组-动物 1-1");
+  const CTrackRecord* track = context.m_pTrackManager->FindTrack("对照组-动物 1-1");
   ASSERT_GE(track->TrackRecordID, 0);
   QTableWidget* list = form->BehaviourList();
   ASSERT_GT(list->rowCount(), 0);
@@ -262,14 +266,15 @@ TEST_F(TrackAnalyzeFormTest, WholeTestThroughThePage) {
   form->OnTreeSelChanged(item);
   EXPECT_EQ(form->BehaviourList()->rowCount(), list->rowCount());
   EXPECT_TRUE(form->Run().ArePlayRadiosEnabled());
-  EXPECT_EQ(g_pEventLog->GetCount(), 0);
+  EXPECT_EQ(context.m_pEventLog->GetCount(), 0);
 }
 
 // A row that goes in near the top of a long list is the one scrolled into
 // view, not the list's end; a long list scrolls only up and down.
 TEST_F(TrackAnalyzeFormTest, InsertedBehaviourRowIsScrolledIntoView) {
-  for (int i = 0; i < 40; ++i) g_pEventLog->Add(CEventLog::kPointEvent, "Zone1", 10.0f + i, 0.0f);
-  g_pEventLog->Add(CEventLog::kPointEvent, "Zone2", 0.5f, 0.0f);
+  for (int i = 0; i < 40; ++i)
+    context.m_pEventLog->Add(CEventLog::kPointEvent, "Zone1", 10.0f + i, 0.0f);
+  context.m_pEventLog->Add(CEventLog::kPointEvent, "Zone2", 0.5f, 0.0f);
   form->Run().FillBehaviourList();
   QTableWidget* list = form->BehaviourList();
   ASSERT_EQ(list->rowCount(), 41);
@@ -277,7 +282,7 @@ TEST_F(TrackAnalyzeFormTest, InsertedBehaviourRowIsScrolledIntoView) {
   const QRect first = list->visualItemRect(list->item(0, 0));
   EXPECT_TRUE(list->viewport()->rect().intersects(first)) << "row 0 at y " << first.top();
   // A row added at the end is shown too, though the list just grew.
-  g_pEventLog->Add(CEventLog::kPointEvent, "Zone3", 60.0f, 0.0f);
+  context.m_pEventLog->Add(CEventLog::kPointEvent, "Zone3", 60.0f, 0.0f);
   form->Run().FillBehaviourList();
   const QRect last = list->visualItemRect(list->item(41, 0));
   EXPECT_TRUE(list->viewport()->rect().contains(last)) << "row 41 at y " << last.top();
@@ -287,30 +292,30 @@ TEST_F(TrackAnalyzeFormTest, InsertedBehaviourRowIsScrolledIntoView) {
 
 // Deleting a tested track; a delete that fails changes nothing.
 TEST_F(TrackAnalyzeFormTest, DeleteTrackChangesTheLookOnlyWhenItWasDeleted) {
-  g_pPlatformSetting->EndDelay = 1;
+  context.m_pPlatformSetting->EndDelay = 1;
   QTreeWidgetItem* item = AddTrack("对照组-动物 1");
   RunTest(item);
-  ASSERT_GE(g_pTrackManager->FindTrack("对照组-动物 1-1")->TrackRecordID, 0);
-  g_nModifiedFlags = 0;
+  ASSERT_GE(context.m_pTrackManager->FindTrack("对照组-动物 1-1")->TrackRecordID, 0);
+  context.m_nModifiedFlags = 0;
   const int stored = resultsBox.Count(WM_TRACK_RESULTS_STORED);
 
   Exec("CREATE TRIGGER refuse BEFORE DELETE ON TrackRecord BEGIN SELECT RAISE(ABORT, 'x'); END");
   prompt.answers = {IDYES};
   form->OnDeleteTrack(item);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   EXPECT_EQ(resultsBox.Count(WM_TRACK_RESULTS_STORED), stored);
   EXPECT_EQ(form->Tree()->FindStyle("对照组-动物 1-1")->colour.has_value(), true);
 
   Exec("DROP TRIGGER refuse");
   prompt.answers = {IDNO};
   form->OnDeleteTrack(item);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   prompt.answers = {IDYES};
   form->OnDeleteTrack(item);
   EXPECT_EQ(prompt.shown.back().text, "是否删除轨迹:对照组-动物 1-1");
-  EXPECT_EQ(g_nModifiedFlags, kModifiedTracks);
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedTracks);
   EXPECT_EQ(resultsBox.Count(WM_TRACK_RESULTS_STORED), stored + 1);
-  EXPECT_FALSE(g_pTrackManager->FindTrack("对照组-动物 1-1")->HasData);
+  EXPECT_FALSE(context.m_pTrackManager->FindTrack("对照组-动物 1-1")->HasData);
   EXPECT_NE(Item("对照组-动物 1-1"), nullptr) << "the item stays";
 
   form->OnCopyTrackImage();
@@ -320,12 +325,12 @@ TEST_F(TrackAnalyzeFormTest, DeleteTrackChangesTheLookOnlyWhenItWasDeleted) {
 
 // While a test or a replay runs, the commands that change tracks and animals
 // are refused with a message and change nothing; the other pages are told
-// through g_bAcquisitionBusy.
+// through the context's m_bAcquisitionBusy.
 TEST_F(TrackAnalyzeFormTest, TrackCommandsAreRefusedWhileATestOrReplayRuns) {
-  g_pPlatformSetting->EndDelay = 2;
+  context.m_pPlatformSetting->EndDelay = 2;
   QTreeWidgetItem* tested = AddTrack("对照组-动物 1");
   RunTest(tested);
-  CTrackRecord* record = g_pTrackManager->FindTrack("对照组-动物 1-1");
+  CTrackRecord* record = context.m_pTrackManager->FindTrack("对照组-动物 1-1");
   ASSERT_GE(record->TrackRecordID, 0);
   const int id = record->TrackRecordID;
   QTreeWidgetItem* next = AddTrack("对照组-动物 2");
@@ -334,9 +339,9 @@ TEST_F(TrackAnalyzeFormTest, TrackCommandsAreRefusedWhileATestOrReplayRuns) {
   form->ButtonById(CTrackAnalyzeForm::kStartTest)->click();
   ASSERT_EQ(form->Run().GetState(), CTestRun::kTesting) << prompt.LastText();
   for (int i = 0; i < 25; ++i) form->OnTimer(CTestRun::kFileTimer);
-  EXPECT_TRUE(g_bAcquisitionBusy);
+  EXPECT_TRUE(context.m_bAcquisitionBusy);
 
-  const int samples = g_pTrackPointBuffer->GetCount();
+  const int samples = context.m_pTrackPointBuffer->GetCount();
   ASSERT_GT(samples, 0);
   prompt.Clear();
   prompt.answers = {IDYES, IDYES, IDYES, IDYES};
@@ -356,13 +361,13 @@ TEST_F(TrackAnalyzeFormTest, TrackCommandsAreRefusedWhileATestOrReplayRuns) {
   }
   EXPECT_EQ(record->TrackRecordID, id);
   EXPECT_TRUE(record->HasData);
-  EXPECT_EQ(g_pTrackManager->GetTrackCount(), 2);
-  EXPECT_EQ(g_pTrackPointBuffer->GetCount(), samples);
+  EXPECT_EQ(context.m_pTrackManager->GetTrackCount(), 2);
+  EXPECT_EQ(context.m_pTrackPointBuffer->GetCount(), samples);
 
   for (int i = 0; i < 1000 && form->Run().GetState() != CTestRun::kIdle; ++i)
     form->OnTimer(CTestRun::kFileTimer);
-  EXPECT_FALSE(g_bAcquisitionBusy);
-  CTrackRecord* second = g_pTrackManager->FindTrack("对照组-动物 2-1");
+  EXPECT_FALSE(context.m_bAcquisitionBusy);
+  CTrackRecord* second = context.m_pTrackManager->FindTrack("对照组-动物 2-1");
   EXPECT_FLOAT_EQ(second->TrackDuration, 2.04f) << "the test ran whole";
 
   // A replay of the first track holds it as well.
@@ -370,13 +375,13 @@ TEST_F(TrackAnalyzeFormTest, TrackCommandsAreRefusedWhileATestOrReplayRuns) {
   form->OnTreeSelChanged(tested);
   form->ButtonById(CTrackAnalyzeForm::kStartPlay)->click();
   ASSERT_EQ(form->Run().GetActiveTimer(), CTestRun::kReplayTimer);
-  EXPECT_TRUE(g_bAcquisitionBusy);
+  EXPECT_TRUE(context.m_bAcquisitionBusy);
   prompt.Clear();
   form->OnDeleteTrack(tested);
   EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能删除轨迹");
   for (int i = 0; i < 1000 && form->Run().GetState() != CTestRun::kIdle; ++i)
     form->OnTimer(CTestRun::kReplayTimer);
-  EXPECT_FALSE(g_bAcquisitionBusy);
+  EXPECT_FALSE(context.m_bAcquisitionBusy);
   prompt.answers = {IDYES};
   form->OnDeleteTrack(tested);
   EXPECT_FALSE(record->HasData);
@@ -402,27 +407,27 @@ TEST_F(TrackAnalyzeFormTest, ClosingDuringATestPausesThenEndsAndStoresIt) {
   EXPECT_EQ(form->OnMessage(WM_EXIT_DURING_TEST, kExitQuery, 0), 1);
   form->OnMessage(WM_EXIT_DURING_TEST, kExitEndTest, 0);
   EXPECT_EQ(form->Run().GetState(), CTestRun::kIdle);
-  CTrackRecord* track = g_pTrackManager->FindTrack("对照组-动物 1-1");
+  CTrackRecord* track = context.m_pTrackManager->FindTrack("对照组-动物 1-1");
   EXPECT_GE(track->TrackRecordID, 0);
   EXPECT_FLOAT_EQ(track->TrackDuration, 25 * 0.04f);
-  EXPECT_FALSE(g_bTestRunning);
-  EXPECT_FALSE(g_bAcquisitionBusy);
+  EXPECT_FALSE(context.m_bTestRunning);
+  EXPECT_FALSE(context.m_bAcquisitionBusy);
   EXPECT_EQ(form->OnMessage(WM_EXIT_DURING_TEST, kExitQuery, 0), 0);
 }
 
 // Three tracks over three videos, the middle one unreadable, paced by the
 // worker through the page's event loop: two stored tracks, one logged failure.
 TEST_F(TrackAnalyzeFormTest, BatchFinishesOverABadVideo) {
-  g_pPlatformSetting->EndDelay = 1;
+  context.m_pPlatformSetting->EndDelay = 1;
   const std::string bad = (dir.path() / "bad.avi").string();
   std::ofstream(bad) << "not a video";
   const std::vector<std::string> videos = {clipPath, bad, clipPath};
   for (const char* animal : {"对照组-动物 1", "对照组-动物 2", "对照组-动物 1"})
     ASSERT_NE(AddTrack(animal), nullptr);
   form->SetBatchDialog([&] {
-    const auto tracks = g_pTrackManager->GetAllTrackNames();
+    const auto tracks = context.m_pTrackManager->GetAllTrackNames();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-      CTrackRecord* t = g_pTrackManager->FindTrack(tracks[i]);
+      CTrackRecord* t = context.m_pTrackManager->FindTrack(tracks[i]);
       t->VideoSourceType = 1;
       t->SetVideoSourcePath(videos[i]);
     }
@@ -456,8 +461,8 @@ TEST_F(TrackAnalyzeFormTest, BatchFinishesOverABadVideo) {
   EXPECT_EQ(prompt.LastText(), BatchSummaryText(2, 1));
   int failures = 0, storedTracks = 0;
   for (int i = 0; i < 3; ++i) failures += progress->Log()->item(i)->text().contains("失败");
-  for (const std::string& name : g_pTrackManager->GetAllTrackNames())
-    storedTracks += g_pTrackManager->FindTrack(name)->TrackRecordID >= 0;
+  for (const std::string& name : context.m_pTrackManager->GetAllTrackNames())
+    storedTracks += context.m_pTrackManager->FindTrack(name)->TrackRecordID >= 0;
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(storedTracks, 2);
   progress->reject();
@@ -470,8 +475,8 @@ TEST_F(TrackAnalyzeFormTest, TwoBatchesInARow) {
   for (const char* animal : {"对照组-动物 1", "对照组-动物 2"})
     ASSERT_NE(AddTrack(animal), nullptr);
   form->SetBatchDialog([&] {
-    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
-      CTrackRecord* t = g_pTrackManager->FindTrack(name);
+    for (const std::string& name : context.m_pTrackManager->GetAllTrackNames()) {
+      CTrackRecord* t = context.m_pTrackManager->FindTrack(name);
       t->VideoSourceType = 1;
       t->SetVideoSourcePath(clipPath);
     }
@@ -490,22 +495,22 @@ TEST_F(TrackAnalyzeFormTest, TwoBatchesInARow) {
     EXPECT_EQ(form->ProgressDialog()->GetDone(), 2);
     form->ProgressDialog()->reject();
   };
-  g_pPlatformSetting->EndDelay = 1;
+  context.m_pPlatformSetting->EndDelay = 1;
   ASSERT_NO_FATAL_FAILURE(runBatch());
   std::vector<int> ids;
-  for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
-    const CTrackRecord* t = g_pTrackManager->FindTrack(name);
+  for (const std::string& name : context.m_pTrackManager->GetAllTrackNames()) {
+    const CTrackRecord* t = context.m_pTrackManager->FindTrack(name);
     ASSERT_GE(t->TrackRecordID, 0) << name;
     EXPECT_FLOAT_EQ(t->TrackDuration, 1.04f) << name;
     ids.push_back(t->TrackRecordID);
   }
   const int stored = resultsBox.Count(WM_TRACK_RESULTS_STORED);
 
-  g_pPlatformSetting->EndDelay = 2;
+  context.m_pPlatformSetting->EndDelay = 2;
   ASSERT_NO_FATAL_FAILURE(runBatch());
   std::size_t i = 0;
-  for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
-    const CTrackRecord* t = g_pTrackManager->FindTrack(name);
+  for (const std::string& name : context.m_pTrackManager->GetAllTrackNames()) {
+    const CTrackRecord* t = context.m_pTrackManager->FindTrack(name);
     EXPECT_EQ(t->TrackRecordID, ids[i++]) << name << ": the stored test is replaced";
     EXPECT_FLOAT_EQ(t->TrackDuration, 2.04f) << name;
   }
@@ -519,10 +524,10 @@ TEST_F(TrackAnalyzeFormTest, TwoBatchesInARow) {
 // one; 结束分析 shows a stop picture; a long source name is cut in the middle
 // with the whole name as tooltip.
 TEST_F(TrackAnalyzeFormTest, TrackChoiceAndLabelsShowOnlyTheChosenTrack) {
-  g_pPlatformSetting->EndDelay = 1;
+  context.m_pPlatformSetting->EndDelay = 1;
   const std::string longName = "dark640_xvid_25fps_30s.avi";
   std::filesystem::copy_file(clipPath, dir.path() / longName);
-  g_pPlatformSetting->SetVideoFilePath((dir.path() / longName).string());
+  context.m_pPlatformSetting->SetVideoFilePath((dir.path() / longName).string());
   QTreeWidgetItem* tested = AddTrack("对照组-动物 1");
   RunTest(tested);
   QLabel* source = form->Label(kLabelSource);
@@ -557,12 +562,12 @@ TEST_F(TrackAnalyzeFormTest, TrackChoiceAndLabelsShowOnlyTheChosenTrack) {
 
 // The page goes while the worker waits for a test to end: it is stopped first.
 TEST_F(TrackAnalyzeFormTest, ClosingThePageDuringABatchStopsTheWorker) {
-  g_pPlatformSetting->EndDelay = 600;
+  context.m_pPlatformSetting->EndDelay = 600;
   ASSERT_NE(AddTrack("对照组-动物 1"), nullptr);
   ASSERT_NE(AddTrack("对照组-动物 2"), nullptr);
   form->SetBatchDialog([&] {
-    for (const std::string& name : g_pTrackManager->GetAllTrackNames())
-      g_pTrackManager->FindTrack(name)->SetVideoSourcePath(clipPath);
+    for (const std::string& name : context.m_pTrackManager->GetAllTrackNames())
+      context.m_pTrackManager->FindTrack(name)->SetVideoSourcePath(clipPath);
     return true;
   });
   form->OnBatchProcess();

@@ -12,6 +12,7 @@
 #include "core/model/animal_field.h"
 #include "core/model/animal_info_text.h"
 #include "core/model/ini_file.h"
+#include "core/platform/message_payload.h"
 #include "core/tracks/track_store_fixture.h"
 #include "widgets/tabs/visual_item.h"
 
@@ -29,7 +30,7 @@ struct MessageRecorder : IMessageTarget {
   LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override {
     std::string name;
     if (id == WM_DESIGN_CHANGED && wParam == 0 && lParam != 0)
-      name = reinterpret_cast<const char*>(lParam);
+      name = UnpackPayload<WM_DESIGN_CHANGED>(lParam);
     sent.push_back({id, wParam, name});
     return 1;
   }

@@ -1,6 +1,7 @@
-// The design page as a widget, offscreen, on the globals a running program
-// has: its layout with the Chinese texts, typing a name, an in-place edit of
-// the grid reaching the design, and Open with Lock through its messages.
+// The design page as a widget, offscreen, on a context filled as the running
+// program fills it: its layout with the Chinese texts, typing a name, an
+// in-place edit of the grid reaching the design, and Open with Lock through
+// its messages.
 #include "pages/design/new_expr_form.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 #include <QTextEdit>
 
 #include "pages/design/design_fixture.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/grid_ctrl.h"
 #include "widgets/controls/grid_in_place_edit.h"
 
@@ -38,28 +39,28 @@ class NewExprFormTest : public DesignTest {
   void SetUp() override {
     DesignTest::SetUp();
     UseChineseFont();
-    g_pPrompt = &prompt;
-    g_pTrackAnalyzeFormTab = &acquisition;
-    g_pExperimentDesign = std::make_unique<CExperimentDesign>();
-    g_pExperiment = std::make_unique<CExperiment>(experiment->GetId(), table.get());
-    g_pTrackManager = std::move(manager);
-    g_pPlatformSetting = std::move(platform);
-    g_pTrackManager->SetPlatform(g_pPlatformSetting.get());
-    g_pTrackManager->SetExperimentDesign(g_pExperimentDesign.get());
-    form = std::make_unique<CNewExprForm>(ProcessContext());
+    context.m_pPrompt = &prompt;
+    context.m_pTrackAnalyzeFormTab = &acquisition;
+    context.m_pExperimentDesign = std::make_unique<CExperimentDesign>();
+    context.m_pExperiment = std::make_unique<CExperiment>(experiment->GetId(), table.get());
+    context.m_pTrackManager = std::move(manager);
+    context.m_pPlatformSetting = std::move(platform);
+    context.m_pTrackManager->SetPlatform(context.m_pPlatformSetting.get());
+    context.m_pTrackManager->SetExperimentDesign(context.m_pExperimentDesign.get());
+    form = std::make_unique<CNewExprForm>(context);
     page.SetWnd(form.get(), form.get());
-    g_pNewExprFormTab = &page;
+    context.m_pNewExprFormTab = &page;
   }
 
   void TearDown() override {
     form.reset();
-    g_pNewExprFormTab = nullptr;
-    g_pTrackAnalyzeFormTab = nullptr;
-    g_pPrompt = nullptr;
-    g_pTrackManager.reset();
-    g_pExperiment.reset();
-    g_pExperimentDesign.reset();
-    g_pPlatformSetting.reset();
+    context.m_pNewExprFormTab = nullptr;
+    context.m_pTrackAnalyzeFormTab = nullptr;
+    context.m_pPrompt = nullptr;
+    context.m_pTrackManager.reset();
+    context.m_pExperiment.reset();
+    context.m_pExperimentDesign.reset();
+    context.m_pPlatformSetting.reset();
     DesignTest::TearDown();
   }
 
@@ -83,16 +84,16 @@ class NewExprFormTest : public DesignTest {
     ASSERT_TRUE(saved.SetGroup(3, "空白组", 4, {"", "21"}));
     ASSERT_TRUE(experiment->SaveAnimalInfo(saved));
     CExperimentResultTable::OpenedExperiment out;
-    ASSERT_TRUE(table->OpenExperiment(experiment->GetId(), *store, *g_pTrackManager,
-                                      g_pPlatformSetting.get(), out))
+    ASSERT_TRUE(table->OpenExperiment(experiment->GetId(), *store, *context.m_pTrackManager,
+                                      context.m_pPlatformSetting.get(), out))
         << prompt.LastText();
-    g_pTrackManager->SetPlatform(g_pPlatformSetting.get());
-    g_pExperimentDesign = std::move(out.design);
-    g_pTrackManager->SetExperimentDesign(g_pExperimentDesign.get());
-    g_pExperiment = std::move(out.experiment);
-    g_nExperimentMode = kExperimentOpened;
-    EXPECT_EQ(SendToPage(g_pNewExprFormTab, WM_EXPERIMENT_OPENED), 1);
-    g_nExperimentMode = kExperimentNone;
+    context.m_pTrackManager->SetPlatform(context.m_pPlatformSetting.get());
+    context.m_pExperimentDesign = std::move(out.design);
+    context.m_pTrackManager->SetExperimentDesign(context.m_pExperimentDesign.get());
+    context.m_pExperiment = std::move(out.experiment);
+    context.m_nExperimentMode = kExperimentOpened;
+    EXPECT_EQ(SendToPage(context.m_pNewExprFormTab, WM_EXPERIMENT_OPENED), 1);
+    context.m_nExperimentMode = kExperimentNone;
   }
 
   QPoint CellCentre(int row, int col) const {
@@ -120,6 +121,7 @@ class NewExprFormTest : public DesignTest {
     QTest::keyClick(edit, Qt::Key_Return);
   }
 
+  CAppContext context;
   std::unique_ptr<CNewExprForm> form;
   TVisualItem page{0, "实验设计"};
 };
@@ -190,7 +192,7 @@ TEST_F(NewExprFormTest, OpenedDesignLaysOutWithItsChineseTextsUncut) {
             30);
 
   // The lock reaches the page by its message; the opened names stay fixed.
-  EXPECT_EQ(SendToPage(g_pNewExprFormTab, WM_EXPERIMENT_LOCKED), 1);
+  EXPECT_EQ(SendToPage(context.m_pNewExprFormTab, WM_EXPERIMENT_LOCKED), 1);
   EXPECT_FALSE(grid->IsCellEditable(1, 1));
   EXPECT_TRUE(grid->IsCellEditable(1, 2));
 }
@@ -202,16 +204,16 @@ TEST_F(NewExprFormTest, TypedNameAndGridEditReachTheDesignAndTheRow) {
   EXPECT_EQ(prompt.LastText(), "实验名不能包含下列任何字符 /:*?<>|");
   EXPECT_EQ(StoredColumn("Name"), "ab");
   QTest::keyClick(form->NameEdit(), Qt::Key_Backspace);
-  EXPECT_EQ(g_pExperiment->GetName(), "ab");
+  EXPECT_EQ(context.m_pExperiment->GetName(), "ab");
   EXPECT_TRUE(form->Grid()->IsEditable());
 
-  EXPECT_EQ(SendToPage(g_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED), 1);
+  EXPECT_EQ(SendToPage(context.m_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED), 1);
   ASSERT_EQ(form->Grid()->GetColumnCount(), 5);
   recorder.sent.clear();
   EditCell(1, 1, "A");
   EditCell(1, 2, "3");
   EditCell(1, 4, "25");
-  EXPECT_EQ(DescribeDesign(*g_pExperimentDesign), "1:A:3:,25");
+  EXPECT_EQ(DescribeDesign(*context.m_pExperimentDesign), "1:A:3:,25");
   EXPECT_EQ(StoredDesign(), "A:3:,25");
   EXPECT_EQ(recorder.sent.size(), 3u);
 
