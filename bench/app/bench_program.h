@@ -37,7 +37,7 @@
 #include "core/storage/tiepai_table.h"
 #include "core/tracks/track_manager.h"
 #include "pages/accounts/program_database.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 
 namespace kestrova::bench {
 
@@ -165,29 +165,30 @@ inline const BenchUser& GetBenchUser(IPrompt& prompt) {
 
 // Start-up's own steps after an accepted log-in of the bench user, to the
 // main window shown (not yet painted: the caller processes events).
-inline std::unique_ptr<CMainFrame> StartMainWindow(IPrompt& prompt, const BenchUser& user) {
-  g_pPrompt = &prompt;  // as the application object does; the pages ask through it
+inline std::unique_ptr<CMainFrame> StartMainWindow(CAppContext& context, IPrompt& prompt,
+                                                   const BenchUser& user) {
+  context.m_pPrompt = &prompt;  // as the application object does; the pages ask through it
   {
     CTiepaiTable owner(prompt, GetProgramDatabasePath(), GetDatabasePassword());
-    g_strOwnerName = owner.GetOwnerName();
+    context.m_strOwnerName = owner.GetOwnerName();
   }
-  CKestrovaApp::CreateSharedObjects(prompt, "bench", user.database);
-  CKestrovaApp::CheckTempExperimentFile(prompt, g_strUserFolder);
-  auto frame = std::make_unique<CMainFrame>(ProcessContext(), prompt);
+  CKestrovaApp::CreateSharedObjects(context, prompt, "bench", user.database);
+  CKestrovaApp::CheckTempExperimentFile(prompt, context.m_strUserFolder);
+  auto frame = std::make_unique<CMainFrame>(context, prompt);
   frame->showMaximized();
   return frame;
 }
 
 // Exit: the window, then the shared objects, and what a new process starts with.
-inline void StopMainWindow(std::unique_ptr<CMainFrame>& frame) {
+inline void StopMainWindow(CAppContext& context, std::unique_ptr<CMainFrame>& frame) {
   frame.reset();
-  ResetSharedObjects();
-  g_nModifiedFlags = 0;
-  g_dwPlatformDirty = 0;
-  g_nExperimentMode = kExperimentNone;
-  g_bExperimentStarted = false;
-  g_bTestRunning = false;
-  g_pPrompt = nullptr;
+  context.Reset();
+  context.m_nModifiedFlags = 0;
+  context.m_dwPlatformDirty = 0;
+  context.m_nExperimentMode = kExperimentNone;
+  context.m_bExperimentStarted = false;
+  context.m_bTestRunning = false;
+  context.m_pPrompt = nullptr;
 }
 
 }  // namespace kestrova::bench

@@ -24,6 +24,7 @@
 #include "core/tracks/track_manager.h"
 #include "pages/acquisition/track_analyze_form.h"
 #include "pages/results/data_management.h"
+#include "pages/shared/app_context.h"
 #include "pages/shared/globals.h"
 #include "widgets/controls/grid_ctrl.h"
 #include "widgets/controls/tree_ctrl_x.h"
@@ -46,28 +47,30 @@ class CPaintCounter : public QObject {
 
 // Whether the opened experiment's 200 tracks are listed on the acquisition
 // page and the results grid has a row for each.
-bool TracksListed() {
-  if (g_nExperimentMode != kExperimentOpened || !g_pTrackManager ||
-      g_pTrackManager->GetTrackCount() != kStoredTracks)
+bool TracksListed(const CAppContext& context) {
+  if (context.m_nExperimentMode != kExperimentOpened || !context.m_pTrackManager ||
+      context.m_pTrackManager->GetTrackCount() != kStoredTracks)
     return false;
-  auto* acquisition = g_pTrackAnalyzeFormTab
-                          ? dynamic_cast<CTrackAnalyzeForm*>(g_pTrackAnalyzeFormTab->GetWidget())
-                          : nullptr;
-  auto* results = g_pDataManagementTab
-                      ? dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWidget())
+  auto* acquisition =
+      context.m_pTrackAnalyzeFormTab
+          ? dynamic_cast<CTrackAnalyzeForm*>(context.m_pTrackAnalyzeFormTab->GetWidget())
+          : nullptr;
+  auto* results = context.m_pDataManagementTab
+                      ? dynamic_cast<CDataManagement*>(context.m_pDataManagementTab->GetWidget())
                       : nullptr;
   if (!acquisition || !results || !results->Grid()) return false;
   int listed = 0;
   for (QTreeWidgetItemIterator it(acquisition->Tree()); *it; ++it)
-    if (g_pTrackManager->FindTrack((*it)->text(0).toStdString())) ++listed;
+    if (context.m_pTrackManager->FindTrack((*it)->text(0).toStdString())) ++listed;
   return listed == kStoredTracks && results->Grid()->GetRowCount() > kStoredTracks;
 }
 
 // Opens the bench experiment in a fresh main window; the window is shown and
 // painted first, outside the timing.
-std::unique_ptr<CMainFrame> StartAndOpen(CScriptedPrompt& prompt, const bench::BenchUser& user,
-                                         bool animation, benchmark::State* timed) {
-  std::unique_ptr<CMainFrame> frame = bench::StartMainWindow(prompt, user);
+std::unique_ptr<CMainFrame> StartAndOpen(CAppContext& context, CScriptedPrompt& prompt,
+                                         const bench::BenchUser& user, bool animation,
+                                         benchmark::State* timed) {
+  std::unique_ptr<CMainFrame> frame = bench::StartMainWindow(context, prompt, user);
   QApplication::processEvents();
   if (!animation) frame->Commands().SetProgressAnimation({});
   prompt.paths.push_back(user.experimentFile.string());
@@ -83,19 +86,21 @@ void BM_OpenExperiment200Tracks(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CreateSharedGdiObjects();
+  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CreateSharedGdiObjects(context);
   bool checked = false;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<CMainFrame> frame = StartAndOpen(prompt, user, state.range(0) != 0, &state);
+    std::unique_ptr<CMainFrame> frame =
+        StartAndOpen(context, prompt, user, state.range(0) != 0, &state);
     if (!checked) {
       checked = true;
-      if (!TracksListed()) state.SkipWithError("the experiment's 200 tracks are not listed");
+      if (!TracksListed(context)) state.SkipWithError("the experiment's 200 tracks are not listed");
     }
-    bench::StopMainWindow(frame);
+    bench::StopMainWindow(context, frame);
     state.ResumeTiming();
   }
-  DeleteSharedGdiObjects();
+  DeleteSharedGdiObjects(context);
 }
 BENCHMARK(BM_OpenExperiment200Tracks)
     ->ArgName("animation")
@@ -114,29 +119,30 @@ void BM_QuitAfterOpen200Tracks(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CreateSharedGdiObjects();
+  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CreateSharedGdiObjects(context);
   const bool saving = state.range(0) != 0;
   bool listed = true, closed = true;
   std::vector<std::string> shown;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<CMainFrame> frame = StartAndOpen(prompt, user, true, nullptr);
-    listed = listed && TracksListed();
+    std::unique_ptr<CMainFrame> frame = StartAndOpen(context, prompt, user, true, nullptr);
+    listed = listed && TracksListed(context);
     prompt.Clear();
     prompt.answers = {IDYES, IDYES};
     if (saving) {
-      g_pExperiment->SetName("基准实验");  // a save needs a name
-      g_nModifiedFlags = kModifiedTracks | kModifiedPlatform;
+      context.m_pExperiment->SetName("基准实验");  // a save needs a name
+      context.m_nModifiedFlags = kModifiedTracks | kModifiedPlatform;
     }
     state.ResumeTiming();
     closed = frame->Commands().OnClose() && closed;
-    bench::StopMainWindow(frame);
+    bench::StopMainWindow(context, frame);
     state.PauseTiming();
     shown.clear();
     for (const auto& box : prompt.shown) shown.push_back(box.text);
     state.ResumeTiming();
   }
-  DeleteSharedGdiObjects();
+  DeleteSharedGdiObjects(context);
   // Close question, then (saving) the save question and nothing else.
   if (!listed) state.SkipWithError("the experiment's 200 tracks are not listed");
   if (!closed) state.SkipWithError("the window did not close");
@@ -167,13 +173,14 @@ void BM_SwitchFourTabs(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CreateSharedGdiObjects();
+  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CreateSharedGdiObjects(context);
   const bool firstRound = state.range(0) != 0;
   std::unique_ptr<CMainFrame> frame;
   std::vector<QPoint> labels;
   std::vector<std::unique_ptr<CPaintCounter>> counters;
   auto start = [&] {
-    frame = StartAndOpen(prompt, user, false, nullptr);
+    frame = StartAndOpen(context, prompt, user, false, nullptr);
     TTabWnd& tabs = *frame->TabWnd();
     labels.clear();
     counters.clear();
@@ -191,14 +198,14 @@ void BM_SwitchFourTabs(benchmark::State& state) {
   start();
   if (labels.size() != 4u) {
     state.SkipWithError("the tab strip does not hold four tabs");
-    bench::StopMainWindow(frame);
+    bench::StopMainWindow(context, frame);
     return;
   }
   bool checked = false;
   for (auto _ : state) {
     if (firstRound && checked) {
       state.PauseTiming();
-      bench::StopMainWindow(frame);
+      bench::StopMainWindow(context, frame);
       start();
       state.ResumeTiming();
     }
@@ -217,8 +224,8 @@ void BM_SwitchFourTabs(benchmark::State& state) {
   }
   state.counters["per_switch"] = benchmark::Counter(
       4, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  bench::StopMainWindow(frame);
-  DeleteSharedGdiObjects();
+  bench::StopMainWindow(context, frame);
+  DeleteSharedGdiObjects(context);
 }
 BENCHMARK(BM_SwitchFourTabs)
     ->ArgName("first_round")

@@ -20,6 +20,8 @@
 #include "core/storage/password_credential.h"
 #include "pages/accounts/log_up_dlg.h"
 #include "pages/accounts/program_database.h"
+#include "pages/shared/app_context.h"
+#include "pages/shared/globals.h"
 
 namespace kestrova {
 namespace {
@@ -31,6 +33,7 @@ void BM_StartToLogInShown(benchmark::State& state) {
   bench::Shell& shell = GetShell();
   const bool firstStart = state.range(0) != 0;
   CScriptedPrompt prompt;
+  CAppContext context;
   EnsureProgramDatabase(prompt);
   for (auto _ : state) {
     if (firstStart) {
@@ -39,14 +42,14 @@ void BM_StartToLogInShown(benchmark::State& state) {
       fs::remove(shell.root / kProgramDatabaseName, ec);
       state.ResumeTiming();
     }
-    CKestrovaApp::PrepareLogIn(prompt);
+    CKestrovaApp::PrepareLogIn(context, prompt);
     CLogUpDlg dlg(prompt);
     dlg.show();
     QApplication::processEvents();
     if (!dlg.isVisible()) state.SkipWithError("not shown");
     state.PauseTiming();
     dlg.hide();
-    DeleteSharedGdiObjects();
+    DeleteSharedGdiObjects(context);
     state.ResumeTiming();
   }
 }
@@ -57,16 +60,17 @@ void BM_LogInToMainWindowShown(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CreateSharedGdiObjects();
+  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CreateSharedGdiObjects(context);
   for (auto _ : state) {
-    auto frame = bench::StartMainWindow(prompt, user);
+    auto frame = bench::StartMainWindow(context, prompt, user);
     QApplication::processEvents();
     if (!frame->isVisible()) state.SkipWithError("not shown");
     state.PauseTiming();
-    bench::StopMainWindow(frame);
+    bench::StopMainWindow(context, frame);
     state.ResumeTiming();
   }
-  DeleteSharedGdiObjects();
+  DeleteSharedGdiObjects(context);
 }
 BENCHMARK(BM_LogInToMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,7 +1,8 @@
 // The rules of the experiment commands New, Open, Save and Close over the
-// process-wide objects: what each refuses, what it stores in which order, the
-// questions it asks and the modified flags. The main frame forwards its menu
-// commands here; tests drive it with a scripted prompt.
+// application's shared objects (the context it is handed): what each refuses,
+// what it stores in which order, the questions it asks and the modified flags.
+// The main frame forwards its menu commands here; tests drive it with a
+// scripted prompt.
 //
 // At most one experiment is made or opened per run: New and Open are offered
 // only while the design page's item is disabled, and nothing disables it again.
@@ -14,6 +15,7 @@
 
 namespace kestrova {
 
+class CAppContext;
 class IPrompt;
 
 class CExperimentCommands {
@@ -24,7 +26,8 @@ class CExperimentCommands {
   static constexpr const char* kCloseDuringTestQuestion =
       "正在进行测试,退出前将结束本次测试并保存其数据,是否退出?";
 
-  explicit CExperimentCommands(IPrompt& prompt) : m_prompt(prompt) {}
+  CExperimentCommands(CAppContext& context, IPrompt& prompt)
+      : m_context(context), m_prompt(prompt) {}
 
   // Runs the progress animation of Open and Save (the frame's status bar);
   // nothing when unset.
@@ -56,7 +59,9 @@ class CExperimentCommands {
   bool WriteSavedFile(const std::string& path);
   bool SaveFailed();
   void Animate();
+  void EnableFourPages();
 
+  CAppContext& m_context;
   IPrompt& m_prompt;
   std::function<void()> m_progressAnimation;
   bool m_bSaveCompleted = true;

@@ -24,43 +24,45 @@
 #include "pages/accounts/account_manager.h"
 #include "pages/accounts/log_up_dlg.h"
 #include "pages/accounts/program_database.h"
+#include "pages/shared/app_context.h"
 #include "pages/shared/globals.h"
 
 namespace kestrova {
 
-CKestrovaApp::CKestrovaApp() {
+CKestrovaApp::CKestrovaApp(CAppContext& context) : m_context(context) {
   const char* echo = std::getenv(CEchoPrompt::kEnvironmentName);
   if (echo != nullptr && *echo != '\0')
     m_pPrompt = std::make_unique<CEchoPrompt>();
   else
     m_pPrompt = std::make_unique<CQtPrompt>();
-  g_pPrompt = m_pPrompt.get();
+  m_context.m_pPrompt = m_pPrompt.get();
 }
 
 CKestrovaApp::~CKestrovaApp() {
-  if (g_pPrompt == m_pPrompt.get()) g_pPrompt = nullptr;
+  if (m_context.m_pPrompt == m_pPrompt.get()) m_context.m_pPrompt = nullptr;
 }
 
-void CKestrovaApp::CreateSharedObjects(IPrompt& prompt, const std::string& userName,
+void CKestrovaApp::CreateSharedObjects(CAppContext& context, IPrompt& prompt,
+                                       const std::string& userName,
                                        const std::filesystem::path& databasePath,
                                        std::unique_ptr<CAdoConnection> connection) {
-  g_strUserName = userName;
+  context.m_strUserName = userName;
   // Opening never creates a missing database; start-up checks that it opened.
   if (connection && connection->GetPath() == databasePath)
-    g_pAdoConnection = std::move(connection);
+    context.m_pAdoConnection = std::move(connection);
   else
-    g_pAdoConnection =
+    context.m_pAdoConnection =
         std::make_unique<CAdoConnection>(prompt, databasePath, GetDatabasePassword());
-  g_strUserFolder = databasePath.parent_path().string();
-  g_pPlatformStore = std::make_unique<CPlatformStore>(*g_pAdoConnection);
+  context.m_strUserFolder = databasePath.parent_path().string();
+  context.m_pPlatformStore = std::make_unique<CPlatformStore>(*context.m_pAdoConnection);
   // The manager works on the shared sample buffer and event log, so those two
   // are made before it (they need nothing themselves).
-  g_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
-  g_pEventLog = std::make_unique<CEventLog>();
-  g_pTrackManager =
-      std::make_unique<CTrackManager>(*g_pAdoConnection, *g_pTrackPointBuffer, *g_pEventLog);
-  g_pExperimentTable = std::make_unique<CExperimentResultTable>(*g_pAdoConnection);
-  g_pVideoCamera = std::make_unique<CVideoCamera>(640, 480);
+  context.m_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
+  context.m_pEventLog = std::make_unique<CEventLog>();
+  context.m_pTrackManager = std::make_unique<CTrackManager>(
+      *context.m_pAdoConnection, *context.m_pTrackPointBuffer, *context.m_pEventLog);
+  context.m_pExperimentTable = std::make_unique<CExperimentResultTable>(*context.m_pAdoConnection);
+  context.m_pVideoCamera = std::make_unique<CVideoCamera>(640, 480);
 }
 
 bool CKestrovaApp::CheckTempExperimentFile(IPrompt& prompt,
@@ -70,8 +72,8 @@ bool CKestrovaApp::CheckTempExperimentFile(IPrompt& prompt,
   return true;
 }
 
-void CKestrovaApp::PrepareLogIn(IPrompt& prompt) {
-  CreateSharedGdiObjects();
+void CKestrovaApp::PrepareLogIn(CAppContext& context, IPrompt& prompt) {
+  CreateSharedGdiObjects(context);
   // The program's own database, made on first start. Once it exists the
   // log-in dialog's own open reports any trouble with it, which spares every
   // later start one key derivation.
@@ -87,7 +89,7 @@ bool CKestrovaApp::InitInstance(int& exitCode) {
   }
   ApplyApplicationFont();
   QApplication::setWindowIcon(QIcon(ProgramIcon(32)));
-  PrepareLogIn(*m_pPrompt);
+  PrepareLogIn(m_context, *m_pPrompt);
   std::string userName;
   std::filesystem::path databasePath;
   std::unique_ptr<CAdoConnection> connection;
@@ -101,15 +103,15 @@ bool CKestrovaApp::InitInstance(int& exitCode) {
   }
   {
     CTiepaiTable owner(*m_pPrompt, GetProgramDatabasePath(), GetDatabasePassword());
-    g_strOwnerName = owner.GetOwnerName();
+    m_context.m_strOwnerName = owner.GetOwnerName();
   }
-  CreateSharedObjects(*m_pPrompt, userName, databasePath, std::move(connection));
+  CreateSharedObjects(m_context, *m_pPrompt, userName, databasePath, std::move(connection));
   // No main window over a database that could not be opened: every command
   // would fail on it. The connection has shown why.
-  if (!g_pAdoConnection || !g_pAdoConnection->IsOpen()) return false;
-  CheckTempExperimentFile(*m_pPrompt, g_strUserFolder);
+  if (!m_context.m_pAdoConnection || !m_context.m_pAdoConnection->IsOpen()) return false;
+  CheckTempExperimentFile(*m_pPrompt, m_context.m_strUserFolder);
 
-  m_pMainFrame = std::make_unique<CMainFrame>(ProcessContext(), *m_pPrompt);
+  m_pMainFrame = std::make_unique<CMainFrame>(m_context, *m_pPrompt);
   if (auto* qt = dynamic_cast<CQtPrompt*>(m_pPrompt.get())) qt->SetParent(m_pMainFrame.get());
   m_pMainFrame->setWindowTitle(QString::fromUtf8(kMainTitle));
   m_pMainFrame->showMaximized();
@@ -120,8 +122,8 @@ int CKestrovaApp::ExitInstance() {
   // The window goes first (it holds the page items); then exit's own order.
   if (auto* qt = dynamic_cast<CQtPrompt*>(m_pPrompt.get())) qt->SetParent(nullptr);
   m_pMainFrame.reset();
-  DeleteSharedGdiObjects();
-  ResetSharedObjects();
+  DeleteSharedGdiObjects(m_context);
+  m_context.Reset();
   return 0;
 }
 
@@ -145,7 +147,7 @@ int RunKestrova(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  CKestrovaApp kestrova;
+  CKestrovaApp kestrova(ProcessContext());
   return kestrova.Run();
 }
 

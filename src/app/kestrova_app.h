@@ -1,7 +1,8 @@
 // The application: start-up (one instance, the shared drawing objects, the
 // log-in, the shared objects on the user's database, the notice of an unsaved
 // experiment, the main window) and exit, which deletes everything in its fixed
-// order. Everything runs on the user-interface thread.
+// order. The shared objects live in the context it is handed. Everything runs
+// on the user-interface thread.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 namespace kestrova {
 
+class CAppContext;
 class CMainFrame;
 class IPrompt;
 
@@ -23,7 +25,7 @@ class CKestrovaApp {
       "提示:上次试验由于未知原因未正确保存,临时文件temp.kestrova中保存了该试验信息,"
       "您可以加载它以继续上次未完成的试验";
 
-  CKestrovaApp();
+  explicit CKestrovaApp(CAppContext& context);
   ~CKestrovaApp();
 
   // The whole run inside an existing QApplication; the process's exit code.
@@ -36,10 +38,11 @@ class CKestrovaApp {
 
   // What comes before the log-in dialog: the shared drawing objects and, on
   // first start, the program's own database.
-  static void PrepareLogIn(IPrompt& prompt);
-  // Makes the shared objects of a logged-in user, in start-up's order.
-  // Takes the connection the log-in opened, or opens the path itself.
-  static void CreateSharedObjects(IPrompt& prompt, const std::string& userName,
+  static void PrepareLogIn(CAppContext& context, IPrompt& prompt);
+  // Makes the shared objects of a logged-in user in context, in start-up's
+  // order. Takes the connection the log-in opened, or opens the path itself.
+  static void CreateSharedObjects(CAppContext& context, IPrompt& prompt,
+                                  const std::string& userName,
                                   const std::filesystem::path& databasePath,
                                   std::unique_ptr<CAdoConnection> connection = nullptr);
   // The notice when temp.kestrova is left in the user's folder; true if shown.
@@ -49,6 +52,7 @@ class CKestrovaApp {
   IPrompt& GetPrompt() const { return *m_pPrompt; }
 
  private:
+  CAppContext& m_context;
   CSingleInstanceLock m_lock;
   std::unique_ptr<IPrompt> m_pPrompt;
   std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -17,7 +17,7 @@
 #include "app/app_pictures.h"
 #include "app/page_factory.h"
 #include "app/prog_status_bar.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/tools/computer_dlg.h"
 #include "pages/tools/second_watch_dlg.h"
 #include "widgets/tabs/tab_wnd.h"
@@ -25,16 +25,16 @@
 namespace kestrova {
 namespace {
 
-TVisualItem* PageItem(int tab) {
+TVisualItem* PageItem(const CAppContext& context, int tab) {
   switch (tab) {
     case 0:
-      return g_pNewExprFormTab;
+      return context.m_pNewExprFormTab;
     case 1:
-      return g_pExprPlatformTab;
+      return context.m_pExprPlatformTab;
     case 2:
-      return g_pTrackAnalyzeFormTab;
+      return context.m_pTrackAnalyzeFormTab;
     case 3:
-      return g_pDataManagementTab;
+      return context.m_pDataManagementTab;
     default:
       return nullptr;
   }
@@ -43,7 +43,7 @@ TVisualItem* PageItem(int tab) {
 }  // namespace
 
 CMainFrame::CMainFrame(CAppContext& context, IPrompt& prompt, PageMaker pageMaker, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_prompt(prompt), m_commands(prompt) {
+    : QMainWindow(parent), m_context(context), m_prompt(prompt), m_commands(context, prompt) {
   setWindowTitle(QString::fromUtf8(kMainTitle));
   setWindowIcon(QIcon(ProgramIcon(32)));
   // The whole screen, without a maximise box or a sizing border.
@@ -57,24 +57,24 @@ CMainFrame::CMainFrame(CAppContext& context, IPrompt& prompt, PageMaker pageMake
   BuildMenu();
   BuildToolBar();
   m_statusBar = new CProgStatusBar(this);
-  m_statusBar->SetUserName(QString::fromStdString(g_strUserName));
+  m_statusBar->SetUserName(QString::fromStdString(m_context.m_strUserName));
   setStatusBar(m_statusBar);
   BuildClientArea(pageMaker ? pageMaker : PageMaker([&context](int index, QWidget* parent) {
     return CreatePage(index, parent, context);
   }));
   UpdateCommandUi();
   qApp->installEventFilter(this);
-  g_pMainFrame = this;
+  m_context.m_pMainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
-  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (m_context.m_pMainFrame == this) m_context.m_pMainFrame = nullptr;
   m_framework.Destroy();
-  g_pNewExprFormTab = nullptr;
-  g_pExprPlatformTab = nullptr;
-  g_pTrackAnalyzeFormTab = nullptr;
-  g_pDataManagementTab = nullptr;
+  m_context.m_pNewExprFormTab = nullptr;
+  m_context.m_pExprPlatformTab = nullptr;
+  m_context.m_pTrackAnalyzeFormTab = nullptr;
+  m_context.m_pDataManagementTab = nullptr;
 }
 
 void CMainFrame::BuildMenu() {
@@ -161,7 +161,7 @@ void CMainFrame::BuildToolBar() {
   auto* stretch = new QWidget(m_toolBar);
   stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   m_toolBar->addWidget(stretch);
-  m_ownerLabel = new QLabel(QString::fromStdString(g_strOwnerName), m_toolBar);
+  m_ownerLabel = new QLabel(QString::fromStdString(m_context.m_strOwnerName), m_toolBar);
   m_ownerLabel->setMinimumWidth(200);
   m_ownerLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   m_toolBar->addWidget(m_ownerLabel);
@@ -179,10 +179,10 @@ void CMainFrame::BuildClientArea(const PageMaker& pageMaker) {
         [pageMaker, tab](QWidget* parent) { return pageMaker(tab, parent); });
     pages[tab] = m_framework.AddTab(tabs, std::move(item));
   }
-  g_pNewExprFormTab = pages[0];
-  g_pExprPlatformTab = pages[1];
-  g_pTrackAnalyzeFormTab = pages[2];
-  g_pDataManagementTab = pages[3];
+  m_context.m_pNewExprFormTab = pages[0];
+  m_context.m_pExprPlatformTab = pages[1];
+  m_context.m_pTrackAnalyzeFormTab = pages[2];
+  m_context.m_pDataManagementTab = pages[3];
   m_framework.Create(this);
   for (TVisualItem* page : pages)
     if (page != nullptr) page->Enable(false);
@@ -207,7 +207,7 @@ LRESULT CMainFrame::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnViewTab(int tab) {
   if (tab < 0 || tab >= kPageCount) return;
   m_nCurrentTab = tab;
-  m_framework.SetActiveTab(PageItem(tab));
+  m_framework.SetActiveTab(PageItem(m_context, tab));
   UpdateCommandUi();
 }
 
@@ -215,8 +215,8 @@ void CMainFrame::OnTabClicked(LPARAM index) {
   if (index < 0 || index >= kPageCount) return;
   OnViewTab(static_cast<int>(index));
   if (index == m_nLastRelayedTab) return;
-  SendToPage(g_pExprPlatformTab, WM_TAB_CLICKED, 0, index);
-  SendToPage(g_pTrackAnalyzeFormTab, WM_TAB_CLICKED, 0, index);
+  SendToPage(m_context.m_pExprPlatformTab, WM_TAB_CLICKED, 0, index);
+  SendToPage(m_context.m_pTrackAnalyzeFormTab, WM_TAB_CLICKED, 0, index);
   m_nLastRelayedTab = static_cast<int>(index);
 }
 
@@ -224,8 +224,8 @@ void CMainFrame::UpdateCommandUi() {
   const bool available = m_commands.CanCreateOrOpen();
   m_newAction->setEnabled(available);
   m_openAction->setEnabled(available);
-  m_newAction->setChecked(g_nExperimentMode == kExperimentNew);
-  m_openAction->setChecked(g_nExperimentMode == kExperimentOpened);
+  m_newAction->setChecked(m_context.m_nExperimentMode == kExperimentNew);
+  m_openAction->setChecked(m_context.m_nExperimentMode == kExperimentOpened);
   for (int tab = 0; tab < kPageCount; ++tab) m_tabActions[tab]->setChecked(tab == m_nCurrentTab);
 }
 
@@ -258,7 +258,7 @@ void CMainFrame::OnHelp() {
 }
 
 void CMainFrame::OnAbout() {
-  CAboutDlg dlg(g_strOwnerName, this);
+  CAboutDlg dlg(m_context.m_strOwnerName, this);
   dlg.exec();
 }
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "app/app_font.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 
 namespace kestrova {
 
@@ -82,28 +82,28 @@ QPixmap DrawPicture(int resource, QSize size) {
 
 }  // namespace
 
-void CreateSharedGdiObjects() {
-  g_fontTitle = std::make_unique<QFont>();
+void CreateSharedGdiObjects(CAppContext& context) {
+  context.m_fontTitle = std::make_unique<QFont>();
   // The face name keeps its trailing blank; Chinese titles come from the CJK
   // family after it, never from a Japanese fallback.
   QStringList families{QStringLiteral("Arial ")};
   if (const QString cjk = PickCjkFontFamily(); !cjk.isEmpty()) families << cjk;
-  g_fontTitle->setFamilies(families);
-  g_fontTitle->setPixelSize(24);
-  g_hbrWhite = std::make_unique<QBrush>(QColor(255, 255, 255));
-  g_hbrBlue = std::make_unique<QBrush>(QColor(139, 166, 255));
-  g_hbrAmber = std::make_unique<QBrush>(QColor(238, 186, 45));
-  g_buttonPictures.clear();
+  context.m_fontTitle->setFamilies(families);
+  context.m_fontTitle->setPixelSize(24);
+  context.m_hbrWhite = std::make_unique<QBrush>(QColor(255, 255, 255));
+  context.m_hbrBlue = std::make_unique<QBrush>(QColor(139, 166, 255));
+  context.m_hbrAmber = std::make_unique<QBrush>(QColor(238, 186, 45));
+  context.m_buttonPictures.clear();
   for (const ButtonPictureSpec& spec : ButtonPictureSpecs())
-    g_buttonPictures.emplace(spec.resource, DrawPicture(spec.resource, spec.size));
+    context.m_buttonPictures.emplace(spec.resource, DrawPicture(spec.resource, spec.size));
 }
 
-void DeleteSharedGdiObjects() {
-  g_fontTitle.reset();
-  g_hbrWhite.reset();
-  g_hbrBlue.reset();
-  g_hbrAmber.reset();
-  g_buttonPictures.clear();
+void DeleteSharedGdiObjects(CAppContext& context) {
+  context.m_fontTitle.reset();
+  context.m_hbrWhite.reset();
+  context.m_hbrBlue.reset();
+  context.m_hbrAmber.reset();
+  context.m_buttonPictures.clear();
 }
 
 }  // namespace kestrova

@@ -21,7 +21,7 @@
 #include "core/storage/platform_store.h"
 #include "core/tracks/track_manager.h"
 #include "pages/accounts/program_database.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/tabs/visual_item.h"
 
 namespace kestrova {
@@ -51,27 +51,26 @@ class ExperimentCommandsTest : public ::testing::Test {
     const fs::path db = folder / (user + ".mdb");
     ASSERT_TRUE(
         CAdoConnection::CreateDatabase(prompt, db, GetDatabasePassword(), DatabaseKind::User));
-    CKestrovaApp::CreateSharedObjects(prompt, user, db);
-    frame =
-        std::make_unique<CMainFrame>(ProcessContext(), prompt, [this](int index, QWidget* parent) {
-          auto* p = new OpenedLog(index, &opened, parent);
-          return PageWindow{p, p};
-        });
+    CKestrovaApp::CreateSharedObjects(context, prompt, user, db);
+    frame = std::make_unique<CMainFrame>(context, prompt, [this](int index, QWidget* parent) {
+      auto* p = new OpenedLog(index, &opened, parent);
+      return PageWindow{p, p};
+    });
     frame->Commands().SetProgressAnimation({});
   }
   void TearDown() override {
     frame.reset();
-    ResetSharedObjects();
-    g_nModifiedFlags = 0;
-    g_dwPlatformDirty = 0;
-    g_nExperimentMode = kExperimentNone;
+    context.Reset();
+    context.m_nModifiedFlags = 0;
+    context.m_dwPlatformDirty = 0;
+    context.m_nExperimentMode = kExperimentNone;
   }
 
   CExperimentCommands& Commands() { return frame->Commands(); }
   fs::path TempFile() const { return folder / CExperimentFile::kTempFileName; }
   bool PagesEnabled() const {
     bool enabled = false;
-    g_pNewExprFormTab->IsEnabled(enabled);
+    context.m_pNewExprFormTab->IsEnabled(enabled);
     return enabled;
   }
   std::vector<std::string> Shown() const {
@@ -82,13 +81,13 @@ class ExperimentCommandsTest : public ::testing::Test {
   // A new experiment with a name, optionally a platform, and changes.
   void StartNew(const std::string& name, bool withPlatform, int flags) {
     frame->OnNewExperiment();
-    ASSERT_TRUE(g_pExperiment);
-    g_pExperiment->SetName(name);
+    ASSERT_TRUE(context.m_pExperiment);
+    context.m_pExperiment->SetName(name);
     if (withPlatform) {
-      g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-      g_pPlatformSetting->SetName("水迷宫");
+      context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+      context.m_pPlatformSetting->SetName("水迷宫");
     }
-    g_nModifiedFlags = flags;
+    context.m_nModifiedFlags = flags;
     prompt.Clear();
   }
   int KeyOf(const fs::path& file) {
@@ -97,6 +96,7 @@ class ExperimentCommandsTest : public ::testing::Test {
   }
 
   CScriptedPrompt prompt;
+  CAppContext context;
   fs::path folder;
   std::vector<int> opened;
   std::unique_ptr<CMainFrame> frame;
@@ -104,29 +104,29 @@ class ExperimentCommandsTest : public ::testing::Test {
 
 TEST_F(ExperimentCommandsTest, NewEnablesThePagesOnceAndLeavesTheTempFile) {
   frame->OnNewExperiment();
-  ASSERT_TRUE(g_pExperiment);
-  EXPECT_EQ(g_nExperimentMode, kExperimentNew);
+  ASSERT_TRUE(context.m_pExperiment);
+  EXPECT_EQ(context.m_nExperimentMode, kExperimentNew);
   EXPECT_TRUE(PagesEnabled());
-  EXPECT_EQ(KeyOf(TempFile()), g_pExperiment->GetId());
+  EXPECT_EQ(KeyOf(TempFile()), context.m_pExperiment->GetId());
   EXPECT_FALSE(frame->NewAction()->isEnabled());
   EXPECT_FALSE(frame->OpenAction()->isEnabled());
   EXPECT_TRUE(frame->NewAction()->isChecked());
   EXPECT_TRUE(opened.empty());  // New tells no page
 
   // At most one experiment per run.
-  CExperiment* first = g_pExperiment.get();
+  CExperiment* first = context.m_pExperiment.get();
   frame->OnNewExperiment();
-  EXPECT_EQ(g_pExperiment.get(), first);
+  EXPECT_EQ(context.m_pExperiment.get(), first);
 }
 
 TEST_F(ExperimentCommandsTest, NewStopsWithPagesDisabledWhenTheRowCannotBeMade) {
-  g_pAdoConnection->InjectWriteFault(1);
+  context.m_pAdoConnection->InjectWriteFault(1);
   frame->OnNewExperiment();
-  EXPECT_FALSE(g_pExperiment);
-  EXPECT_FALSE(g_pExperimentFile);
+  EXPECT_FALSE(context.m_pExperiment);
+  EXPECT_FALSE(context.m_pExperimentFile);
   EXPECT_FALSE(fs::exists(TempFile()));
   EXPECT_FALSE(PagesEnabled());
-  EXPECT_EQ(g_nExperimentMode, kExperimentNone);
+  EXPECT_EQ(context.m_nExperimentMode, kExperimentNone);
   EXPECT_TRUE(frame->NewAction()->isEnabled());
   EXPECT_EQ(prompt.LastText(), "创建实验异常");
 }
@@ -135,23 +135,25 @@ TEST_F(ExperimentCommandsTest, NewStopsWithPagesDisabledWhenTheRowCannotBeMade) 
 // Yes has it ended and stored before the save and the exit.
 TEST_F(ExperimentCommandsTest, CloseDuringATestAsksAndEndsTheTestBeforeTheSave) {
   struct TestingPage : QWidget, IMessageTarget {
+    explicit TestingPage(CAppContext& context) : m_context(context) {}
     LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM) override {
       if (id != WM_EXIT_DURING_TEST) return 0;
       steps.push_back(static_cast<int>(wParam));
       if (wParam == kExitEndTest) {
         testing = false;
-        g_nModifiedFlags |= kModifiedTracks;  // the stored test, as the page does
+        m_context.m_nModifiedFlags |= kModifiedTracks;  // the stored test, as the page does
       }
       return wParam == kExitQuery ? (testing ? 1 : 0) : 1;
     }
+    CAppContext& m_context;
     bool testing = true;
     std::vector<int> steps;
   };
   StartNew("实验一", true, 0);
-  TestingPage page;
-  QWidget* original = g_pTrackAnalyzeFormTab->GetWidget();
-  IMessageTarget* originalTarget = g_pTrackAnalyzeFormTab->GetWnd();
-  g_pTrackAnalyzeFormTab->SetWnd(&page, &page);
+  TestingPage page(context);
+  QWidget* original = context.m_pTrackAnalyzeFormTab->GetWidget();
+  IMessageTarget* originalTarget = context.m_pTrackAnalyzeFormTab->GetWnd();
+  context.m_pTrackAnalyzeFormTab->SetWnd(&page, &page);
 
   prompt.answers = {IDNO};
   EXPECT_FALSE(Commands().OnClose());
@@ -169,7 +171,7 @@ TEST_F(ExperimentCommandsTest, CloseDuringATestAsksAndEndsTheTestBeforeTheSave) 
   ASSERT_EQ(prompt.shown.size(), 2u);
   EXPECT_EQ(prompt.shown[0].text, CExperimentCommands::kCloseDuringTestQuestion);
   EXPECT_NE(prompt.shown[1].text, CExperimentCommands::kCloseQuestion) << "the save asks next";
-  g_pTrackAnalyzeFormTab->SetWnd(original, originalTarget);
+  context.m_pTrackAnalyzeFormTab->SetWnd(original, originalTarget);
 }
 
 TEST_F(ExperimentCommandsTest, CloseWithoutAnExperimentAsksOnlyTheCloseQuestion) {
@@ -241,37 +243,38 @@ TEST_F(ExperimentCommandsTest, CloseOfANewExperimentFollowsTheSaveMatrix) {
     for (const std::string& p : c.paths) prompt.paths.push_back((folder / p).string());
     EXPECT_EQ(Commands().OnClose(), c.closes) << c.what;
     EXPECT_EQ(fs::exists(TempFile()), c.tempLeft) << c.what;
-    EXPECT_EQ(g_nModifiedFlags != 0, c.flagsKept) << c.what;
+    EXPECT_EQ(context.m_nModifiedFlags != 0, c.flagsKept) << c.what;
     EXPECT_EQ(Shown(), c.shown) << c.what;
   }
   // The last case stored everything: platform, its name on the row, the file.
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("水迷宫"));
-  EXPECT_EQ(KeyOf(folder / "chosen.kestrova"), g_pExperiment->GetId());
-  EXPECT_TRUE(g_pExperimentFile->IsSaved());
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("水迷宫"));
+  EXPECT_EQ(KeyOf(folder / "chosen.kestrova"), context.m_pExperiment->GetId());
+  EXPECT_TRUE(context.m_pExperimentFile->IsSaved());
   CExperimentResultTable::OpenedExperiment back;
-  ASSERT_TRUE(g_pExperimentTable->OpenExperiment(g_pExperiment->GetId(), *g_pPlatformStore,
-                                                 *g_pTrackManager, nullptr, back));
+  ASSERT_TRUE(context.m_pExperimentTable->OpenExperiment(context.m_pExperiment->GetId(),
+                                                         *context.m_pPlatformStore,
+                                                         *context.m_pTrackManager, nullptr, back));
   EXPECT_EQ(back.experiment->GetPlatformName(), "水迷宫");
 }
 
 TEST_F(ExperimentCommandsTest, AFailedStoreKeepsTheChangesAndTheWindowOpen) {
   StartNew("实验", true, kModifiedPlatform);
   prompt.paths = {(folder / "x.kestrova").string()};
-  g_pAdoConnection->InjectWriteFault(1);
+  context.m_pAdoConnection->InjectWriteFault(1);
   EXPECT_FALSE(Commands().OnClose());
-  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedPlatform);
   EXPECT_TRUE(fs::exists(TempFile()));
   EXPECT_FALSE(fs::exists(folder / "x.kestrova"));
-  EXPECT_FALSE(g_pExperimentFile->IsSaved());
+  EXPECT_FALSE(context.m_pExperimentFile->IsSaved());
   EXPECT_EQ(prompt.LastText(), "实验未能保存,修改仍然保留,请排除问题后再次保存");
 
   // Once the fault is gone the same save goes through.
   prompt.Clear();
   prompt.paths = {(folder / "x.kestrova").string()};
   EXPECT_TRUE(Commands().OnSaveExperiment());
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   EXPECT_FALSE(fs::exists(TempFile()));
-  EXPECT_EQ(KeyOf(folder / "x.kestrova"), g_pExperiment->GetId());
+  EXPECT_EQ(KeyOf(folder / "x.kestrova"), context.m_pExperiment->GetId());
 }
 
 TEST_F(ExperimentCommandsTest, APointerFileThatCannotBeWrittenKeepsTheTempFile) {
@@ -279,9 +282,9 @@ TEST_F(ExperimentCommandsTest, APointerFileThatCannotBeWrittenKeepsTheTempFile) 
   prompt.paths = {(folder / "no-such-folder" / "x.kestrova").string()};
   EXPECT_FALSE(Commands().OnSaveExperiment());
   EXPECT_FALSE(Commands().SaveCompleted());
-  EXPECT_EQ(KeyOf(TempFile()), g_pExperiment->GetId());
-  EXPECT_EQ(g_nModifiedFlags, kModifiedTracks);
-  EXPECT_FALSE(g_pExperimentFile->IsSaved());
+  EXPECT_EQ(KeyOf(TempFile()), context.m_pExperiment->GetId());
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedTracks);
+  EXPECT_FALSE(context.m_pExperimentFile->IsSaved());
   ASSERT_GE(prompt.shown.size(), 2u);
   EXPECT_EQ(prompt.shown[prompt.shown.size() - 2].text.rfind("实验文件保存失败", 0), 0u);
 }
@@ -300,16 +303,16 @@ TEST_F(ExperimentCommandsTest, ALaterSaveWritesTheFileNamedByNameAndTime) {
   EXPECT_TRUE(Commands().OnSaveExperiment());
   EXPECT_TRUE(prompt.shown.empty());
 
-  g_nModifiedFlags = kModifiedPlatform;
+  context.m_nModifiedFlags = kModifiedPlatform;
   prompt.answers = {IDNO};
   EXPECT_TRUE(Commands().OnSaveExperiment());
-  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedPlatform);
   EXPECT_EQ(prompt.LastText(), "是否保存对当前实验的修改?");
 
   EXPECT_TRUE(Commands().OnSaveExperiment());
-  const fs::path named = folder / ("迷宫实验_" + g_pExperiment->GetTime() + ".kestrova");
-  EXPECT_EQ(KeyOf(named), g_pExperiment->GetId());
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  const fs::path named = folder / ("迷宫实验_" + context.m_pExperiment->GetTime() + ".kestrova");
+  EXPECT_EQ(KeyOf(named), context.m_pExperiment->GetId());
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
 }
 
 TEST_F(ExperimentCommandsTest, AFailedOpenKeepsNewAndOpenAndASuccessTellsTheFourPagesInOrder) {
@@ -323,7 +326,7 @@ TEST_F(ExperimentCommandsTest, AFailedOpenKeepsNewAndOpenAndASuccessTellsTheFour
   EXPECT_EQ(prompt.LastText(), "打开实验失败,实验数据可能已经丢失");
   EXPECT_EQ(prompt.shown.back().caption, "打开实验");
   EXPECT_FALSE(PagesEnabled());
-  EXPECT_EQ(g_nExperimentMode, kExperimentNone);
+  EXPECT_EQ(context.m_nExperimentMode, kExperimentNone);
   EXPECT_TRUE(frame->OpenAction()->isEnabled());
   EXPECT_TRUE(opened.empty());
 
@@ -331,31 +334,31 @@ TEST_F(ExperimentCommandsTest, AFailedOpenKeepsNewAndOpenAndASuccessTellsTheFour
   frame->OnOpenExperiment();
   EXPECT_TRUE(frame->OpenAction()->isEnabled());
 
-  std::unique_ptr<CExperiment> row = g_pExperimentTable->CreateExperiment();
+  std::unique_ptr<CExperiment> row = context.m_pExperimentTable->CreateExperiment();
   CExperimentFile file(folder, folder / "kept.kestrova");
   ASSERT_TRUE(file.WriteSaved(row->GetId()));
   prompt.paths = {(folder / "kept.kestrova").string()};
   frame->OnOpenExperiment();
-  ASSERT_TRUE(g_pExperiment);
-  EXPECT_EQ(g_pExperiment->GetId(), row->GetId());
-  EXPECT_EQ(g_nExperimentMode, kExperimentOpened);
+  ASSERT_TRUE(context.m_pExperiment);
+  EXPECT_EQ(context.m_pExperiment->GetId(), row->GetId());
+  EXPECT_EQ(context.m_nExperimentMode, kExperimentOpened);
   EXPECT_TRUE(PagesEnabled());
   EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_FALSE(frame->NewAction()->isEnabled());
   EXPECT_TRUE(frame->OpenAction()->isChecked());
-  EXPECT_TRUE(g_pExperimentFile->IsSaved());
+  EXPECT_TRUE(context.m_pExperimentFile->IsSaved());
 }
 
 TEST_F(ExperimentCommandsTest, AnExperimentWhosePlatformIsGoneOpensWithoutOne) {
-  std::unique_ptr<CExperiment> row = g_pExperimentTable->CreateExperiment();
+  std::unique_ptr<CExperiment> row = context.m_pExperimentTable->CreateExperiment();
   row->SetPlatformName("已删除的平台");
   ASSERT_TRUE(row->SavePlatformName());
   CExperimentFile file(folder, folder / "old.kestrova");
   ASSERT_TRUE(file.WriteSaved(row->GetId()));
   prompt.paths = {(folder / "old.kestrova").string()};
   frame->OnOpenExperiment();
-  ASSERT_TRUE(g_pExperiment);
-  EXPECT_FALSE(g_pPlatformSetting);
+  ASSERT_TRUE(context.m_pExperiment);
+  EXPECT_FALSE(context.m_pPlatformSetting);
   EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_NE(prompt.LastText().find("已删除的平台"), std::string::npos);
 }
@@ -367,28 +370,27 @@ TEST_F(ExperimentCommandsTest, ARecoveredExperimentGoesOnAndItsNoticeEndsOnceOpe
     TearDown();
     SetUp();
     frame->OnNewExperiment();
-    ASSERT_TRUE(g_pExperiment);
-    g_pExperiment->SetName("恢复的实验");
-    ASSERT_TRUE(g_pExperiment->SaveName());
+    ASSERT_TRUE(context.m_pExperiment);
+    context.m_pExperiment->SetName("恢复的实验");
+    ASSERT_TRUE(context.m_pExperiment->SaveName());
     if (storedPlatform) {
       CPlatformSetting platform;
       platform.SetName("旧平台");
-      ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(platform));
-      g_pExperiment->SetPlatformName("旧平台");
-      ASSERT_TRUE(g_pExperiment->SavePlatformName());
+      ASSERT_TRUE(context.m_pPlatformStore->SaveNewPlatform(platform));
+      context.m_pExperiment->SetPlatformName("旧平台");
+      ASSERT_TRUE(context.m_pExperiment->SavePlatformName());
     }
-    const int id = g_pExperiment->GetId();
+    const int id = context.m_pExperiment->GetId();
     // The kill: nothing is closed or saved, the next run starts afresh.
     const std::string user = folder.filename().string();
     frame.reset();
-    ResetSharedObjects();
-    g_nExperimentMode = kExperimentNone;
-    CKestrovaApp::CreateSharedObjects(prompt, user, folder / (user + ".mdb"));
-    frame =
-        std::make_unique<CMainFrame>(ProcessContext(), prompt, [this](int index, QWidget* parent) {
-          auto* p = new OpenedLog(index, &opened, parent);
-          return PageWindow{p, p};
-        });
+    context.Reset();
+    context.m_nExperimentMode = kExperimentNone;
+    CKestrovaApp::CreateSharedObjects(context, prompt, user, folder / (user + ".mdb"));
+    frame = std::make_unique<CMainFrame>(context, prompt, [this](int index, QWidget* parent) {
+      auto* p = new OpenedLog(index, &opened, parent);
+      return PageWindow{p, p};
+    });
     frame->Commands().SetProgressAnimation({});
     prompt.Clear();
     EXPECT_TRUE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));
@@ -396,20 +398,20 @@ TEST_F(ExperimentCommandsTest, ARecoveredExperimentGoesOnAndItsNoticeEndsOnceOpe
     prompt.paths = {TempFile().string()};
     opened.clear();
     frame->OnOpenExperiment();
-    ASSERT_TRUE(g_pExperiment);
-    EXPECT_EQ(g_pExperiment->GetId(), id);
-    EXPECT_EQ(g_pExperiment->GetName(), "恢复的实验");
+    ASSERT_TRUE(context.m_pExperiment);
+    EXPECT_EQ(context.m_pExperiment->GetId(), id);
+    EXPECT_EQ(context.m_pExperiment->GetName(), "恢复的实验");
     // New, not opened: the workbench makes or loads a platform for it, and
     // its first save asks where to put the file.
-    EXPECT_EQ(g_nExperimentMode, kExperimentNew);
-    EXPECT_FALSE(g_pExperimentFile->IsSaved());
+    EXPECT_EQ(context.m_nExperimentMode, kExperimentNew);
+    EXPECT_FALSE(context.m_pExperimentFile->IsSaved());
     EXPECT_EQ(opened, (std::vector<int>{0, 1, 2, 3}));
-    ASSERT_EQ(static_cast<bool>(g_pPlatformSetting), storedPlatform);
+    ASSERT_EQ(static_cast<bool>(context.m_pPlatformSetting), storedPlatform);
     if (!storedPlatform) {
-      g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-      g_pPlatformSetting->SetName("新平台");
+      context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+      context.m_pPlatformSetting->SetName("新平台");
     }
-    g_nModifiedFlags = kModifiedPlatform;
+    context.m_nModifiedFlags = kModifiedPlatform;
     prompt.Clear();
     prompt.answers = {IDYES};
     prompt.paths = {(folder / "saved").string()};
@@ -423,16 +425,16 @@ TEST_F(ExperimentCommandsTest, ARecoveredExperimentGoesOnAndItsNoticeEndsOnceOpe
 
 TEST_F(ExperimentCommandsTest, ARecoveredExperimentClosedUnsavedKeepsItsFileWithoutTheNotice) {
   frame->OnNewExperiment();
-  ASSERT_TRUE(g_pExperiment);
-  const int id = g_pExperiment->GetId();
+  ASSERT_TRUE(context.m_pExperiment);
+  const int id = context.m_pExperiment->GetId();
   // A run that ends normally leaves a new experiment's file for the notice.
   prompt.answers = {IDYES};
   ASSERT_TRUE(Commands().OnClose());
   EXPECT_TRUE(CKestrovaApp::CheckTempExperimentFile(prompt, folder));
 
-  g_nExperimentMode = kExperimentNone;
-  for (TVisualItem* item :
-       {g_pNewExprFormTab, g_pExprPlatformTab, g_pTrackAnalyzeFormTab, g_pDataManagementTab})
+  context.m_nExperimentMode = kExperimentNone;
+  for (TVisualItem* item : {context.m_pNewExprFormTab, context.m_pExprPlatformTab,
+                            context.m_pTrackAnalyzeFormTab, context.m_pDataManagementTab})
     item->Enable(false);
   prompt.Clear();
   prompt.paths = {TempFile().string()};

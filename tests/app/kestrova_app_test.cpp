@@ -17,6 +17,8 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "app/experiment_commands.h"
 #include "app/qt_prompt.h"
@@ -29,7 +31,7 @@
 #include "core/storage/ado_connection.h"
 #include "core/storage/experiment.h"
 #include "pages/accounts/program_database.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "support/test_env.h"
 
 namespace kestrova {
@@ -47,32 +49,50 @@ fs::path MakeUserDatabase(IPrompt& prompt, const std::string& user) {
   return db;
 }
 
-std::vector<std::string> ResetAndRecord() {
+std::vector<std::string> ResetAndRecord(CAppContext& context) {
   std::vector<std::string> order;
-  ResetSharedObjects([&order](const char* name) { order.emplace_back(name); });
+  context.Reset([&order](const char* name) { order.emplace_back(name); });
   return order;
 }
 
 TEST(KestrovaApp, ExitDeletesTheSharedObjectsInItsOrderAndSkipsWhatNeverExisted) {
   CScriptedPrompt prompt;
+  CAppContext context;
   const fs::path db = MakeUserDatabase(prompt, "exit-order");
-  CKestrovaApp::CreateSharedObjects(prompt, "exit-order", db);
-  EXPECT_EQ(g_strUserFolder, db.parent_path().string());
-  CExperimentCommands commands(prompt);
+  CKestrovaApp::CreateSharedObjects(context, prompt, "exit-order", db);
+  EXPECT_EQ(context.m_strUserFolder, db.parent_path().string());
+  CExperimentCommands commands(context, prompt);
   ASSERT_TRUE(commands.OnNewExperiment());
-  g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-  g_pQuorvex = std::make_unique<CQuorvex>();
+  context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+  context.m_pQuorvex = std::make_unique<CQuorvex>();
 
-  // Each global is null at the moment the next one goes: the order is real.
+  // Without Reset the compiler tears the members down in the reverse of their
+  // declaration, and later members lie at higher addresses: exit's order must
+  // run from the last declared to the first.
+  const std::map<std::string, const void*> members = {
+      {"m_pPlatformSetting", &context.m_pPlatformSetting},
+      {"m_pExperiment", &context.m_pExperiment},
+      {"m_pEventLog", &context.m_pEventLog},
+      {"m_pTrackPointBuffer", &context.m_pTrackPointBuffer},
+      {"m_pExperimentFile", &context.m_pExperimentFile},
+      {"m_pExperimentDesign", &context.m_pExperimentDesign},
+      {"m_pVideoCamera", &context.m_pVideoCamera},
+      {"m_pQuorvex", &context.m_pQuorvex},
+      {"m_pAdoConnection", &context.m_pAdoConnection},
+      {"m_pExperimentTable", &context.m_pExperimentTable},
+      {"m_pTrackManager", &context.m_pTrackManager},
+      {"m_pPlatformStore", &context.m_pPlatformStore}};
+
+  // Each object is null at the moment the next one goes: the order is real.
   std::vector<std::string> order;
-  ResetSharedObjects([&order](const char* name) {
+  context.Reset([&order, &context](const char* name) {
     order.emplace_back(name);
     if (order.size() == 1) {
-      EXPECT_FALSE(g_pPlatformStore);
-      EXPECT_TRUE(g_pAdoConnection);  // the store went while its connection lived
+      EXPECT_FALSE(context.m_pPlatformStore);
+      EXPECT_TRUE(context.m_pAdoConnection);  // the store went while its connection lived
     }
     if (std::string(name) == "m_pAdoConnection") {
-      EXPECT_TRUE(g_pEventLog);
+      EXPECT_TRUE(context.m_pEventLog);
     }
   });
   const std::vector<std::string> full = {
@@ -80,14 +100,18 @@ TEST(KestrovaApp, ExitDeletesTheSharedObjectsInItsOrderAndSkipsWhatNeverExisted)
       "m_pQuorvex",          "m_pVideoCamera",  "m_pExperimentDesign", "m_pExperimentFile",
       "m_pTrackPointBuffer", "m_pEventLog",     "m_pExperiment",       "m_pPlatformSetting"};
   EXPECT_EQ(order, full);
-  EXPECT_TRUE(ResetAndRecord().empty());
+  ASSERT_EQ(order.size(), members.size());
+  for (std::size_t i = 1; i < order.size(); ++i)
+    EXPECT_TRUE(std::greater<const void*>()(members.at(order[i - 1]), members.at(order[i])))
+        << order[i - 1] << " is declared before " << order[i];
+  EXPECT_TRUE(ResetAndRecord(context).empty());
 
   // Without an experiment or detector the rest keeps its order.
-  CKestrovaApp::CreateSharedObjects(prompt, "exit-order", db);
+  CKestrovaApp::CreateSharedObjects(context, prompt, "exit-order", db);
   const std::vector<std::string> shared = {
       "m_pPlatformStore", "m_pTrackManager",     "m_pExperimentTable", "m_pAdoConnection",
       "m_pVideoCamera",   "m_pTrackPointBuffer", "m_pEventLog"};
-  EXPECT_EQ(ResetAndRecord(), shared);
+  EXPECT_EQ(ResetAndRecord(context), shared);
 }
 
 TEST(KestrovaApp, TheTempFileNoticeShowsWhileTheFileIsThereAndOpensNothing) {
@@ -104,21 +128,22 @@ TEST(KestrovaApp, TheTempFileNoticeShowsWhileTheFileIsThereAndOpensNothing) {
 }
 
 TEST(KestrovaApp, SharedDrawingObjectsHoldEveryPictureAtItsSize) {
-  CreateSharedGdiObjects();
-  ASSERT_EQ(g_buttonPictures.size(), 47u);
+  CAppContext context;
+  CreateSharedGdiObjects(context);
+  ASSERT_EQ(context.m_buttonPictures.size(), 47u);
   for (const ButtonPictureSpec& spec : ButtonPictureSpecs()) {
-    const QPixmap* picture = GetButtonPicture(spec.resource);
+    const QPixmap* picture = context.ButtonPicture(spec.resource);
     ASSERT_NE(picture, nullptr) << spec.resource;
     EXPECT_EQ(picture->size(), spec.size) << spec.resource;
   }
-  EXPECT_EQ(GetButtonPicture(999), nullptr);
-  EXPECT_EQ(g_fontTitle->pixelSize(), 24);
-  EXPECT_EQ(g_fontTitle->families().first(), QStringLiteral("Arial "));
-  EXPECT_EQ(g_hbrBlue->color(), QColor(139, 166, 255));
-  EXPECT_EQ(g_hbrAmber->color(), QColor(238, 186, 45));
-  DeleteSharedGdiObjects();
-  EXPECT_FALSE(g_fontTitle);
-  EXPECT_TRUE(g_buttonPictures.empty());
+  EXPECT_EQ(context.ButtonPicture(999), nullptr);
+  EXPECT_EQ(context.m_fontTitle->pixelSize(), 24);
+  EXPECT_EQ(context.m_fontTitle->families().first(), QStringLiteral("Arial "));
+  EXPECT_EQ(context.m_hbrBlue->color(), QColor(139, 166, 255));
+  EXPECT_EQ(context.m_hbrAmber->color(), QColor(238, 186, 45));
+  DeleteSharedGdiObjects(context);
+  EXPECT_FALSE(context.m_fontTitle);
+  EXPECT_TRUE(context.m_buttonPictures.empty());
 }
 
 // The real program in a data root of its own, unattended boxes on stderr.

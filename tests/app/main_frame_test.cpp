@@ -18,6 +18,7 @@
 #include "pages/acquisition/track_analyze_form.h"
 #include "pages/design/new_expr_form.h"
 #include "pages/results/data_management.h"
+#include "pages/shared/app_context.h"
 #include "pages/shared/globals.h"
 #include "pages/workbench/expr_platform.h"
 #include "widgets/tabs/tab_item.h"
@@ -43,13 +44,13 @@ struct RecordingPage : QWidget, IMessageTarget {
 class MainFrameTest : public ::testing::Test {
  protected:
   MainFrameTest()
-      : frame(ProcessContext(), prompt, [this](int index, QWidget* parent) {
+      : frame(context, prompt, [this](int index, QWidget* parent) {
           auto* p = new RecordingPage(index, &log, &watched, parent);
           return PageWindow{p, p};
         }) {}
-  ~MainFrameTest() override { g_nExperimentMode = kExperimentNone; }
 
   CScriptedPrompt prompt;
+  CAppContext context;
   std::vector<std::pair<int, LPARAM>> log;
   unsigned watched = WM_TAB_CLICKED;
   CMainFrame frame;
@@ -75,8 +76,8 @@ TEST_F(MainFrameTest, ShowsTitleFourDisabledPagesInTheCjkFontAndOffersNewAndOpen
     // The whole title fits its label.
     EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
     bool enabled = true;
-    for (TVisualItem* item :
-         {g_pNewExprFormTab, g_pExprPlatformTab, g_pTrackAnalyzeFormTab, g_pDataManagementTab}) {
+    for (TVisualItem* item : {context.m_pNewExprFormTab, context.m_pExprPlatformTab,
+                              context.m_pTrackAnalyzeFormTab, context.m_pDataManagementTab}) {
       item->IsEnabled(enabled);
       EXPECT_FALSE(enabled);
     }
@@ -177,18 +178,19 @@ TEST_F(MainFrameTest, ZeroHidesTheBarAfterItsPauseWithoutBlocking) {
 
 TEST(MainFrameDefaultPages, TheFourRealPagesTakeTheirTabs) {
   CScriptedPrompt prompt;
-  g_pPrompt = &prompt;  // the pages show their boxes through it from the start
-  CMainFrame frame(ProcessContext(), prompt);
+  CAppContext& context = ProcessContext();
+  context.m_pPrompt = &prompt;  // the pages show their boxes through it from the start
+  CMainFrame frame(context, prompt);
   frame.resize(1000, 700);
   frame.show();
   QApplication::processEvents();
-  EXPECT_NE(dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWnd()), nullptr);
-  EXPECT_NE(dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWnd()), nullptr);
-  EXPECT_NE(dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWnd()), nullptr);
-  EXPECT_NE(dynamic_cast<CTrackAnalyzeForm*>(g_pTrackAnalyzeFormTab->GetWnd()), nullptr);
+  EXPECT_NE(dynamic_cast<CNewExprForm*>(context.m_pNewExprFormTab->GetWnd()), nullptr);
+  EXPECT_NE(dynamic_cast<CDataManagement*>(context.m_pDataManagementTab->GetWnd()), nullptr);
+  EXPECT_NE(dynamic_cast<CExprPlatform*>(context.m_pExprPlatformTab->GetWnd()), nullptr);
+  EXPECT_NE(dynamic_cast<CTrackAnalyzeForm*>(context.m_pTrackAnalyzeFormTab->GetWnd()), nullptr);
   for (int tab : {1, 2, 3, 0}) frame.OnTabClicked(tab);  // real pages answer the relay
   EXPECT_EQ(frame.TabWnd()->GetActiveIndex(), 0);
-  g_pPrompt = nullptr;
+  context.m_pPrompt = nullptr;
 }
 
 }  // namespace

@@ -64,6 +64,7 @@
 #include "pages/design/new_expr_form.h"
 #include "pages/results/data_management.h"
 #include "pages/results/data_management_rules.h"
+#include "pages/shared/app_context.h"
 #include "pages/shared/globals.h"
 #include "pages/workbench/cell_names_dlg.h"
 #include "pages/workbench/event_and_option_input_dlg.h"
@@ -127,28 +128,29 @@ void AnswerNextDialog(std::function<void(Dlg&)> fill) {
 // destructor is exit.
 class CRunningProgram {
  public:
-  explicit CRunningProgram(CScriptedPrompt& prompt) : m_prompt(prompt) {}
+  CRunningProgram(CAppContext& context, CScriptedPrompt& prompt)
+      : m_context(context), m_prompt(prompt) {}
   ~CRunningProgram() {
     m_frame.reset();
-    DeleteSharedGdiObjects();
-    ResetSharedObjects();
+    DeleteSharedGdiObjects(m_context);
+    m_context.Reset();
     // What a new process starts with.
-    g_nModifiedFlags = 0;
-    g_dwPlatformDirty = 0;
-    g_nExperimentMode = kExperimentNone;
-    g_bExperimentStarted = false;
-    g_bTestRunning = false;
-    g_bAcquisitionBusy = false;
-    g_strUserName.clear();
-    g_strUserFolder.clear();
-    g_strOwnerName.clear();
-    g_pPrompt = nullptr;
+    m_context.m_nModifiedFlags = 0;
+    m_context.m_dwPlatformDirty = 0;
+    m_context.m_nExperimentMode = kExperimentNone;
+    m_context.m_bExperimentStarted = false;
+    m_context.m_bTestRunning = false;
+    m_context.m_bAcquisitionBusy = false;
+    m_context.m_strUserName.clear();
+    m_context.m_strUserFolder.clear();
+    m_context.m_strOwnerName.clear();
+    m_context.m_pPrompt = nullptr;
   }
 
   // Logs in (registering first when asked) and shows the main window.
   void Start(bool registerUser) {
-    g_pPrompt = &m_prompt;
-    CKestrovaApp::PrepareLogIn(m_prompt);
+    m_context.m_pPrompt = &m_prompt;
+    CKestrovaApp::PrepareLogIn(m_context, m_prompt);
     CAccountManager accounts(m_prompt);
     if (registerUser) {
       ASSERT_TRUE(CAccountManager::CheckRegistration(m_prompt, accounts.GetUsers(), kUser,
@@ -159,11 +161,12 @@ class CRunningProgram {
     ASSERT_TRUE(accounts.LogIn(std::string(kUser), kPassword)) << m_prompt.LastText();
     {
       CTiepaiTable owner(m_prompt, GetProgramDatabasePath(), GetDatabasePassword());
-      g_strOwnerName = owner.GetOwnerName();
+      m_context.m_strOwnerName = owner.GetOwnerName();
     }
-    CKestrovaApp::CreateSharedObjects(m_prompt, accounts.GetUserName(), accounts.GetDatabasePath());
-    EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(m_prompt, g_strUserFolder));
-    m_frame = std::make_unique<CMainFrame>(ProcessContext(), m_prompt);
+    CKestrovaApp::CreateSharedObjects(m_context, m_prompt, accounts.GetUserName(),
+                                      accounts.GetDatabasePath());
+    EXPECT_FALSE(CKestrovaApp::CheckTempExperimentFile(m_prompt, m_context.m_strUserFolder));
+    m_frame = std::make_unique<CMainFrame>(m_context, m_prompt);
     m_frame->setWindowTitle(QString::fromUtf8(kMainTitle));
     m_frame->resize(1366, 768);
     m_frame->show();
@@ -179,24 +182,28 @@ class CRunningProgram {
   }
 
   CNewExprForm* Design() const {
-    return g_pNewExprFormTab ? dynamic_cast<CNewExprForm*>(g_pNewExprFormTab->GetWidget())
-                             : nullptr;
+    return m_context.m_pNewExprFormTab
+               ? dynamic_cast<CNewExprForm*>(m_context.m_pNewExprFormTab->GetWidget())
+               : nullptr;
   }
   CTrackAnalyzeForm* Acquisition() const {
-    return g_pTrackAnalyzeFormTab
-               ? dynamic_cast<CTrackAnalyzeForm*>(g_pTrackAnalyzeFormTab->GetWidget())
+    return m_context.m_pTrackAnalyzeFormTab
+               ? dynamic_cast<CTrackAnalyzeForm*>(m_context.m_pTrackAnalyzeFormTab->GetWidget())
                : nullptr;
   }
   CDataManagement* Results() const {
-    return g_pDataManagementTab ? dynamic_cast<CDataManagement*>(g_pDataManagementTab->GetWidget())
-                                : nullptr;
+    return m_context.m_pDataManagementTab
+               ? dynamic_cast<CDataManagement*>(m_context.m_pDataManagementTab->GetWidget())
+               : nullptr;
   }
   CExprPlatform* Workbench() const {
-    return g_pExprPlatformTab ? dynamic_cast<CExprPlatform*>(g_pExprPlatformTab->GetWidget())
-                              : nullptr;
+    return m_context.m_pExprPlatformTab
+               ? dynamic_cast<CExprPlatform*>(m_context.m_pExprPlatformTab->GetWidget())
+               : nullptr;
   }
 
  private:
+  CAppContext& m_context;
   CScriptedPrompt& m_prompt;
   std::unique_ptr<CMainFrame> m_frame;
 };
@@ -350,16 +357,16 @@ double EntryTime(const CPlatformSetting& platform, const char* zoneName,
 }
 
 // Waits until the batch has ended and the page is usable again.
-void WaitForBatch(CTrackAnalyzeForm& form) {
+void WaitForBatch(const CAppContext& context, CTrackAnalyzeForm& form) {
   ASSERT_TRUE(form.IsBatchRunning());
   QElapsedTimer waited;
   waited.start();
   bool enabled = false;
   while (waited.elapsed() < 120000) {
-    g_pTrackAnalyzeFormTab->IsEnabled(enabled);
+    context.m_pTrackAnalyzeFormTab->IsEnabled(enabled);
     CBatchProcessProgressDlg* progress = form.ProgressDialog();
     if (enabled && form.Run().GetState() == CTestRun::kIdle && progress != nullptr &&
-        progress->GetDone() == g_pTrackManager->GetTrackCount()) {
+        progress->GetDone() == context.m_pTrackManager->GetTrackCount()) {
       // Its progress window closes once every step is done.
       progress->reject();
       EXPECT_FALSE(progress->isVisible());
@@ -406,12 +413,12 @@ class ResearcherRoadTest : public ::testing::Test {
   // distance follows the drawn path within the detector's error.
   void ExpectStoredMetricsFromSamples(CTrackRecord& track) {
     EXPECT_GE(track.TrackRecordID, 0);
-    const CTrackAnalyzer* stored = g_pTrackManager->FindAnalyzer(track.GetTrackName());
+    const CTrackAnalyzer* stored = m_context.m_pTrackManager->FindAnalyzer(track.GetTrackName());
     ASSERT_NE(stored, nullptr);
-    ASSERT_TRUE(g_pTrackManager->LoadTrackPoints(track));
-    const CTrackPointBuffer& samples = *g_pTrackPointBuffer;
+    ASSERT_TRUE(m_context.m_pTrackManager->LoadTrackPoints(track));
+    const CTrackPointBuffer& samples = *m_context.m_pTrackPointBuffer;
     ASSERT_GT(samples.GetCount(), 10);
-    CTrackAnalyzer recomputed(g_pPlatformSetting.get(), samples);
+    CTrackAnalyzer recomputed(m_context.m_pPlatformSetting.get(), samples);
     recomputed.Recompute(track);
     ExpectSameMetrics(stored->GetArenaMetrics(), recomputed.GetArenaMetrics());
     ASSERT_EQ(stored->GetZoneCount(), recomputed.GetZoneCount());
@@ -420,7 +427,8 @@ class ResearcherRoadTest : public ::testing::Test {
       ExpectSameMetrics(stored->GetZoneMetrics(i), recomputed.GetZoneMetrics(i));
 
     // The arena distance follows the drawn path within the detector's error.
-    const float mmPerPixel = AnalysisParameters::FromPlatform(g_pPlatformSetting.get()).mmPerPixel;
+    const float mmPerPixel =
+        AnalysisParameters::FromPlatform(m_context.m_pPlatformSetting.get()).mmPerPixel;
     const double known = KnownDistance(samples, m_truths);
     const double measured = stored->GetArenaMetrics().Distance / mmPerPixel;
     ASSERT_GT(known, 100.0);
@@ -432,6 +440,8 @@ class ResearcherRoadTest : public ::testing::Test {
   std::string m_clip;
   std::vector<test::AnimalPose> m_truths;
   CScriptedPrompt prompt;
+  // The one the real pages are made with.
+  CAppContext& m_context = ProcessContext();
 
  private:
   std::string m_savedHome;
@@ -442,15 +452,15 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
   const fs::path saved = userFolder / "水迷宫学习.kestrova";
   test::TextGrid gridBefore;
   {
-    CRunningProgram program(prompt);
+    CRunningProgram program(m_context, prompt);
     ASSERT_NO_FATAL_FAILURE(program.Start(true));
     CMainFrame& frame = program.Frame();
-    EXPECT_EQ(frame.OwnerLabel()->text().isEmpty(), g_strOwnerName.empty());
+    EXPECT_EQ(frame.OwnerLabel()->text().isEmpty(), m_context.m_strOwnerName.empty());
 
     // New: the pages come alive, the design page first.
     ASSERT_TRUE(frame.Commands().CanCreateOrOpen());
     frame.OnNewExperiment();
-    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    ASSERT_TRUE(m_context.m_pExperiment) << prompt.LastText();
     EXPECT_TRUE(fs::exists(userFolder / CExperimentFile::kTempFileName));
     EXPECT_FALSE(frame.Commands().CanCreateOrOpen());
     program.ShowTab(0);
@@ -460,14 +470,14 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
 
     design->NameEdit()->setText(QString::fromUtf8(kExperimentName));
     design->DescriptionEdit()->setPlainText(QString::fromUtf8("两组各三只,五天训练"));
-    EXPECT_EQ(g_pExperiment->GetName(), kExperimentName);
+    EXPECT_EQ(m_context.m_pExperiment->GetName(), kExperimentName);
     CGridCtrl& grid = *design->Grid();
     ASSERT_TRUE(grid.IsEditable());
     ASSERT_NO_FATAL_FAILURE(EditCell(grid, 1, 1, "对照组"));
     ASSERT_NO_FATAL_FAILURE(EditCell(grid, 1, 2, "3"));
     ASSERT_NO_FATAL_FAILURE(EditCell(grid, 2, 1, "给药组"));
     ASSERT_NO_FATAL_FAILURE(EditCell(grid, 2, 2, "3"));
-    ASSERT_EQ(g_pExperimentDesign->GetGroupCount(), 2) << prompt.LastText();
+    ASSERT_EQ(m_context.m_pExperimentDesign->GetGroupCount(), 2) << prompt.LastText();
 
     // The platform: New through its own name dialog, then Save.
     program.ShowTab(1);
@@ -478,8 +488,8 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
       dlg.OnOK();
     });
     workbench->OnCommand(CExprPlatform::IDC_NEW_PLATFORM);
-    ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
-    EXPECT_EQ(g_pPlatformSetting->GetName(), kPlatformName);
+    ASSERT_TRUE(m_context.m_pPlatformSetting) << prompt.LastText();
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetName(), kPlatformName);
     ASSERT_NE(workbench->Tree()->Root(), nullptr);
     EXPECT_EQ(workbench->Tree()->Root()->text(0).toStdString(), kPlatformName);
 
@@ -492,7 +502,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     prompt.paths.push_back(m_clip);
     source->OnSelChange(source->Combo()->count() - 1);
     ASSERT_TRUE(workbench->Preview().IsVideoOpen()) << prompt.LastText();
-    EXPECT_EQ(g_pPlatformSetting->GetVideoFilePath(), m_clip);
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetVideoFilePath(), m_clip);
 
     // The outline drawn with the rectangle tool and named in its dialog.
     prompt.colours.push_back(RGB(255, 0, 0));
@@ -503,13 +513,13 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     });
     workbench->OnCommand(CExprPlatform::IDC_DRAW_RECT);
     ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), kOutline));
-    ASSERT_TRUE(g_pPlatformSetting->GetOutline()) << prompt.LastText();
-    EXPECT_EQ(g_pPlatformSetting->GetOutline()->GetName(), "外框");
+    ASSERT_TRUE(m_context.m_pPlatformSetting->GetOutline()) << prompt.LastText();
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetOutline()->GetName(), "外框");
 
     // Cut into 3 x 3 cells under the names the dialog proposes.
     AnswerNextDialog<CCellNamesDlg>([](CCellNamesDlg& dlg) { dlg.OnOK(); });
     workbench->OnCommand(CExprPlatform::IDC_GRID_3);
-    EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9) << prompt.LastText();
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetGeneralZoneCount(), 9) << prompt.LastText();
 
     // An interest zone drawn inside the middle of the arena.
     prompt.colours.push_back(RGB(0, 0, 255));
@@ -520,7 +530,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     });
     workbench->OnCommand(CExprPlatform::IDC_DRAW_RECT);
     ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), QRect(QPoint(260, 180), QPoint(380, 300))));
-    EXPECT_EQ(g_pPlatformSetting->GetInterestZoneCount(), 1) << prompt.LastText();
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetInterestZoneCount(), 1) << prompt.LastText();
 
     // A trigger that stops the test once the animal is in the bottom middle cell.
     AnswerNextDialog<CEventAndOptionInputDlg>([](CEventAndOptionInputDlg& dlg) {
@@ -533,15 +543,16 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
       dlg.OnOK();
     });
     workbench->OnCommand(CExprPlatform::ID_ADD_TRIGGER);
-    ASSERT_NE(g_pPlatformSetting->GetTrigger(), nullptr) << prompt.LastText();
+    ASSERT_NE(m_context.m_pPlatformSetting->GetTrigger(), nullptr) << prompt.LastText();
 
     // The ruler dragged out to 245 pixels and given its length in millimetres.
     workbench->OnCommand(CExprPlatform::IDC_RULER_TOOL);
     ASSERT_NO_FATAL_FAILURE(Drag(*workbench->View(), QRect(QPoint(50, 10), QPoint(250, 10))));
     workbench->OnMessage(WM_ZONE_INFO_CHANGED, 1, kRulerMm);
-    ASSERT_TRUE(g_pPlatformSetting->GetRuler());
-    EXPECT_EQ(g_pPlatformSetting->GetRuler()->GetLength(), kRulerPixels) << prompt.LastText();
-    EXPECT_FLOAT_EQ(g_pPlatformSetting->GetMmPerPixel(), kRulerMm / float(kRulerPixels));
+    ASSERT_TRUE(m_context.m_pPlatformSetting->GetRuler());
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetRuler()->GetLength(), kRulerPixels)
+        << prompt.LastText();
+    EXPECT_FLOAT_EQ(m_context.m_pPlatformSetting->GetMmPerPixel(), kRulerMm / float(kRulerPixels));
 
     // Detection as its pages set it: grey level, a dark animal on a light
     // arena; the test lasts two seconds.
@@ -553,7 +564,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     prompt.Clear();
     workbench->OnCommand(CExprPlatform::IDC_SAVE_PLATFORM);
     EXPECT_EQ(prompt.LastText(), "平台保存成功");
-    EXPECT_EQ(g_pExperiment->GetPlatformName(), kPlatformName);
+    EXPECT_EQ(m_context.m_pExperiment->GetPlatformName(), kPlatformName);
 
     // The first animal's test from the recording, through the acquisition page.
     program.ShowTab(2);
@@ -573,18 +584,20 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
       acquisition->OnDeleteTrack(animal->child(0));
       ASSERT_FALSE(prompt.shown.empty());
       EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能删除轨迹");
-      EXPECT_GT(g_pTrackPointBuffer->GetCount(), 0);
+      EXPECT_GT(m_context.m_pTrackPointBuffer->GetCount(), 0);
       prompt.answers.clear();
     };
     ASSERT_NO_FATAL_FAILURE(RunTest(*acquisition, animal->child(0), tryDelete));
-    ASSERT_NO_FATAL_FAILURE(ExpectStoredMetricsFromSamples(*g_pTrackManager->FindTrack(trackName)));
-    EXPECT_EQ(g_pTrackPointBuffer->GetAt(0)->time, 0.0f) << "the stored track starts at 0";
-    const CTrackRecord* track = g_pTrackManager->FindTrack(trackName);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectStoredMetricsFromSamples(*m_context.m_pTrackManager->FindTrack(trackName)));
+    EXPECT_EQ(m_context.m_pTrackPointBuffer->GetAt(0)->time, 0.0f)
+        << "the stored track starts at 0";
+    const CTrackRecord* track = m_context.m_pTrackManager->FindTrack(trackName);
     ASSERT_NE(track, nullptr);
     EXPECT_GE(track->TrackRecordID, 0) << prompt.LastText();
-    EXPECT_TRUE(g_bExperimentStarted);
+    EXPECT_TRUE(m_context.m_bExperimentStarted);
     // The trigger ended it where the path enters its cell, before the set time.
-    const double entered = EntryTime(*g_pPlatformSetting, kTriggerZone, m_truths);
+    const double entered = EntryTime(*m_context.m_pPlatformSetting, kTriggerZone, m_truths);
     ASSERT_GT(entered, 0.0);
     ASSERT_LT(entered, kTestSeconds - 0.5);
     EXPECT_GE(track->TrackDuration, entered - 1.0 / kFps);
@@ -608,10 +621,10 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
       dlg.OnStartBatch();
     });
     acquisition->OnBatchProcess();
-    ASSERT_NO_FATAL_FAILURE(WaitForBatch(*acquisition));
-    ASSERT_EQ(g_pTrackManager->GetTrackCount(), 3);
-    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
-      const CTrackRecord* tested = g_pTrackManager->FindTrack(name);
+    ASSERT_NO_FATAL_FAILURE(WaitForBatch(m_context, *acquisition));
+    ASSERT_EQ(m_context.m_pTrackManager->GetTrackCount(), 3);
+    for (const std::string& name : m_context.m_pTrackManager->GetAllTrackNames()) {
+      const CTrackRecord* tested = m_context.m_pTrackManager->FindTrack(name);
       EXPECT_GE(tested->TrackRecordID, 0) << name << ": " << prompt.LastText();
       EXPECT_LE(tested->TrackDuration, entered + 0.3) << name;
     }
@@ -622,7 +635,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     ASSERT_NE(results, nullptr);
     gridBefore = GridCells(*results->Grid());
     ASSERT_GE(gridBefore.rows, 2);
-    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+    for (const std::string& name : m_context.m_pTrackManager->GetAllTrackNames()) {
       bool shown = false;
       for (const auto& [at, text] : gridBefore.cells) shown |= text == name;
       EXPECT_TRUE(shown) << name;
@@ -642,7 +655,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     prompt.paths.push_back(saved.string());
     frame.OnSaveExperiment();
     EXPECT_TRUE(frame.Commands().SaveCompleted()) << prompt.LastText();
-    EXPECT_EQ(g_nModifiedFlags, 0);
+    EXPECT_EQ(m_context.m_nModifiedFlags, 0);
     ASSERT_TRUE(fs::exists(saved));
 
     // Closing asks once more and closes the window.
@@ -654,13 +667,13 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
 
   // A fresh start: the saved experiment opens as it was left.
   {
-    CRunningProgram program(prompt);
+    CRunningProgram program(m_context, prompt);
     ASSERT_NO_FATAL_FAILURE(program.Start(false));
     CMainFrame& frame = program.Frame();
     prompt.paths.push_back(saved.string());
     frame.OnOpenExperiment();
-    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
-    EXPECT_EQ(g_nExperimentMode, kExperimentOpened);
+    ASSERT_TRUE(m_context.m_pExperiment) << prompt.LastText();
+    EXPECT_EQ(m_context.m_nExperimentMode, kExperimentOpened);
 
     program.ShowTab(0);
     CNewExprForm* design = program.Design();
@@ -675,15 +688,15 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     EXPECT_EQ(grid.GetItemText(3, 1), "");
 
     program.ShowTab(1);
-    ASSERT_TRUE(g_pPlatformSetting);
-    EXPECT_EQ(g_pPlatformSetting->GetName(), kPlatformName);
-    EXPECT_EQ(g_pPlatformSetting->GetVideoFilePath(), m_clip);
-    ASSERT_TRUE(g_pPlatformSetting->GetOutline());
-    EXPECT_EQ(g_pPlatformSetting->GetOutline()->GetName(), "外框");
-    EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 9);
-    EXPECT_EQ(g_pPlatformSetting->GetInterestZoneCount(), 1);
-    ASSERT_NE(g_pPlatformSetting->GetTrigger(), nullptr);
-    EXPECT_FLOAT_EQ(g_pPlatformSetting->GetMmPerPixel(), kRulerMm / float(kRulerPixels));
+    ASSERT_TRUE(m_context.m_pPlatformSetting);
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetName(), kPlatformName);
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetVideoFilePath(), m_clip);
+    ASSERT_TRUE(m_context.m_pPlatformSetting->GetOutline());
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetOutline()->GetName(), "外框");
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetGeneralZoneCount(), 9);
+    EXPECT_EQ(m_context.m_pPlatformSetting->GetInterestZoneCount(), 1);
+    ASSERT_NE(m_context.m_pPlatformSetting->GetTrigger(), nullptr);
+    EXPECT_FLOAT_EQ(m_context.m_pPlatformSetting->GetMmPerPixel(), kRulerMm / float(kRulerPixels));
     CExprPlatform* workbench = program.Workbench();
     ASSERT_NE(workbench, nullptr);
     ASSERT_NE(workbench->Tree()->Root(), nullptr);
@@ -695,14 +708,16 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     QTreeWidgetItem* animal = FindItem(*acquisition->Tree(), "对照组-动物 1");
     ASSERT_NE(animal, nullptr);
     ASSERT_EQ(animal->childCount(), 1);
-    CTrackRecord* track = g_pTrackManager->FindTrack(animal->child(0)->text(0).toStdString());
+    CTrackRecord* track =
+        m_context.m_pTrackManager->FindTrack(animal->child(0)->text(0).toStdString());
     ASSERT_NE(track, nullptr);
     EXPECT_GE(track->TrackRecordID, 0);
 
-    EXPECT_EQ(g_pTrackManager->GetTrackCount(), 3);
-    for (const std::string& name : g_pTrackManager->GetAllTrackNames()) {
+    EXPECT_EQ(m_context.m_pTrackManager->GetTrackCount(), 3);
+    for (const std::string& name : m_context.m_pTrackManager->GetAllTrackNames()) {
       SCOPED_TRACE(name);
-      ASSERT_NO_FATAL_FAILURE(ExpectStoredMetricsFromSamples(*g_pTrackManager->FindTrack(name)));
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectStoredMetricsFromSamples(*m_context.m_pTrackManager->FindTrack(name)));
     }
 
     // The results page shows the same grid once the same metrics are chosen.
@@ -723,7 +738,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
       dlg.OnOK();
     });
     workbench->OnCommand(CExprPlatform::ID_ADD_TIME_SEGMENT);
-    ASSERT_EQ(g_pPlatformSetting->GetTimeSegmentCount(), 1) << prompt.LastText();
+    ASSERT_EQ(m_context.m_pPlatformSetting->GetTimeSegmentCount(), 1) << prompt.LastText();
     results = ApplyArenaMetrics(program);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->Rules().ShowsSegments());
@@ -798,10 +813,10 @@ TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAn
   test::TextGrid gridBefore;
   std::vector<ZoneMetrics> before;
   {
-    CRunningProgram program(prompt);
+    CRunningProgram program(m_context, prompt);
     ASSERT_NO_FATAL_FAILURE(program.Start(true));
     program.Frame().OnNewExperiment();
-    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    ASSERT_TRUE(m_context.m_pExperiment) << prompt.LastText();
     program.ShowTab(0);
     CNewExprForm* design = program.Design();
     ASSERT_NE(design, nullptr);
@@ -817,7 +832,7 @@ TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAn
       dlg.OnOK();
     });
     workbench->OnCommand(CExprPlatform::IDC_NEW_PLATFORM);
-    ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
+    ASSERT_TRUE(m_context.m_pPlatformSetting) << prompt.LastText();
     QTreeWidgetItem* sourceNode = workbench->Tree()->Node(SettingsNode::VideoSource);
     ASSERT_NE(sourceNode, nullptr);
     emit workbench->Tree()->itemClicked(sourceNode, 0);
@@ -843,7 +858,7 @@ TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAn
     }
     AnswerNextDialog<CCellNamesDlg>([](CCellNamesDlg& dlg) { dlg.OnOK(); });
     workbench->OnCommand(CExprPlatform::IDC_GRID_2);
-    ASSERT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 5) << prompt.LastText();
+    ASSERT_EQ(m_context.m_pPlatformSetting->GetGeneralZoneCount(), 5) << prompt.LastText();
     workbench->OnMessage(WM_DETECT_METHOD_CHANGED, 0, 0);
     workbench->OnMessage(WM_BINARY_THRESH_CHANGED, 1, 0);
     workbench->OnMessage(WM_BINARY_THRESH_CHANGED, 0, 100);
@@ -862,7 +877,7 @@ TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAn
     ASSERT_EQ(animal->childCount(), 1) << prompt.LastText();
     trackName = animal->child(0)->text(0).toStdString();
     ASSERT_NO_FATAL_FAILURE(RunTest(*acquisition, animal->child(0)));
-    const CTrackAnalyzer* live = g_pTrackManager->FindAnalyzer(trackName);
+    const CTrackAnalyzer* live = m_context.m_pTrackManager->FindAnalyzer(trackName);
     ASSERT_NE(live, nullptr);
     before = Records(*live);
 
@@ -875,20 +890,20 @@ TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAn
     EXPECT_TRUE(program.Frame().close());
   }
   {
-    CRunningProgram program(prompt);
+    CRunningProgram program(m_context, prompt);
     ASSERT_NO_FATAL_FAILURE(program.Start(false));
     prompt.paths.push_back(saved.string());
     program.Frame().OnOpenExperiment();
-    ASSERT_TRUE(g_pExperiment) << prompt.LastText();
+    ASSERT_TRUE(m_context.m_pExperiment) << prompt.LastText();
     program.ShowTab(1);
-    ASSERT_TRUE(g_pPlatformSetting);
+    ASSERT_TRUE(m_context.m_pPlatformSetting);
     program.ShowTab(3);
     CDataManagement* results = program.Results();
     ASSERT_NE(results, nullptr);
     prompt.Clear();
     results->RefreshButton()->click();
     ASSERT_EQ(prompt.LastText(), "是否刷新指标?");
-    const CTrackAnalyzer* refreshed = g_pTrackManager->FindAnalyzer(trackName);
+    const CTrackAnalyzer* refreshed = m_context.m_pTrackManager->FindAnalyzer(trackName);
     ASSERT_NE(refreshed, nullptr);
     const std::vector<ZoneMetrics> after = Records(*refreshed);
     ASSERT_EQ(after.size(), before.size());

@@ -35,6 +35,17 @@ const QPixmap* CAppContext::ButtonPicture(int resource) const {
   return it != m_buttonPictures.end() ? &it->second : nullptr;
 }
 
+void CAppContext::ReplaceExperiment(std::unique_ptr<CExperiment> experiment,
+                                    std::unique_ptr<CExperimentDesign> design,
+                                    std::unique_ptr<CExperimentFile> file, int mode) {
+  m_nExperimentMode = mode;
+  if (m_pExperimentDesign) m_pExperimentDesign->Clear();
+  m_pExperimentDesign = std::move(design);
+  if (m_pTrackManager) m_pTrackManager->SetExperimentDesign(m_pExperimentDesign.get());
+  m_pExperiment = std::move(experiment);
+  m_pExperimentFile = std::move(file);
+}
+
 void CAppContext::Reset(const std::function<void(const char*)>& onDeleted) {
   Drop(m_pPlatformStore, "m_pPlatformStore", onDeleted);
   Drop(m_pTrackManager, "m_pTrackManager", onDeleted);

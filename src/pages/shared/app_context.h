@@ -61,6 +61,13 @@ class CAppContext {
   // skipped silently.
   void Reset(const std::function<void(const char*)>& onDeleted = {});
 
+  // New and Open: the experiment in hand gives way to this one. Sets the mode,
+  // then the design (the old one cleared first, the track manager pointed at
+  // the new one), the experiment row and its file.
+  void ReplaceExperiment(std::unique_ptr<CExperiment> experiment,
+                         std::unique_ptr<CExperimentDesign> design,
+                         std::unique_ptr<CExperimentFile> file, int mode);
+
   // The picture of a resource number; null when there is none.
   const QPixmap* ButtonPicture(int resource) const;
 
