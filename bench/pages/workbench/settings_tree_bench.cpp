@@ -11,7 +11,7 @@
 #include "core/model/platform_setting.h"
 #include "core/model/rect_shape.h"
 #include "core/platform/scripted_prompt.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/expr_platform.h"
 
 #include "pages/workbench/offscreen_app.h"
@@ -47,10 +47,11 @@ std::unique_ptr<CPlatformSetting> MakeBusyPlatform() {
 void BM_BuildSettingsTreeWithPages(benchmark::State& state) {
   bench::OffscreenApp();
   CScriptedPrompt prompt;
-  g_pPrompt = &prompt;
-  g_pPlatformSetting = MakeBusyPlatform();
+  CAppContext context;
+  context.m_pPrompt = &prompt;
+  context.m_pPlatformSetting = MakeBusyPlatform();
   {
-    auto page = std::make_unique<CExprPlatform>(ProcessContext());
+    auto page = std::make_unique<CExprPlatform>(context);
     page->resize(1280, 720);
     for (auto _ : state) {
       page->BuildSettingsTree();
@@ -59,8 +60,8 @@ void BM_BuildSettingsTreeWithPages(benchmark::State& state) {
     if (page->Registry().GetCount() < 16 + 41 + 5 + 1)
       state.SkipWithError("the tree lacks pages for the zones, fields or trigger");
   }
-  g_pPlatformSetting.reset();
-  g_pPrompt = nullptr;
+  context.m_pPlatformSetting.reset();
+  context.m_pPrompt = nullptr;
 }
 BENCHMARK(BM_BuildSettingsTreeWithPages)->Unit(benchmark::kMillisecond);
 

@@ -22,7 +22,7 @@
 #include "core/model/rect_shape.h"
 #include "core/model/ruler.h"
 #include "core/storage/platform_store.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/detector_settings.h"
 #include "pages/workbench/expr_platform.h"
 #include "pages/workbench/platform_preview.h"
@@ -210,22 +210,23 @@ void BM_LoadPlatformAndBuildPage(benchmark::State& state) {
   bench::OffscreenApp();
   BenchDatabase db;
   const std::string clip = MakeClip(db.dir);
-  g_pPrompt = &db.prompt;
+  CAppContext context;
+  context.m_pPrompt = &db.prompt;
   {
     CPlatformStore store(*db.db);
     if (!store.SaveNewPlatform(*MakePlatform(clip))) std::abort();
-    auto page = std::make_unique<CExprPlatform>(ProcessContext());
+    auto page = std::make_unique<CExprPlatform>(context);
     for (auto _ : state) {
       auto loaded = store.LoadPlatform("基准平台");
       if (!loaded || loaded->GetGeneralZoneCount() != kZones) std::abort();
-      g_pPlatformSetting = std::move(loaded);
+      context.m_pPlatformSetting = std::move(loaded);
       page->OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
     }
     page.reset();
-    g_pQuorvex.reset();
-    g_pPlatformSetting.reset();
+    context.m_pQuorvex.reset();
+    context.m_pPlatformSetting.reset();
   }
-  g_pPrompt = nullptr;
+  context.m_pPrompt = nullptr;
 }
 BENCHMARK(BM_LoadPlatformAndBuildPage)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "core/platform/message_payload.h"
 #include "widgets/controls/shade_button.h"
 
 namespace kestrova {
@@ -52,7 +53,8 @@ void CDetectThreshDlg::OnSetSize() {
   std::array<long long, 4> typed = m_last;
   for (int i = 0; i < 4; ++i)
     m_size[i] = static_cast<int>(ReadNumber(Control<QLineEdit>(ids[i]), typed[i]));
-  const LRESULT answer = Send(WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(m_size.data()));
+  const LRESULT answer =
+      Send(WM_MOUSE_SIZE_CHANGED, 0, PackPayload<WM_MOUSE_SIZE_CHANGED>(&m_size));
   if (answer == 0 && HasTarget()) {
     // Refused (a minimum above its maximum finds no animal): the four values
     // in use are shown again.

@@ -1,6 +1,6 @@
 // What the workbench asks of the detector. The page works through this so the
 // calls it makes, and their order, can be recorded in tests; in the program it
-// is CQuorvexDetector over g_pQuorvex.
+// is CQuorvexDetector over the context's m_pQuorvex.
 #pragma once
 
 #include "core/model/scan_line.h"

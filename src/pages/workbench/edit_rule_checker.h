@@ -28,7 +28,7 @@ enum class EditCommand {
   DeleteTimeSegment,
 };
 
-// The state the rules read; the page fills it from the globals.
+// The state the rules read; the page fills it from the context.
 struct EditState {
   bool videoOpen = false;
   int experimentMode = 0;

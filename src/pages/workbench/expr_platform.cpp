@@ -16,7 +16,7 @@
 #include "core/model/platform_setting.h"
 #include "core/platform/prompt.h"
 #include "core/storage/platform_store.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/detector.h"
 #include "pages/workbench/detector_settings.h"
 #include "pages/workbench/new_platform_dlg.h"
@@ -76,10 +76,11 @@ CExprPlatform::CExprPlatform(CAppContext& context, QWidget* parent)
     : QWidget(parent),
       m_context(context),
       m_preview(
-          *g_pPrompt, *this, [] { return g_pPlatformSetting.get(); },
-          [this] { return m_lifeCycle.Detector(); }, [] { return g_pVideoCamera.get(); }),
-      m_lifeCycle(*this, m_preview),
-      m_messages(*this, m_lifeCycle, m_preview) {
+          *context.m_pPrompt, *this, [&context] { return context.m_pPlatformSetting.get(); },
+          [this] { return m_lifeCycle.Detector(); },
+          [&context] { return context.m_pVideoCamera.get(); }),
+      m_lifeCycle(context, *this, m_preview),
+      m_messages(context, *this, m_lifeCycle, m_preview) {
   for (int i = 0; i < 2; ++i) {
     m_timers[i].setTimerType(Qt::PreciseTimer);
     connect(&m_timers[i], &QTimer::timeout, this, [this, i] { m_preview.OnTimer(i); });
@@ -87,7 +88,8 @@ CExprPlatform::CExprPlatform(CAppContext& context, QWidget* parent)
   CreateControls();
   setMinimumSize(1024, 600);
   resize(1280, 720);
-  if (g_pPrompt) m_pPages = std::make_unique<CSettingsPages>(*this, *g_pPrompt);
+  if (m_context.m_pPrompt)
+    m_pPages = std::make_unique<CSettingsPages>(m_context, *this, *m_context.m_pPrompt);
 }
 
 CExprPlatform::~CExprPlatform() {
@@ -100,13 +102,14 @@ CExprPlatform::~CExprPlatform() {
 void CExprPlatform::CreateControls() {
   auto title = [this](const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text), this);
-    QFont font = g_fontTitle ? *g_fontTitle : label->font();
-    if (!g_fontTitle) font.setPixelSize(24);
+    QFont font = m_context.m_fontTitle ? *m_context.m_fontTitle : label->font();
+    if (!m_context.m_fontTitle) font.setPixelSize(24);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, g_hbrAmber ? g_hbrAmber->color() : FromColorRef(0x2DBAEE));
+    pal.setColor(QPalette::Window,
+                 m_context.m_hbrAmber ? m_context.m_hbrAmber->color() : FromColorRef(0x2DBAEE));
     label->setPalette(pal);
     return label;
   };
@@ -147,7 +150,7 @@ void CExprPlatform::CreateControls() {
   m_pVDivider = new QFrame(this);
   m_pVDivider->setFrameShape(QFrame::VLine);
 
-  m_pView = new CMyVideoDisplayWindow(*g_pPrompt, this, nullptr, this);
+  m_pView = new CMyVideoDisplayWindow(*m_context.m_pPrompt, this, nullptr, this);
   m_pView->setFixedSize(kViewWidth, kViewHeight);
   m_pView->SetWindowSize(kViewWidth, kViewHeight);
 
@@ -254,8 +257,8 @@ LRESULT CExprPlatform::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) {
 
 bool CExprPlatform::AskPlatformName(bool saveAs, std::string& name) {
   std::vector<std::string> names;
-  if (g_pPlatformStore) names = g_pPlatformStore->GetPlatformNames();
-  CNewPlatformDlg dlg(*g_pPrompt, names, saveAs, {}, this);
+  if (m_context.m_pPlatformStore) names = m_context.m_pPlatformStore->GetPlatformNames();
+  CNewPlatformDlg dlg(*m_context.m_pPrompt, names, saveAs, {}, this);
   if (dlg.DoModal() != IDOK) return false;
   name = dlg.GetName();
   return true;
@@ -263,8 +266,8 @@ bool CExprPlatform::AskPlatformName(bool saveAs, std::string& name) {
 
 bool CExprPlatform::AskPlatformToLoad(std::string& name) {
   std::vector<std::string> names;
-  if (g_pPlatformStore) names = g_pPlatformStore->GetPlatformNames();
-  COpenPlatformDlg dlg(*g_pPrompt, names, this);
+  if (m_context.m_pPlatformStore) names = m_context.m_pPlatformStore->GetPlatformNames();
+  COpenPlatformDlg dlg(*m_context.m_pPrompt, names, this);
   if (dlg.DoModal() != IDOK) return false;
   name = dlg.GetName();
   return true;
@@ -322,7 +325,7 @@ void CExprPlatform::ClearSettingsTree() {
 }
 
 void CExprPlatform::LoadZonesIntoView() {
-  CPlatformSetting* platform = g_pPlatformSetting.get();
+  CPlatformSetting* platform = m_context.m_pPlatformSetting.get();
   if (platform == nullptr) return;
   auto add = [this](const CShapeRef& zone) {
     if (zone) m_pView->AddShape(zone);
@@ -352,7 +355,7 @@ void CExprPlatform::LoadZonesIntoView() {
 }
 
 void CExprPlatform::BuildSettingsTree() {
-  CPlatformSetting* platform = g_pPlatformSetting.get();
+  CPlatformSetting* platform = m_context.m_pPlatformSetting.get();
   ClearSettingsTree();
   if (platform == nullptr) return;
   m_pView->ClearShapes();
@@ -403,8 +406,8 @@ void CExprPlatform::BuildSettingsTree() {
         m_pTree->AddChild(SettingsNode::AnimalFields, name, 10);
     }
   }
-  if (platform->GetAnimalFieldCount() > 0 && g_nExperimentMode == kExperimentNew)
-    SendToPage(g_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED, 0, 0);
+  if (platform->GetAnimalFieldCount() > 0 && m_context.m_nExperimentMode == kExperimentNew)
+    SendToPage(m_context.m_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED, 0, 0);
   fields->setExpanded(true);
 
   MakePage(SettingsNode::EventKeys, m_pTree->AddNode(SettingsNode::EventKeys));

@@ -84,7 +84,7 @@ class CExprPlatform : public QWidget,
   static constexpr int kViewWidth = 640;
   static constexpr int kViewHeight = 480;
 
-  // g_pPrompt must be set: the page and its view show their boxes through it.
+  // The context's m_pPrompt must be set: the page and its view show their boxes through it.
   explicit CExprPlatform(CAppContext& context, QWidget* parent = nullptr);
   ~CExprPlatform() override;
 

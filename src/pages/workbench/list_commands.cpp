@@ -8,7 +8,7 @@
 #include "core/platform/prompt.h"
 #include "core/platform/text_codec.h"
 #include "core/storage/platform_dirty.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/animal_field_dlg.h"
 #include "pages/workbench/event_option_discription_dlg.h"
 #include "pages/workbench/settings_page_host.h"
@@ -24,15 +24,15 @@ constexpr int kIconSegment = 8;
 constexpr int kIconField = 10;
 constexpr int kIconTrigger = 14;
 
-void MarkDirty(std::uint32_t bits) {
-  g_dwPlatformDirty |= bits;
+void MarkDirty(CAppContext& context, std::uint32_t bits) {
+  context.m_dwPlatformDirty |= bits;
   // Segments are never stored: they leave the experiment unchanged.
-  if (bits & ~PLATFORM_DIRTY_TIME_SEGMENTS) g_nModifiedFlags |= kModifiedPlatform;
+  if (bits & ~PLATFORM_DIRTY_TIME_SEGMENTS) context.m_nModifiedFlags |= kModifiedPlatform;
 }
 
-void SendFieldsChanged() {
-  SendToPage(g_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED, 0, 0);
-  SendToPage(g_pDataManagementTab, WM_DESIGN_LISTS_CHANGED, 3, 0);
+void SendFieldsChanged(const CAppContext& context) {
+  SendToPage(context.m_pNewExprFormTab, WM_ANIMAL_FIELDS_CHANGED, 0, 0);
+  SendToPage(context.m_pDataManagementTab, WM_DESIGN_LISTS_CHANGED, 3, 0);
 }
 
 // The zones a trigger may watch: interest, priority and general zones, then the outline.
@@ -57,8 +57,8 @@ std::vector<std::string> TriggerZoneNames(const CPlatformSetting& p) {
 
 }  // namespace
 
-CListCommands::CListCommands(ISettingsPageHost& host, IPrompt& prompt)
-    : m_host(host), m_prompt(prompt) {}
+CListCommands::CListCommands(CAppContext& context, ISettingsPageHost& host, IPrompt& prompt)
+    : m_context(context), m_host(host), m_prompt(prompt) {}
 
 QTreeWidgetItem* CListCommands::SelectedChildOf(int node) const {
   CSettingsTree& tree = m_host.SettingsTree();
@@ -71,7 +71,7 @@ QTreeWidgetItem* CListCommands::SelectedChildOf(int node) const {
 // --- time segments -------------------------------------------------------------
 
 void CListCommands::OnAddTimeSegment() {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::AddTimeSegment, m_host.CurrentEditState(), m_prompt))
     return;
@@ -92,12 +92,12 @@ void CListCommands::OnAddTimeSegment() {
   m_host.SelectNode(item);
   item->parent()->setExpanded(true);
   p->AddTimeSegment(name, start, end);
-  SendToPage(g_pDataManagementTab, WM_TIME_SEGMENTS_CHANGED, 0, 0);
-  MarkDirty(PLATFORM_DIRTY_TIME_SEGMENTS);
+  SendToPage(m_context.m_pDataManagementTab, WM_TIME_SEGMENTS_CHANGED, 0, 0);
+  MarkDirty(m_context, PLATFORM_DIRTY_TIME_SEGMENTS);
 }
 
 void CListCommands::OnDeleteTimeSegment() {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::DeleteTimeSegment, m_host.CurrentEditState(), m_prompt))
     return;
@@ -108,14 +108,14 @@ void CListCommands::OnDeleteTimeSegment() {
   delete item;
   p->RemoveTimeSegment(name);
   m_host.SelectNode(m_host.SettingsTree().Node(SettingsNode::Analysis));
-  SendToPage(g_pDataManagementTab, WM_TIME_SEGMENTS_CHANGED, 0, 0);
-  MarkDirty(PLATFORM_DIRTY_TIME_SEGMENTS);
+  SendToPage(m_context.m_pDataManagementTab, WM_TIME_SEGMENTS_CHANGED, 0, 0);
+  MarkDirty(m_context, PLATFORM_DIRTY_TIME_SEGMENTS);
 }
 
 // --- attribute fields ------------------------------------------------------------
 
 void CListCommands::OnAddAnimalField() {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::AddAnimalField, m_host.CurrentEditState(), m_prompt))
     return;
@@ -137,12 +137,12 @@ void CListCommands::OnAddAnimalField() {
     m_host.SelectNode(item);
     item->parent()->setExpanded(true);
   }
-  SendFieldsChanged();
-  MarkDirty(PLATFORM_DIRTY_ANIMAL_FIELDS);
+  SendFieldsChanged(m_context);
+  MarkDirty(m_context, PLATFORM_DIRTY_ANIMAL_FIELDS);
 }
 
 void CListCommands::OnDeleteAnimalField() {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::DeleteAnimalField, m_host.CurrentEditState(), m_prompt))
     return;
@@ -152,14 +152,14 @@ void CListCommands::OnDeleteAnimalField() {
   m_host.RemoveNodePages(item);
   delete item;
   m_host.SelectNode(m_host.SettingsTree().Node(SettingsNode::AnimalFields));
-  SendFieldsChanged();
-  MarkDirty(PLATFORM_DIRTY_ANIMAL_FIELDS);
+  SendFieldsChanged(m_context);
+  MarkDirty(m_context, PLATFORM_DIRTY_ANIMAL_FIELDS);
 }
 
 // --- trigger ---------------------------------------------------------------------
 
 void CListCommands::OnAddTrigger() {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::AddTrigger, m_host.CurrentEditState(), m_prompt))
     return;
@@ -180,11 +180,11 @@ void CListCommands::OnAddTrigger() {
     m_host.SelectNode(item);
     item->parent()->setExpanded(true);
   }
-  MarkDirty(PLATFORM_DIRTY_TRIGGER);
+  MarkDirty(m_context, PLATFORM_DIRTY_TRIGGER);
 }
 
 void CListCommands::OnDeleteTrigger() {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::DeleteTrigger, m_host.CurrentEditState(), m_prompt))
     return;
@@ -202,13 +202,13 @@ void CListCommands::OnDeleteTrigger() {
     delete child;
   }
   m_host.SelectNode(node);
-  MarkDirty(PLATFORM_DIRTY_TRIGGER);
+  MarkDirty(m_context, PLATFORM_DIRTY_TRIGGER);
 }
 
 // --- loading ---------------------------------------------------------------------
 
 void CListCommands::LoadNodes() {
-  const CPlatformSetting* p = g_pPlatformSetting.get();
+  const CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   CSettingsTree& tree = m_host.SettingsTree();
   for (int i = 0; i < p->GetAnimalFieldCount(); ++i) {

@@ -7,12 +7,13 @@ class QTreeWidgetItem;
 
 namespace kestrova {
 
+class CAppContext;
 class IPrompt;
 class ISettingsPageHost;
 
 class CListCommands {
  public:
-  CListCommands(ISettingsPageHost& host, IPrompt& prompt);
+  CListCommands(CAppContext& context, ISettingsPageHost& host, IPrompt& prompt);
 
   void OnAddTimeSegment();     // 32780
   void OnDeleteTimeSegment();  // 32781, the selected node
@@ -27,6 +28,7 @@ class CListCommands {
  private:
   QTreeWidgetItem* SelectedChildOf(int node) const;
 
+  CAppContext& m_context;
   ISettingsPageHost& m_host;
   IPrompt& m_prompt;
 };

@@ -61,7 +61,7 @@ std::string CNumberFieldRules::Check(Field field, long long value) {
   return OutOfRange(text.name, range, text.unit);
 }
 
-std::string CNumberFieldRules::CheckMouseSize(const int size[4]) {
+std::string CNumberFieldRules::CheckMouseSize(const std::array<int, 4>& size) {
   const char* names[4] = {"最小宽度", "最大宽度", "最小高度", "最大高度"};
   const Range range = RangeOf(Field::MouseSize);
   for (int i = 0; i < 4; ++i)

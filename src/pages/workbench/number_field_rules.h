@@ -6,6 +6,7 @@
 // and the field keeps its old value.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace kestrova {
@@ -30,7 +31,7 @@ class CNumberFieldRules {
   static std::string Check(Field field, long long value);
   // The four size limits (width min, max, height min, max): each in its range
   // and no minimum above its maximum.
-  static std::string CheckMouseSize(const int size[4]);
+  static std::string CheckMouseSize(const std::array<int, 4>& size);
   // A time segment: its start in range and its end after its start.
   static std::string CheckTimeSegment(long long start, long long end);
 };

@@ -1,8 +1,8 @@
 // The life cycle of the current platform on the workbench: New, Load, the save
 // prompt, Save, Save as, Delete and Close, and what an opened or locked
-// experiment does to the page. Works on the process-wide objects (the platform,
-// the detector, the store, the track manager, the experiment and the dirty bits)
-// and reaches the widget through IWorkbenchHost.
+// experiment does to the page. Works on the shared objects of the context (the
+// platform, the detector, the store, the track manager, the experiment and the
+// dirty bits) and reaches the widget through IWorkbenchHost.
 //
 // Invariants:
 // - a command that fails or is refused leaves the platform, the detector, the
@@ -22,6 +22,7 @@ namespace kestrova {
 
 class CQuorvex;
 
+class CAppContext;
 class CPlatformPreview;
 class IDetector;
 class IPrompt;
@@ -32,7 +33,8 @@ class CPlatformLifeCycle {
   // Makes the link to a new detector; the program's is a CQuorvexDetector.
   using DetectorFactory = std::function<std::unique_ptr<IDetector>(CQuorvex&)>;
 
-  CPlatformLifeCycle(IWorkbenchHost& host, CPlatformPreview& preview, DetectorFactory factory = {});
+  CPlatformLifeCycle(CAppContext& context, IWorkbenchHost& host, CPlatformPreview& preview,
+                     DetectorFactory factory = {});
   ~CPlatformLifeCycle();
   CPlatformLifeCycle(const CPlatformLifeCycle&) = delete;
   CPlatformLifeCycle& operator=(const CPlatformLifeCycle&) = delete;
@@ -46,15 +48,15 @@ class CPlatformLifeCycle {
   void OnExperimentOpened();
   void OnExperimentLocked();
 
-  // The rules' view of the globals and the preview.
+  // The rules' view of the context and the preview.
   EditState State() const;
   // Runs the edit rules of a command, showing a refusal.
   bool CheckEdit(EditCommand command) const;
 
   // The other pages reload their zones and lists.
-  static void NotifyZonesChanged();
+  static void NotifyZonesChanged(const CAppContext& context);
 
-  // The link to g_pQuorvex, null while there is no detector.
+  // The link to the context's m_pQuorvex, null while there is no detector.
   IDetector* Detector() const { return m_pDetector.get(); }
   const std::string& GetPlatformName() const { return m_strPlatformName; }
 
@@ -64,6 +66,7 @@ class CPlatformLifeCycle {
   void StorePlatformNameInExperiment(const std::string& name);
   IPrompt& Prompt() const;
 
+  CAppContext& m_context;
   IWorkbenchHost& m_host;
   CPlatformPreview& m_preview;
   DetectorFactory m_factory;

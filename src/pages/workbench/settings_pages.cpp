@@ -5,7 +5,7 @@
 
 #include "core/acquisition/video_camera.h"
 #include "core/model/platform_setting.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/add_nine_zone_dlg.h"
 #include "pages/workbench/animal_field_discription_dlg.h"
 #include "pages/workbench/animal_field_input_dlg.h"
@@ -36,16 +36,17 @@
 
 namespace kestrova {
 
-CSettingsPages::CSettingsPages(CExprPlatform& page, IPrompt& prompt)
-    : m_page(page),
+CSettingsPages::CSettingsPages(CAppContext& context, CExprPlatform& page, IPrompt& prompt)
+    : m_context(context),
+      m_page(page),
       m_prompt(prompt),
       m_dialogNamer(prompt, &page,
-                    [](const std::string& name) {
-                      return g_pPlatformSetting &&
-                             CZoneCommands::HasZoneName(*g_pPlatformSetting, name);
+                    [&context](const std::string& name) {
+                      return context.m_pPlatformSetting &&
+                             CZoneCommands::HasZoneName(*context.m_pPlatformSetting, name);
                     }),
-      m_zones(*this, *page.View(), prompt, &m_dialogNamer),
-      m_lists(*this, prompt) {
+      m_zones(context, *this, *page.View(), prompt, &m_dialogNamer),
+      m_lists(context, *this, prompt) {
   page.View()->Controller().SetNamer(&m_zones);
   CLabelKeepingDelegate::Install(*page.Tree());
   page.SetZoneLoader([this] { m_zones.LoadZones(); });
@@ -56,20 +57,23 @@ CSettingsPages::CSettingsPages(CExprPlatform& page, IPrompt& prompt)
 
 void CSettingsPages::RegisterPages() {
   auto reg = [this](SettingsNode node, auto make) {
-    m_page.RegisterPage(node, [make](QWidget* parent) -> std::unique_ptr<QWidget> {
-      const CPlatformSetting* p = g_pPlatformSetting.get();
-      if (p == nullptr) return nullptr;
-      return make(*p, parent);
-    });
+    m_page.RegisterPage(node,
+                        [&context = m_context, make](QWidget* parent) -> std::unique_ptr<QWidget> {
+                          const CPlatformSetting* p = context.m_pPlatformSetting.get();
+                          if (p == nullptr) return nullptr;
+                          return make(*p, parent);
+                        });
   };
   IMessageTarget* target = &m_page;
   IPrompt* prompt = &m_prompt;
+  CAppContext* context = &m_context;
   reg(SettingsNode::Root, [](const CPlatformSetting& p, QWidget* parent) {
     return std::make_unique<CNewPlatformDiscriptionDlg>(p.GetName(), parent);
   });
-  reg(SettingsNode::VideoSource, [prompt, target](const CPlatformSetting& p, QWidget* parent) {
+  reg(SettingsNode::VideoSource, [prompt, target, context](const CPlatformSetting& p,
+                                                           QWidget* parent) {
     std::vector<std::string> cameras;
-    if (g_pVideoCamera) cameras = g_pVideoCamera->GetCameraNames();
+    if (context->m_pVideoCamera) cameras = context->m_pVideoCamera->GetCameraNames();
     return std::make_unique<CVideoSourceDlg>(*prompt, target, p.VideoSourceType, cameras, parent);
   });
   reg(SettingsNode::Zones, [prompt, target](const CPlatformSetting& p, QWidget* parent) {
@@ -111,9 +115,9 @@ void CSettingsPages::RegisterPages() {
   reg(SettingsNode::AnimalFields, [](const CPlatformSetting&, QWidget* parent) {
     return std::make_unique<CAnimalFieldDiscriptionDlg>(parent);
   });
-  reg(SettingsNode::EventKeys, [prompt, target](const CPlatformSetting&, QWidget* parent) {
-    return std::make_unique<CEventSettingDlg>(*prompt, target, g_pPlatformSetting->GetEventKeys(),
-                                              parent);
+  reg(SettingsNode::EventKeys, [prompt, target, context](const CPlatformSetting&, QWidget* parent) {
+    return std::make_unique<CEventSettingDlg>(*prompt, target,
+                                              context->m_pPlatformSetting->GetEventKeys(), parent);
   });
   reg(SettingsNode::Trigger, [](const CPlatformSetting&, QWidget* parent) {
     return std::make_unique<CEventAndOptionDlg>(parent);

@@ -12,12 +12,13 @@
 
 namespace kestrova {
 
+class CAppContext;
 class CExprPlatform;
 class CDetectBackgroundDlg;
 
 class CSettingsPages : public ISettingsPageHost {
  public:
-  CSettingsPages(CExprPlatform& page, IPrompt& prompt);
+  CSettingsPages(CAppContext& context, CExprPlatform& page, IPrompt& prompt);
 
   CZoneCommands& Zones() { return m_zones; }
   CListCommands& Lists() { return m_lists; }
@@ -47,6 +48,7 @@ class CSettingsPages : public ISettingsPageHost {
   void RegisterPages();
   void RegisterCommands();
 
+  CAppContext& m_context;
   CExprPlatform& m_page;
   IPrompt& m_prompt;
   CZoneInfoNamer m_dialogNamer;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
+#include "core/platform/message_payload.h"
 #include "core/platform/prompt.h"
 
 namespace kestrova {
@@ -38,7 +39,7 @@ void CVideoSourceDlg::OnSelChange(int index) {
     }
     m_nChosen = index;
     m_path = path;
-    Send(WM_VIDEO_SOURCE_CHOSEN, 1, reinterpret_cast<LPARAM>(m_path.c_str()));
+    Send(WM_VIDEO_SOURCE_CHOSEN, 1, PackPayload<WM_VIDEO_SOURCE_CHOSEN>(m_path.c_str()));
     return;
   }
   m_nChosen = index;

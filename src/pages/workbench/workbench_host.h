@@ -17,7 +17,7 @@ class IWorkbenchHost {
 
   // Whether the tree shows a platform (it has a root item).
   virtual bool HasTree() const = 0;
-  // Builds the tree for g_pPlatformSetting; opens its source and loads its zones.
+  // Builds the tree for the current platform; opens its source and loads its zones.
   virtual void BuildSettingsTree() = 0;
   // Destroys every page and deletes every tree item.
   virtual void ClearSettingsTree() = 0;

@@ -1,12 +1,14 @@
 #include "pages/workbench/workbench_messages.h"
 
+#include <array>
 #include <string>
 
 #include "core/model/event_option.h"
 #include "core/model/platform_setting.h"
+#include "core/platform/message_payload.h"
 #include "core/platform/prompt.h"
 #include "core/storage/platform_dirty.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/detector.h"
 #include "pages/workbench/detector_settings.h"
 #include "pages/workbench/number_field_rules.h"
@@ -18,17 +20,17 @@
 namespace kestrova {
 
 void CWorkbenchMessages::MarkDirty(std::uint32_t bits) {
-  g_dwPlatformDirty |= bits;
-  if (bits & ~PLATFORM_DIRTY_TIME_SEGMENTS) g_nModifiedFlags |= kModifiedPlatform;
+  m_context.m_dwPlatformDirty |= bits;
+  if (bits & ~PLATFORM_DIRTY_TIME_SEGMENTS) m_context.m_nModifiedFlags |= kModifiedPlatform;
 }
 
-LRESULT CWorkbenchMessages::Refuse(const std::string& message) {
-  if (g_pPrompt) g_pPrompt->MessageBox(message, "警告", MB_OK | MB_ICONWARNING);
+LRESULT CWorkbenchMessages::Refuse(const std::string& message) const {
+  if (m_context.m_pPrompt) m_context.m_pPrompt->MessageBox(message, "警告", MB_OK | MB_ICONWARNING);
   return 0;
 }
 
 LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) {
-  CPlatformSetting* platform = g_pPlatformSetting.get();
+  CPlatformSetting* platform = m_context.m_pPlatformSetting.get();
   switch (id) {
     case WM_TAB_CLICKED:
       m_preview.SetActive(lParam == 1);
@@ -55,16 +57,16 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
     case WM_VIDEO_SOURCE_CHOSEN:
       return OnVideoSourceChosen(wParam, lParam);
     case WM_SHAPE_NAMED: {
-      const char* name = reinterpret_cast<const char*>(lParam);
+      const char* name = UnpackPayload<WM_SHAPE_NAMED>(lParam);
       m_host.OnShapeNamed(static_cast<int>(wParam), name ? name : "");
       MarkDirty(PLATFORM_DIRTY_ZONES);
-      CPlatformLifeCycle::NotifyZonesChanged();
+      CPlatformLifeCycle::NotifyZonesChanged(m_context);
       return 1;
     }
     case WM_OUTLINE_DELETED:
       if (IDetector* detector = m_lifeCycle.Detector()) detector->ClearDetectZone();
       MarkDirty(PLATFORM_DIRTY_ZONES);
-      CPlatformLifeCycle::NotifyZonesChanged();
+      CPlatformLifeCycle::NotifyZonesChanged(m_context);
       return 1;
     case WM_SHAPE_EDITED:
       m_host.OnShapeEdited(static_cast<int>(wParam));
@@ -73,7 +75,7 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
           CDetectorSettings::PushOutline(*platform, *detector);
       }
       MarkDirty(PLATFORM_DIRTY_ZONE_SHAPES);
-      SendToPage(g_pTrackAnalyzeFormTab, WM_SHAPE_EDITED, 0, 0);
+      SendToPage(m_context.m_pTrackAnalyzeFormTab, WM_SHAPE_EDITED, 0, 0);
       return 1;
     case WM_RULER_MOVED:
       if (!m_host.OnRulerMoved()) return 1;
@@ -102,12 +104,12 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
           return Refuse(refused);
         platform->OverlappingAreaRate = static_cast<float>(lParam) / 100.0f;
         MarkDirty(PLATFORM_DIRTY_THRESHOLDS);
-        SendToPage(g_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 1, 0);
+        SendToPage(m_context.m_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 1, 0);
       } else {
         platform->CalibrationValue = static_cast<int>(lParam);
         m_preview.ComputePixelThreshold();
         MarkDirty(PLATFORM_DIRTY_THRESHOLDS);
-        SendToPage(g_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 2, 0);
+        SendToPage(m_context.m_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 2, 0);
       }
       return 1;
     case WM_IMMOBILITY_SPEED_CHANGED:
@@ -116,13 +118,13 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
           !refused.empty())
         return Refuse(refused);
       platform->MobilityThreshold = static_cast<float>(lParam);
-      SendToPage(g_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 0, 0);
+      SendToPage(m_context.m_pTrackAnalyzeFormTab, WM_PLATFORM_PARAMS_CHANGED, 0, 0);
       m_preview.ComputePixelThreshold();
       MarkDirty(PLATFORM_DIRTY_THRESHOLDS);
       return 1;
     case WM_EVENT_KEYS_CHANGED:
       MarkDirty(PLATFORM_DIRTY_EVENT_KEYS);
-      SendToPage(g_pDataManagementTab, WM_DESIGN_LISTS_CHANGED, 2, 0);
+      SendToPage(m_context.m_pDataManagementTab, WM_DESIGN_LISTS_CHANGED, 2, 0);
       return 1;
     case WM_TRIGGER_TIME_CHANGED:
       if (CEventOption* trigger = platform->GetTrigger()) {
@@ -148,12 +150,12 @@ LRESULT CWorkbenchMessages::OnMessage(unsigned id, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CWorkbenchMessages::OnVideoSourceChosen(WPARAM wParam, LPARAM lParam) {
-  CPlatformSetting& platform = *g_pPlatformSetting;
+  CPlatformSetting& platform = *m_context.m_pPlatformSetting;
   if (wParam == 0) {
     m_preview.OpenCamera(static_cast<int>(lParam));
     platform.VideoSourceType = 0;
   } else {
-    const char* path = reinterpret_cast<const char*>(lParam);
+    const char* path = UnpackPayload<WM_VIDEO_SOURCE_CHOSEN>(lParam);
     const std::string text = path ? path : "";
     m_preview.OpenFile(text);
     platform.VideoSourceType = 1;
@@ -165,7 +167,7 @@ LRESULT CWorkbenchMessages::OnVideoSourceChosen(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWorkbenchMessages::OnDetectionSetting(unsigned id, WPARAM wParam, LPARAM lParam) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *m_context.m_pPlatformSetting;
   IDetector* detector = m_lifeCycle.Detector();
   const int value = static_cast<int>(lParam);
   switch (id) {
@@ -211,8 +213,9 @@ LRESULT CWorkbenchMessages::OnDetectionSetting(unsigned id, WPARAM wParam, LPARA
         detector->SetDilateErosionParam(p.DilateErosionMode, p.DilatePixel, p.ErosionPixel);
       break;
     case WM_MOUSE_SIZE_CHANGED: {
-      const int* size = reinterpret_cast<const int*>(lParam);
-      if (size == nullptr) return 1;
+      const std::array<int, 4>* payload = UnpackPayload<WM_MOUSE_SIZE_CHANGED>(lParam);
+      if (payload == nullptr) return 1;
+      const std::array<int, 4>& size = *payload;
       if (std::string refused = CNumberFieldRules::CheckMouseSize(size); !refused.empty())
         return Refuse(refused);
       p.MouseWidthMin = size[0];
@@ -230,9 +233,10 @@ LRESULT CWorkbenchMessages::OnDetectionSetting(unsigned id, WPARAM wParam, LPARA
 }
 
 LRESULT CWorkbenchMessages::OnEditRefused() {
-  if (g_nExperimentMode == kExperimentOpened) return 0;
-  g_pPrompt->MessageBox("该平台下已经保存了实验记录,标尺或图元不能移动,请先执行平台另存为操作",
-                        "平台另存为", MB_OK | MB_ICONWARNING);
+  if (m_context.m_nExperimentMode == kExperimentOpened) return 0;
+  m_context.m_pPrompt->MessageBox(
+      "该平台下已经保存了实验记录,标尺或图元不能移动,请先执行平台另存为操作", "平台另存为",
+      MB_OK | MB_ICONWARNING);
   return 1;
 }
 

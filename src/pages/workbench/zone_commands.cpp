@@ -7,7 +7,7 @@
 #include "core/model/shape_grid.h"
 #include "core/platform/prompt.h"
 #include "core/storage/platform_dirty.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/detector.h"
 #include "pages/workbench/detector_settings.h"
 #include "pages/workbench/hidden_area_inf_dlg.h"
@@ -28,22 +28,22 @@ constexpr int kIconZone = 3;
 constexpr int kIconInterest = 6;
 constexpr int kIconHidden = 13;
 
-void MarkZonesDirty() {
-  g_dwPlatformDirty |= PLATFORM_DIRTY_ZONES;
-  g_nModifiedFlags |= kModifiedPlatform;
+void MarkZonesDirty(CAppContext& context) {
+  context.m_dwPlatformDirty |= PLATFORM_DIRTY_ZONES;
+  context.m_nModifiedFlags |= kModifiedPlatform;
 }
 
-void SendListsChanged(WPARAM which) {
-  SendToPage(g_pDataManagementTab, WM_DESIGN_LISTS_CHANGED, which, 0);
+void SendListsChanged(const CAppContext& context, WPARAM which) {
+  SendToPage(context.m_pDataManagementTab, WM_DESIGN_LISTS_CHANGED, which, 0);
 }
 
 std::string NameOf(const CShapeRef& zone) { return zone ? zone->GetName() : std::string(); }
 
 }  // namespace
 
-CZoneCommands::CZoneCommands(ISettingsPageHost& host, CMyVideoDisplayWindow& view, IPrompt& prompt,
-                             IZoneNamer* namer)
-    : m_host(host), m_view(view), m_prompt(prompt), m_namer(namer) {}
+CZoneCommands::CZoneCommands(CAppContext& context, ISettingsPageHost& host,
+                             CMyVideoDisplayWindow& view, IPrompt& prompt, IZoneNamer* namer)
+    : m_context(context), m_host(host), m_view(view), m_prompt(prompt), m_namer(namer) {}
 
 bool CZoneCommands::HasZoneName(const CPlatformSetting& p, const std::string& name) {
   for (const std::string& taken : ZoneNames(p))
@@ -93,7 +93,7 @@ bool CZoneCommands::NameZone(std::string& name, int& role) {
     // The drawn zone shows (selected) behind the dialog.
     m_view.update();
     if (!m_namer->NameZone(name, role)) return false;
-    const CPlatformSetting* p = g_pPlatformSetting.get();
+    const CPlatformSetting* p = m_context.m_pPlatformSetting.get();
     if (p == nullptr) return true;
     // The platform holds one start and one end zone; a second would leave the
     // view and the tree showing a zone the platform no longer has. The drawn
@@ -112,7 +112,7 @@ bool CZoneCommands::NameZone(std::string& name, int& role) {
 }
 
 bool CZoneCommands::IsNameTaken(const std::string& name) const {
-  const CPlatformSetting* p = g_pPlatformSetting.get();
+  const CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p != nullptr && HasZoneName(*p, name)) return true;
   return m_namer != nullptr && m_namer->IsNameTaken(name);
 }
@@ -166,7 +166,7 @@ void CZoneCommands::OnDrawZone(int tool) {
 }
 
 void CZoneCommands::OnShapeNamed(int role, const std::string& name) {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   CShapeRef zone;
   if (p != nullptr && m_view.HasShape(name, zone)) {
     switch (role) {
@@ -190,12 +190,12 @@ void CZoneCommands::OnShapeNamed(int role, const std::string& name) {
             AddZoneNode(sector, ZONE_ROLE_GENERAL, kQuadrantNames[q]);
           }
         }
-        SendListsChanged(0);
+        SendListsChanged(m_context, 0);
         AddZoneNode(zone, role, name);
         break;
       case ZONE_ROLE_GENERAL:
         p->AddGeneralZone(zone);
-        SendListsChanged(0);
+        SendListsChanged(m_context, 0);
         AddZoneNode(zone, role, name);
         break;
       case ZONE_ROLE_START:
@@ -208,18 +208,18 @@ void CZoneCommands::OnShapeNamed(int role, const std::string& name) {
         break;
       case ZONE_ROLE_PRIORITY:
         p->AddPriorityZone(zone);
-        SendListsChanged(0);
+        SendListsChanged(m_context, 0);
         AddZoneNode(zone, role, name);
         break;
       case ZONE_ROLE_INTEREST:
         p->AddInterestZone(zone);
-        SendListsChanged(1);
+        SendListsChanged(m_context, 1);
         PushInterestZones();
         AddListNode(zone, true, true);
         break;
       case ZONE_ROLE_HIDDEN:
         p->AddHiddenZone(zone);
-        SendListsChanged(1);
+        SendListsChanged(m_context, 1);
         PushHiddenZones();
         AddListNode(zone, false, true);
         break;
@@ -229,13 +229,13 @@ void CZoneCommands::OnShapeNamed(int role, const std::string& name) {
   }
   m_view.SelectShape(name);
   m_host.EnableDeleteZoneButton(true);
-  MarkZonesDirty();
+  MarkZonesDirty(m_context);
 }
 
 // --- subdividing ---------------------------------------------------------------
 
 void CZoneCommands::OnSubdivide(int n) {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr || n < 2 || n > 5) return;
   if (!CEditRuleChecker::Check(EditCommand::SubdivideOutline, m_host.CurrentEditState(), m_prompt))
     return;
@@ -259,16 +259,16 @@ void CZoneCommands::OnSubdivide(int n) {
       AddZoneNode(cell, ZONE_ROLE_GENERAL, names[static_cast<std::size_t>(i)]);
     }
   }
-  SendListsChanged(0);
+  SendListsChanged(m_context, 0);
   // The acquisition page draws the cells too.
-  CPlatformLifeCycle::NotifyZonesChanged();
-  MarkZonesDirty();
+  CPlatformLifeCycle::NotifyZonesChanged(m_context);
+  MarkZonesDirty(m_context);
 }
 
 // --- editing -------------------------------------------------------------------
 
 void CZoneCommands::OnShapeEdited(int role) {
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   if (role == ZONE_ROLE_OUTLINE) {
     CShapeRef outline;
@@ -298,20 +298,20 @@ void CZoneCommands::OnShapeEdited(int role) {
 
 void CZoneCommands::PushInterestZones() {
   if (IDetector* detector = m_host.CurrentDetector())
-    if (const CPlatformSetting* p = g_pPlatformSetting.get())
+    if (const CPlatformSetting* p = m_context.m_pPlatformSetting.get())
       CDetectorSettings::PushInterestZones(*p, *detector);
 }
 
 void CZoneCommands::PushHiddenZones() {
   if (IDetector* detector = m_host.CurrentDetector())
-    if (const CPlatformSetting* p = g_pPlatformSetting.get())
+    if (const CPlatformSetting* p = m_context.m_pPlatformSetting.get())
       CDetectorSettings::PushHiddenZones(*p, *detector);
 }
 
 // --- deleting ------------------------------------------------------------------
 
 void CZoneCommands::OnDeleteZone() {
-  if (g_pPlatformSetting == nullptr) return;
+  if (m_context.m_pPlatformSetting == nullptr) return;
   if (!CEditRuleChecker::Check(EditCommand::DeleteZone, m_host.CurrentEditState(), m_prompt))
     return;
   CSettingsTree& tree = m_host.SettingsTree();
@@ -328,7 +328,7 @@ void CZoneCommands::OnDeleteZone() {
 }
 
 void CZoneCommands::DeleteZone(QTreeWidgetItem* item) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *m_context.m_pPlatformSetting;
   CSettingsTree& tree = m_host.SettingsTree();
   CShapeRef outline;
   const bool hadOutline = m_view.GetOutline(outline);
@@ -357,16 +357,16 @@ void CZoneCommands::DeleteZone(QTreeWidgetItem* item) {
   } else if (hadOutline) {
     UpdateSubdivision(true);
   }
-  SendListsChanged(0);
+  SendListsChanged(m_context, 0);
   // Sent again after the outline's zones are gone: the view's own notice came
   // while the platform still held them.
-  CPlatformLifeCycle::NotifyZonesChanged();
+  CPlatformLifeCycle::NotifyZonesChanged(m_context);
   m_host.SelectNode(zones);
-  MarkZonesDirty();
+  MarkZonesDirty(m_context);
 }
 
 void CZoneCommands::DeleteListZone(QTreeWidgetItem* item, bool interest) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *m_context.m_pPlatformSetting;
   const std::string name = item->text(0).toStdString();
   const std::string question =
       std::string(interest ? "是否删除兴趣区域:" : "是否删除隐藏区域:") + name + "?";
@@ -380,19 +380,19 @@ void CZoneCommands::DeleteListZone(QTreeWidgetItem* item, bool interest) {
   else
     p.RemoveHiddenZoneObject(zone.Get());
   DropNode(item);
-  SendListsChanged(1);
-  CPlatformLifeCycle::NotifyZonesChanged();
+  SendListsChanged(m_context, 1);
+  CPlatformLifeCycle::NotifyZonesChanged(m_context);
   if (interest)
     PushInterestZones();
   else
     PushHiddenZones();
   m_host.SelectNode(m_host.SettingsTree().Node(interest ? SettingsNode::InterestZones
                                                         : SettingsNode::HiddenZones));
-  MarkZonesDirty();
+  MarkZonesDirty(m_context);
 }
 
 void CZoneCommands::UpdateSubdivision(bool keepOthers) {
-  const CPlatformSetting& p = *g_pPlatformSetting;
+  const CPlatformSetting& p = *m_context.m_pPlatformSetting;
   const CShapeRef outline = p.GetOutline();
   if (!outline || p.GetGeneralZoneCount() > 0 || p.GetPriorityZoneCount() > 0) {
     m_host.EnableSubdivision(false, false);
@@ -409,14 +409,14 @@ void CZoneCommands::UpdateSubdivision(bool keepOthers) {
 // --- ruler ---------------------------------------------------------------------
 
 void CZoneCommands::RememberRuler() {
-  const CPlatformSetting* p = g_pPlatformSetting.get();
+  const CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr || !p->GetRuler()) return;
   const CRulerRef ruler = p->GetRuler();
   m_ruler = {ruler->x1, ruler->x2, ruler->y};
 }
 
 bool CZoneCommands::OnRulerMoved() {
-  const CPlatformSetting* p = g_pPlatformSetting.get();
+  const CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr || !p->GetRuler()) return true;
   const CRulerRef ruler = p->GetRuler();
   if (ruler->GetLength() >= 1) {
@@ -437,7 +437,7 @@ bool CZoneCommands::OnRulerMoved() {
 
 void CZoneCommands::LoadZones() {
   m_zones.clear();
-  CPlatformSetting* p = g_pPlatformSetting.get();
+  CPlatformSetting* p = m_context.m_pPlatformSetting.get();
   if (p == nullptr) return;
   RememberRuler();
   if (CShapeRef outline = p->GetOutline()) {

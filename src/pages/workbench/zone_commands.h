@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 
 namespace kestrova {
 
+class CAppContext;
 class CMyVideoDisplayWindow;
 class CPlatformSetting;
 class IPrompt;
@@ -35,8 +36,8 @@ class CZoneCommands : public IZoneNamer {
 
   // namer: the dialog that asks for a drawn zone's name and role (may be null:
   // every drawn zone is then dropped).
-  CZoneCommands(ISettingsPageHost& host, CMyVideoDisplayWindow& view, IPrompt& prompt,
-                IZoneNamer* namer);
+  CZoneCommands(CAppContext& context, ISettingsPageHost& host, CMyVideoDisplayWindow& view,
+                IPrompt& prompt, IZoneNamer* namer);
 
   // Commands 1025, 1027, 1036, 1028: the view's tool 2, 3, 4 or 5.
   void OnDrawZone(int tool);
@@ -76,6 +77,7 @@ class CZoneCommands : public IZoneNamer {
   void PushInterestZones();
   void PushHiddenZones();
 
+  CAppContext& m_context;
   ISettingsPageHost& m_host;
   CMyVideoDisplayWindow& m_view;
   IPrompt& m_prompt;

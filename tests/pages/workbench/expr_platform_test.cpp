@@ -43,17 +43,17 @@ class ExprPlatformTest : public WorkbenchTest {
     spec.frames = 30;
     clip = (dir.path() / "arena.avi").string();
     ASSERT_TRUE(WriteClip(clip, spec, nullptr));
-    g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-    g_pPlatformSetting->SetName("水迷宫一号");
-    g_pPlatformSetting->VideoSourceType = 1;
-    g_pPlatformSetting->SetVideoFilePath(clip);
-    g_pPlatformSetting->Arithmetic = 0;
-    g_pPlatformSetting->LowThreshold = 0;
-    g_pPlatformSetting->HighThreshold = 100;
+    context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+    context.m_pPlatformSetting->SetName("水迷宫一号");
+    context.m_pPlatformSetting->VideoSourceType = 1;
+    context.m_pPlatformSetting->SetVideoFilePath(clip);
+    context.m_pPlatformSetting->Arithmetic = 0;
+    context.m_pPlatformSetting->LowThreshold = 0;
+    context.m_pPlatformSetting->HighThreshold = 100;
     CShapeRef outline(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460));
     outline->SetName("外框");
-    g_pPlatformSetting->SetOutline(outline);
-    page = std::make_unique<CExprPlatform>(ProcessContext());
+    context.m_pPlatformSetting->SetOutline(outline);
+    page = std::make_unique<CExprPlatform>(context);
     page->RegisterPage(SettingsNode::Root,
                        [](QWidget* parent) { return std::make_unique<CNamePage>(parent); });
     page->resize(1280, 720);
@@ -70,8 +70,8 @@ class ExprPlatformTest : public WorkbenchTest {
 };
 
 TEST_F(ExprPlatformTest, BuildsTheTreeAndPlaysThePlatformsFile) {
-  g_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
-  g_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达", "外框", 3));
+  context.m_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
+  context.m_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达", "外框", 3));
   page->OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
   CSettingsTree* tree = page->Tree();
   ASSERT_NE(tree->Root(), nullptr);

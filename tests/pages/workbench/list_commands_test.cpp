@@ -15,7 +15,7 @@ namespace {
 
 class ListCommandsTest : public PageHostTest {
  protected:
-  CListCommands lists{pageHost, prompt};
+  CListCommands lists{context, pageHost, prompt};
 };
 
 TEST_F(ListCommandsTest, SegmentsAreUniqueByTheirKeptNameAndDeletedWithoutAQuestion) {
@@ -30,15 +30,15 @@ TEST_F(ListCommandsTest, SegmentsAreUniqueByTheirKeptNameAndDeletedWithoutAQuest
   EXPECT_EQ(prompt.shown.size(), 2u);
   EXPECT_EQ(prompt.shown[0].text, "不能为两个时间分段项取相同的名字");
   EXPECT_EQ(prompt.shown[0].caption, "添加时间分段");
-  const auto& segments = g_pPlatformSetting->GetTimeSegments();
+  const auto& segments = context.m_pPlatformSetting->GetTimeSegments();
   ASSERT_EQ(segments.size(), 3u);
   EXPECT_EQ(segments[1].name, "Segment");
   EXPECT_EQ(segments[1].end, 10);                        // an end before the start is taken
   EXPECT_EQ(segments[2].name, longA.substr(0, 25 * 3));  // 25 characters of 3 UTF-8 bytes
   EXPECT_EQ(ChildrenOf(SettingsNode::Analysis).size(), 3u);
   EXPECT_EQ(CountSent(WM_TIME_SEGMENTS_CHANGED, 0), 3);
-  EXPECT_TRUE(g_dwPlatformDirty & PLATFORM_DIRTY_TIME_SEGMENTS);
-  EXPECT_EQ(g_nModifiedFlags, 0);  // never stored
+  EXPECT_TRUE(context.m_dwPlatformDirty & PLATFORM_DIRTY_TIME_SEGMENTS);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);  // never stored
   auto* page = dynamic_cast<CSettingsPage*>(pageHost.shown);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Control<QLabel>(1103)->text().toStdString(), segments[2].name);
@@ -51,7 +51,7 @@ TEST_F(ListCommandsTest, SegmentsAreUniqueByTheirKeptNameAndDeletedWithoutAQuest
   prompt.Clear();
   lists.OnDeleteTimeSegment();
   EXPECT_TRUE(prompt.shown.empty());
-  EXPECT_EQ(g_pPlatformSetting->GetTimeSegmentCount(), 2);
+  EXPECT_EQ(context.m_pPlatformSetting->GetTimeSegmentCount(), 2);
   EXPECT_EQ(ChildrenOf(SettingsNode::Analysis).front(), "Segment");
   EXPECT_EQ(tree.currentItem(), Node(SettingsNode::Analysis));
 
@@ -65,10 +65,10 @@ TEST_F(ListCommandsTest, FieldsKeepAUnitOnlyWhenNumericAndReachTheDesignAndResul
   pageHost.fields = {{"体重", 0, "g", "称重"}, {"性别", 1, "g", "公或母"}, {"体重", 1, "", ""}};
   for (int i = 0; i < 3; ++i) lists.OnAddAnimalField();
   EXPECT_EQ(prompt.LastText(), "不能为两个动物属性项取相同的名字");
-  ASSERT_EQ(g_pPlatformSetting->GetAnimalFieldCount(), 2);
+  ASSERT_EQ(context.m_pPlatformSetting->GetAnimalFieldCount(), 2);
   std::string name, unit, description;
   int type = -1;
-  g_pPlatformSetting->GetAnimalField(1, name, type, unit, description);
+  context.m_pPlatformSetting->GetAnimalField(1, name, type, unit, description);
   EXPECT_EQ(type, 1);
   EXPECT_EQ(unit, "");
   EXPECT_EQ(ChildrenOf(SettingsNode::AnimalFields), (std::vector<std::string>{"体重", "性别"}));
@@ -77,13 +77,13 @@ TEST_F(ListCommandsTest, FieldsKeepAUnitOnlyWhenNumericAndReachTheDesignAndResul
   EXPECT_EQ(page->Control<QLabel>(1109)->text().toStdString(), "文本型");
   EXPECT_EQ(CountSent(WM_ANIMAL_FIELDS_CHANGED, 0), 2);
   EXPECT_EQ(CountSent(WM_DESIGN_LISTS_CHANGED, 3), 2);
-  EXPECT_TRUE(g_dwPlatformDirty & PLATFORM_DIRTY_ANIMAL_FIELDS);
+  EXPECT_TRUE(context.m_dwPlatformDirty & PLATFORM_DIRTY_ANIMAL_FIELDS);
 
   tree.setCurrentItem(Child(SettingsNode::AnimalFields, "体重"));
   prompt.Clear();
   lists.OnDeleteAnimalField();
   EXPECT_TRUE(prompt.shown.empty());
-  EXPECT_FALSE(g_pPlatformSetting->HasAnimalField("体重"));
+  EXPECT_FALSE(context.m_pPlatformSetting->HasAnimalField("体重"));
   EXPECT_EQ(ChildrenOf(SettingsNode::AnimalFields), std::vector<std::string>{"性别"});
   EXPECT_EQ(CountSent(WM_ANIMAL_FIELDS_CHANGED, 0), 3);
 
@@ -92,18 +92,18 @@ TEST_F(ListCommandsTest, FieldsKeepAUnitOnlyWhenNumericAndReachTheDesignAndResul
   pageHost.fields = {{"年龄", 0, "天", ""}};
   lists.OnAddAnimalField();
   EXPECT_EQ(pageHost.fields.size(), 1u);
-  EXPECT_EQ(g_pPlatformSetting->GetAnimalFieldCount(), 1);
+  EXPECT_EQ(context.m_pPlatformSetting->GetAnimalFieldCount(), 1);
 }
 
 TEST_F(ListCommandsTest, OneTriggerWhoseSecondIsRefusedBeforeTheDialog) {
   CShapeRef outline(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460));
   outline->SetName("外框");
-  g_pPlatformSetting->SetOutline(outline);
+  context.m_pPlatformSetting->SetOutline(outline);
   pageHost.triggers = {{"进入外框", "外框", 5}};
   lists.OnAddTrigger();
   EXPECT_EQ(pageHost.triggerZones, std::vector<std::string>{"外框"});
-  ASSERT_NE(g_pPlatformSetting->GetTrigger(), nullptr);
-  EXPECT_EQ(g_pPlatformSetting->GetTrigger()->GetContinuesTimeThresh(), 5);
+  ASSERT_NE(context.m_pPlatformSetting->GetTrigger(), nullptr);
+  EXPECT_EQ(context.m_pPlatformSetting->GetTrigger()->GetContinuesTimeThresh(), 5);
   EXPECT_EQ(ChildrenOf(SettingsNode::Trigger), std::vector<std::string>{"进入外框"});
   // The page's stay time goes to the workbench as wParam.
   auto* page = dynamic_cast<CSettingsPage*>(pageHost.shown);
@@ -120,21 +120,21 @@ TEST_F(ListCommandsTest, OneTriggerWhoseSecondIsRefusedBeforeTheDialog) {
   prompt.answers = {IDNO, IDYES};
   lists.OnDeleteTrigger();
   EXPECT_EQ(prompt.LastText(), "是否删除触发器:进入外框 ?");
-  EXPECT_NE(g_pPlatformSetting->GetTrigger(), nullptr);
+  EXPECT_NE(context.m_pPlatformSetting->GetTrigger(), nullptr);
   lists.OnDeleteTrigger();
-  EXPECT_EQ(g_pPlatformSetting->GetTrigger(), nullptr);
+  EXPECT_EQ(context.m_pPlatformSetting->GetTrigger(), nullptr);
   EXPECT_TRUE(ChildrenOf(SettingsNode::Trigger).empty());
   EXPECT_EQ(pageHost.shown, nullptr);
-  EXPECT_TRUE(g_dwPlatformDirty & PLATFORM_DIRTY_TRIGGER);
+  EXPECT_TRUE(context.m_dwPlatformDirty & PLATFORM_DIRTY_TRIGGER);
   prompt.Clear();
   lists.OnDeleteTrigger();  // none left: nothing asked
   EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(ListCommandsTest, LoadingMakesFieldAndTriggerNodesWithPagesAndNoSegments) {
-  g_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
-  g_pPlatformSetting->AddTimeSegment("前一分钟", 0, 60);
-  g_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("停留", "外框", 3));
+  context.m_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
+  context.m_pPlatformSetting->AddTimeSegment("前一分钟", 0, 60);
+  context.m_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("停留", "外框", 3));
   lists.LoadNodes();
   EXPECT_EQ(ChildrenOf(SettingsNode::AnimalFields), std::vector<std::string>{"体重"});
   EXPECT_EQ(ChildrenOf(SettingsNode::Trigger), std::vector<std::string>{"停留"});

@@ -40,7 +40,7 @@ TEST(NumberFieldRules, EachFieldTakesItsRangeAndNamesItWhenRefusing) {
 
 TEST(NumberFieldRules, SizeLimitsNeedEachMinimumAtMostItsMaximum) {
   struct Case {
-    int size[4];
+    std::array<int, 4> size;
     std::string message;
   } cases[] = {
       {{10, 300, 10, 300}, ""},

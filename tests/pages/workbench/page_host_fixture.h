@@ -110,8 +110,8 @@ class PageHostTest : public WorkbenchTest {
  protected:
   void SetUp() override {
     WorkbenchTest::SetUp();
-    g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-    g_pPlatformSetting->SetName("平台");
+    context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+    context.m_pPlatformSetting->SetName("平台");
     for (int i = 0; i < kSettingsNodeCount; ++i) tree.AddNode(static_cast<SettingsNode>(i));
     detector = std::make_unique<CRecordingDetector>(quorvex, detectorCalls);
     pageHost.detector = detector.get();

@@ -56,22 +56,22 @@ const std::vector<SentMessage> kZonesChanged = {{"acquisition", WM_SHAPE_EDITED,
 
 TEST_F(WorkbenchTest, NewPlatformPushesItsSettingsMarksTheExperimentAndTellsThePages) {
   StoreTrackOn("旧平台");
-  CTrackAnalyzer* analyzer = g_pTrackManager->FindAnalyzer("组1-动物 1-1");
+  CTrackAnalyzer* analyzer = context.m_pTrackManager->FindAnalyzer("组1-动物 1-1");
   ASSERT_NE(analyzer, nullptr);
-  g_dwPlatformDirty = 0x40;  // left over; New leaves the bits alone
+  context.m_dwPlatformDirty = 0x40;  // left over; New leaves the bits alone
   host.names = {"水迷宫"};
   life->OnNewPlatform();
-  ASSERT_TRUE(g_pPlatformSetting);
-  EXPECT_EQ(g_pPlatformSetting->GetName(), "水迷宫");
+  ASSERT_TRUE(context.m_pPlatformSetting);
+  EXPECT_EQ(context.m_pPlatformSetting->GetName(), "水迷宫");
   EXPECT_EQ(life->GetPlatformName(), "水迷宫");
-  ASSERT_TRUE(g_pQuorvex);
+  ASSERT_TRUE(context.m_pQuorvex);
   EXPECT_EQ(detectorCalls, kDefaultPush);
   EXPECT_EQ(host.builds, 1);
-  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
-  EXPECT_EQ(g_dwPlatformDirty, 0x40u);
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedPlatform);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x40u);
   EXPECT_EQ(sent, kZonesChanged);
   // The analyzers were handed the new platform before the old one went.
-  EXPECT_EQ(analyzer->GetPlatform(), g_pPlatformSetting.get());
+  EXPECT_EQ(analyzer->GetPlatform(), context.m_pPlatformSetting.get());
   EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -80,11 +80,11 @@ TEST_F(WorkbenchTest, ClosingThePlatformLeavesNoAnalyzerOnTheDeletedObject) {
   StorePlatform("乙");
   LoadCurrent("甲");
   StoreTrackOn("甲");
-  CTrackAnalyzer* analyzer = g_pTrackManager->FindAnalyzer("组1-动物 1-1");
-  ASSERT_EQ(analyzer->GetPlatform(), g_pPlatformSetting.get());
+  CTrackAnalyzer* analyzer = context.m_pTrackManager->FindAnalyzer("组1-动物 1-1");
+  ASSERT_EQ(analyzer->GetPlatform(), context.m_pPlatformSetting.get());
   prompt.answers = {IDYES, IDYES};
   life->OnDeletePlatform();  // stored tracks: asked, and deleted
-  ASSERT_FALSE(g_pPlatformSetting);
+  ASSERT_FALSE(context.m_pPlatformSetting);
   EXPECT_EQ(analyzer->GetPlatform(), nullptr);
   // Reading through the analyzer's platform now reads nothing freed (ASan checks).
   EXPECT_FALSE(ZonesCoverArena(analyzer->GetPlatform()));
@@ -101,7 +101,7 @@ TEST_F(WorkbenchTest, NewAsksToSaveOnlyAShownPlatformThatIsUnstoredOrChanged) {
   EXPECT_EQ(prompt.shown[0].text, "是否保存平台甲?");
   EXPECT_EQ(prompt.shown[0].caption, "新建平台");
   EXPECT_EQ(prompt.shown[0].type, MB_YESNO | MB_ICONQUESTION);
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("甲"));
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("甲"));
   // Stored and unchanged: not asked.
   prompt.Clear();
   host.names = {"甲"};
@@ -114,36 +114,36 @@ TEST_F(WorkbenchTest, NewAsksToSaveOnlyAShownPlatformThatIsUnstoredOrChanged) {
   host.names = {"甲"};
   prompt.answers = {IDNO};
   life->OnLoadPlatform();
-  g_dwPlatformDirty = 0x40;
-  g_pPlatformSetting->StartDelay = 17;
+  context.m_dwPlatformDirty = 0x40;
+  context.m_pPlatformSetting->StartDelay = 17;
   prompt.answers = {IDYES};
   host.names = {"丁"};
   life->OnNewPlatform();
   EXPECT_EQ(prompt.shown.back().text, "是否保存对平台甲的修改?");
-  EXPECT_EQ(g_pPlatformStore->LoadPlatform("甲")->StartDelay, 17);
+  EXPECT_EQ(context.m_pPlatformStore->LoadPlatform("甲")->StartDelay, 17);
 }
 
 TEST_F(WorkbenchTest, CancelledOrRefusedNewChangesNothing) {
   host.names = {"甲"};
   life->OnNewPlatform();
-  CPlatformSetting* before = g_pPlatformSetting.get();
-  g_nModifiedFlags = 0;
+  CPlatformSetting* before = context.m_pPlatformSetting.get();
+  context.m_nModifiedFlags = 0;
   sent.clear();
   prompt.answers = {IDNO};
   host.names = {""};  // cancelled
   life->OnNewPlatform();
-  EXPECT_EQ(g_pPlatformSetting.get(), before);
-  g_bExperimentStarted = true;
+  EXPECT_EQ(context.m_pPlatformSetting.get(), before);
+  context.m_bExperimentStarted = true;
   life->OnNewPlatform();
   EXPECT_EQ(prompt.LastText(), "实验过程中, 不能创建新平台");
-  EXPECT_EQ(g_pPlatformSetting.get(), before);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_pPlatformSetting.get(), before);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(WorkbenchTest, LoadPushesEverySettingInOrderAndNamesThePlatformInTheExperiment) {
   StorePlatform("检测", DetectionPlatform());
-  g_dwPlatformDirty = 0x200;
+  context.m_dwPlatformDirty = 0x200;
   LoadCurrent("检测");
   const std::vector<std::string> expected = {
       "SetVideoSize(64,48)",          "SetDetectMethod(2)",         "ResampleBackground(9216)",
@@ -151,8 +151,8 @@ TEST_F(WorkbenchTest, LoadPushesEverySettingInOrderAndNamesThePlatformInTheExper
       "SetBinaryMaxThresh(200)",      "SetDetectPosition(1)",       "SetMouseSize(3,40,4,41)",
       "SetDilateErosionParam(2,3,1)", "SetInterestZone(1)",         "SetHiddenZone(1)"};
   EXPECT_EQ(detectorCalls, expected);
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
-  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedPlatform);
   EXPECT_EQ(StoredExperimentPlatform(), "检测");
   EXPECT_EQ(sent, kZonesChanged);
   EXPECT_FALSE(host.viewLocked);
@@ -164,8 +164,8 @@ TEST_F(WorkbenchTest, ABackgroundThatNoLongerFitsTheFrameIsNotPushed) {
   StorePlatform("旧背景", std::move(p));
   LoadCurrent("旧背景");
   detectorCalls.clear();
-  g_pPlatformSetting->VideoWidth = 320;  // a source of another size was taken
-  g_pPlatformSetting->VideoHeight = 240;
+  context.m_pPlatformSetting->VideoWidth = 320;  // a source of another size was taken
+  context.m_pPlatformSetting->VideoHeight = 240;
   life->OnExperimentOpened();
   EXPECT_EQ(detectorCalls[1], "SetDetectMethod(1)");
   EXPECT_EQ(detectorCalls[2], "SetMouseContrast(1)");
@@ -174,20 +174,20 @@ TEST_F(WorkbenchTest, ABackgroundThatNoLongerFitsTheFrameIsNotPushed) {
 TEST_F(WorkbenchTest, AFailedLoadKeepsTheCurrentPlatformAndDetector) {
   host.names = {"甲"};
   life->OnNewPlatform();
-  CPlatformSetting* platform = g_pPlatformSetting.get();
-  CQuorvex* detector = g_pQuorvex.get();
-  g_nModifiedFlags = 0;
-  g_dwPlatformDirty = 0x4;
+  CPlatformSetting* platform = context.m_pPlatformSetting.get();
+  CQuorvex* detector = context.m_pQuorvex.get();
+  context.m_nModifiedFlags = 0;
+  context.m_dwPlatformDirty = 0x4;
   sent.clear();
   prompt.answers = {IDNO};  // the save question
   host.names = {"不存在"};
   life->OnLoadPlatform();
-  EXPECT_EQ(g_pPlatformSetting.get(), platform);
-  EXPECT_EQ(g_pQuorvex.get(), detector);
+  EXPECT_EQ(context.m_pPlatformSetting.get(), platform);
+  EXPECT_EQ(context.m_pQuorvex.get(), detector);
   EXPECT_EQ(life->GetPlatformName(), "甲");
   EXPECT_EQ(prompt.LastText(), "加载平台不存在失败");
-  EXPECT_EQ(g_dwPlatformDirty, 0x4u);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x4u);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   EXPECT_TRUE(sent.empty());
 }
 
@@ -203,42 +203,42 @@ TEST_F(WorkbenchTest, SaveUpdatesAChangedPlatformAndAFailedUpdateKeepsTheBits) {
   StorePlatform("甲");
   LoadCurrent("甲");
   prompt.Clear();
-  g_pPlatformSetting->EndDelay = 90;
-  g_dwPlatformDirty = 0x40;
+  context.m_pPlatformSetting->EndDelay = 90;
+  context.m_dwPlatformDirty = 0x40;
   db->InjectWriteFault(1);
   life->OnSavePlatform();
   EXPECT_EQ(prompt.shown[0].text, "是否保存对平台:甲的修改?");
   EXPECT_EQ(prompt.shown[0].caption, "保存平台");
-  EXPECT_EQ(g_dwPlatformDirty, 0x40u);
-  EXPECT_EQ(g_pPlatformStore->LoadPlatform("甲")->EndDelay, 600);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x40u);
+  EXPECT_EQ(context.m_pPlatformStore->LoadPlatform("甲")->EndDelay, 600);
   db->InjectWriteFault(0);
   prompt.Clear();
   life->OnSavePlatform();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"是否保存对平台:甲的修改?", "平台更新成功"}));
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
-  EXPECT_EQ(g_pPlatformStore->LoadPlatform("甲")->EndDelay, 90);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_pPlatformStore->LoadPlatform("甲")->EndDelay, 90);
   EXPECT_EQ(StoredExperimentPlatform(), "甲");
 }
 
 TEST_F(WorkbenchTest, SaveInsertsANewPlatformAndOnlyAStoredOneIsNamedInTheExperiment) {
   host.names = {"新"};
   life->OnNewPlatform();
-  g_dwPlatformDirty = 0x20;
+  context.m_dwPlatformDirty = 0x20;
   prompt.answers = {IDNO};
   life->OnSavePlatform();
   EXPECT_EQ(prompt.LastText(), "是否保存平台:新?");
-  EXPECT_FALSE(g_pPlatformStore->PlatformExists("新"));
+  EXPECT_FALSE(context.m_pPlatformStore->PlatformExists("新"));
   db->InjectWriteFault(1);
   life->OnSavePlatform();
-  EXPECT_FALSE(g_pPlatformStore->PlatformExists("新"));
-  EXPECT_EQ(g_dwPlatformDirty, 0x20u);
+  EXPECT_FALSE(context.m_pPlatformStore->PlatformExists("新"));
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x20u);
   EXPECT_EQ(StoredExperimentPlatform(), "");
   db->InjectWriteFault(0);
   prompt.Clear();
   life->OnSavePlatform();
   EXPECT_EQ(prompt.LastText(), "平台保存成功");
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("新"));
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("新"));
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
   EXPECT_EQ(StoredExperimentPlatform(), "新");
 }
 
@@ -250,22 +250,22 @@ TEST_F(WorkbenchTest, SaveAsMovesTheExperimentAndItsTracksToTheNewNameAndUnlocks
   EXPECT_TRUE(host.viewLocked);
   EXPECT_FALSE(host.subdivisionEnabled);
   EXPECT_FALSE(host.keyPageEnabled);
-  g_dwPlatformDirty = 0x1;
+  context.m_dwPlatformDirty = 0x1;
   prompt.Clear();
   host.names = {"甲2"};
   life->OnSavePlatformAs();
   EXPECT_EQ(host.asked.back(), "save-as");
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("甲2"));
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("甲"));
-  EXPECT_EQ(g_pPlatformSetting->GetName(), "甲2");
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("甲2"));
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("甲"));
+  EXPECT_EQ(context.m_pPlatformSetting->GetName(), "甲2");
   EXPECT_EQ(life->GetPlatformName(), "甲2");
   EXPECT_EQ(host.rootName, "甲2");
   EXPECT_EQ(StoredExperimentPlatform(), "甲2");
-  EXPECT_TRUE(g_pTrackManager->IsPlatformUsed("甲2"));
-  EXPECT_FALSE(g_pTrackManager->IsPlatformUsed("甲"));
-  EXPECT_EQ(g_pTrackManager->FindTrack("组1-动物 1-1")->GetPlatformName(), "甲2");
+  EXPECT_TRUE(context.m_pTrackManager->IsPlatformUsed("甲2"));
+  EXPECT_FALSE(context.m_pTrackManager->IsPlatformUsed("甲"));
+  EXPECT_EQ(context.m_pTrackManager->FindTrack("组1-动物 1-1")->GetPlatformName(), "甲2");
   EXPECT_EQ(prompt.LastText(), "平台保存成功");
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
   EXPECT_FALSE(host.viewLocked);
 }
 
@@ -274,29 +274,29 @@ TEST_F(WorkbenchTest, SaveAsIsRefusedWhileTheAcquisitionRuns) {
   StorePlatform("甲");
   LoadCurrent("甲");
   StoreTrackOn("甲");
-  g_bAcquisitionBusy = true;
+  context.m_bAcquisitionBusy = true;
   prompt.Clear();
   host.names = {"甲2"};
   life->OnSavePlatformAs();
   EXPECT_EQ(prompt.LastText(), "正在采集分析数据,此时不能另存平台");
-  EXPECT_FALSE(g_pPlatformStore->PlatformExists("甲2"));
-  EXPECT_EQ(g_pPlatformSetting->GetName(), "甲");
-  EXPECT_EQ(g_pTrackManager->FindTrack("组1-动物 1-1")->GetPlatformName(), "甲");
-  g_bAcquisitionBusy = false;
+  EXPECT_FALSE(context.m_pPlatformStore->PlatformExists("甲2"));
+  EXPECT_EQ(context.m_pPlatformSetting->GetName(), "甲");
+  EXPECT_EQ(context.m_pTrackManager->FindTrack("组1-动物 1-1")->GetPlatformName(), "甲");
+  context.m_bAcquisitionBusy = false;
 }
 
 TEST_F(WorkbenchTest, AFailedSaveAsKeepsThePlatformsOldName) {
   StorePlatform("甲");
   LoadCurrent("甲");
-  g_dwPlatformDirty = 0x1;
+  context.m_dwPlatformDirty = 0x1;
   db->InjectWriteFault(1);
   host.names = {"甲2"};
   life->OnSavePlatformAs();
-  EXPECT_FALSE(g_pPlatformStore->PlatformExists("甲2"));
-  EXPECT_EQ(g_pPlatformSetting->GetName(), "甲");
+  EXPECT_FALSE(context.m_pPlatformStore->PlatformExists("甲2"));
+  EXPECT_EQ(context.m_pPlatformSetting->GetName(), "甲");
   EXPECT_EQ(life->GetPlatformName(), "甲");
   EXPECT_EQ(StoredExperimentPlatform(), "甲");
-  EXPECT_EQ(g_dwPlatformDirty, 0x1u);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x1u);
 }
 
 TEST_F(WorkbenchTest, DeleteRefusesTheLastStoredPlatformAndIgnoresAnUnstoredOne) {
@@ -307,8 +307,8 @@ TEST_F(WorkbenchTest, DeleteRefusesTheLastStoredPlatformAndIgnoresAnUnstoredOne)
   EXPECT_EQ(Texts(), (std::vector<std::string>{
                          "是否从数据库中删除平台:甲?",
                          "当前用户只创建了一个平台,删除该平台之前请继续创建一个新的平台"}));
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("甲"));
-  ASSERT_TRUE(g_pPlatformSetting);
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("甲"));
+  ASSERT_TRUE(context.m_pPlatformSetting);
 
   StorePlatform("乙");
   host.names = {"未存"};
@@ -317,7 +317,7 @@ TEST_F(WorkbenchTest, DeleteRefusesTheLastStoredPlatformAndIgnoresAnUnstoredOne)
   sent.clear();
   life->OnDeletePlatform();
   EXPECT_EQ(Texts(), std::vector<std::string>{"是否从数据库中删除平台:未存?"});
-  EXPECT_TRUE(g_pPlatformSetting);
+  EXPECT_TRUE(context.m_pPlatformSetting);
   EXPECT_EQ(StoredExperimentPlatform(), "甲");
   EXPECT_TRUE(sent.empty());
 }
@@ -334,9 +334,9 @@ TEST_F(WorkbenchTest, DeleteWithStoredTracksAsksAndNoChangesNothing) {
   EXPECT_EQ(prompt.shown[1].text,
             "该平台下已经保存了实验记录,删除平台, 其对应的实验记录也将删除,是否继续删除"
             "(删除前请备份数据库.mdb文件, 删除后请重启软件使其生效)? ");
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("乙"));
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("乙"));
   EXPECT_EQ(StoredExperimentPlatform(), "乙");
-  EXPECT_TRUE(g_pPlatformSetting);
+  EXPECT_TRUE(context.m_pPlatformSetting);
 }
 
 TEST_F(WorkbenchTest, DeleteNamesTheFirstOtherPlatformOnlyOnceTheDeleteSucceeded) {
@@ -346,28 +346,28 @@ TEST_F(WorkbenchTest, DeleteNamesTheFirstOtherPlatformOnlyOnceTheDeleteSucceeded
   LoadCurrent("乙");
   db->InjectWriteFault(1);
   life->OnDeletePlatform();
-  EXPECT_TRUE(g_pPlatformStore->PlatformExists("乙"));
+  EXPECT_TRUE(context.m_pPlatformStore->PlatformExists("乙"));
   EXPECT_EQ(StoredExperimentPlatform(), "乙");
-  ASSERT_TRUE(g_pPlatformSetting);
+  ASSERT_TRUE(context.m_pPlatformSetting);
   db->InjectWriteFault(0);
   prompt.Clear();
   sent.clear();
   life->OnDeletePlatform();
-  EXPECT_FALSE(g_pPlatformStore->PlatformExists("乙"));
+  EXPECT_FALSE(context.m_pPlatformStore->PlatformExists("乙"));
   EXPECT_EQ(StoredExperimentPlatform(), "甲");
-  EXPECT_FALSE(g_pPlatformSetting);
-  EXPECT_FALSE(g_pQuorvex);
+  EXPECT_FALSE(context.m_pPlatformSetting);
+  EXPECT_FALSE(context.m_pQuorvex);
   EXPECT_FALSE(host.hasTree);
   EXPECT_EQ(prompt.LastText(), "删除平台成功");
   EXPECT_EQ(sent, kZonesChanged);
 }
 
 TEST_F(WorkbenchTest, AnOpenedExperimentGetsANewDetectorWithItsPlatformsSettings) {
-  g_pPlatformSetting = DetectionPlatform();
-  g_pPlatformSetting->SetName("打开的");
-  g_nExperimentMode = kExperimentOpened;
+  context.m_pPlatformSetting = DetectionPlatform();
+  context.m_pPlatformSetting->SetName("打开的");
+  context.m_nExperimentMode = kExperimentOpened;
   life->OnExperimentOpened();
-  ASSERT_TRUE(g_pQuorvex);
+  ASSERT_TRUE(context.m_pQuorvex);
   EXPECT_EQ(life->GetPlatformName(), "打开的");
   EXPECT_EQ(detectorCalls.front(), "SetVideoSize(64,48)");
   EXPECT_EQ(detectorCalls.back(), "SetHiddenZone(1)");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/ruler.h"
+#include "core/platform/message_payload.h"
 #include "pages/workbench/workbench_fixture.h"
 #include "support/synthetic_video.h"
 
@@ -16,8 +17,8 @@ class PreviewTest : public WorkbenchTest {
   // A platform detecting a dark animal by grey level, 1 mm per pixel, with a
   // detector made as an opened experiment makes it.
   void MakePlatform(int arithmetic = 0, int width = 320, int height = 240) {
-    g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-    CPlatformSetting& p = *g_pPlatformSetting;
+    context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+    CPlatformSetting& p = *context.m_pPlatformSetting;
     p.SetName("预览");
     p.Arithmetic = arithmetic;
     p.VideoWidth = width;
@@ -60,8 +61,8 @@ TEST_F(PreviewTest, AFileRestartsAtItsEndWithAFreshImmobilityState) {
   MakePlatform(-1, 640, 480);  // no method yet: the file's size becomes the platform's
   SceneSpec spec = StillSpec(12);
   ASSERT_TRUE(preview->OpenFile(Clip("short.avi", spec)));
-  EXPECT_EQ(g_pPlatformSetting->VideoWidth, 320);
-  EXPECT_EQ(g_pPlatformSetting->VideoHeight, 240);
+  EXPECT_EQ(context.m_pPlatformSetting->VideoWidth, 320);
+  EXPECT_EQ(context.m_pPlatformSetting->VideoHeight, 240);
   EXPECT_EQ(detectorCalls, std::vector<std::string>{"SetVideoSize(320,240)"});
   EXPECT_EQ(host.sourceWidth, 320);
   EXPECT_EQ(host.timers, (std::map<int, int>{{0, 40}}));
@@ -95,7 +96,7 @@ TEST_F(PreviewTest, LeavingTheTabStopsAFileButNotTheCamera) {
   Ticks(1, 4);
   EXPECT_EQ(host.framesShown, 4);  // still shown, and still feeding the shared frame
   EXPECT_EQ(recorder->quorvexCalls, detections);
-  EXPECT_EQ(g_pVideoCamera->GetFrameSequence(), 4u);
+  EXPECT_EQ(context.m_pVideoCamera->GetFrameSequence(), 4u);
   preview->SetActive(true);
   Ticks(1, 2);
   EXPECT_EQ(recorder->quorvexCalls, detections + 2);
@@ -114,8 +115,8 @@ TEST_F(PreviewTest, ASourceOfAnotherSizeIsRefusedAndLeftClosed) {
   MakePlatform(1, 320, 240);
   EXPECT_FALSE(preview->OpenCamera(0));  // the camera gives 640 x 480
   EXPECT_FALSE(preview->IsVideoOpen());
-  EXPECT_FALSE(g_pVideoCamera->IsOpen());
-  EXPECT_EQ(g_pPlatformSetting->VideoWidth, 320);
+  EXPECT_FALSE(context.m_pVideoCamera->IsOpen());
+  EXPECT_EQ(context.m_pPlatformSetting->VideoWidth, 320);
 }
 
 TEST_F(PreviewTest, AFileTooSlowToPreviewIsRefusedWithTheReason) {
@@ -181,11 +182,11 @@ TEST_F(PreviewTest, BackgroundGrabFromTheCameraSetsItAndSlowsTheTimer) {
   cameraSource->frame = cv::Mat(480, 640, CV_8UC3, cv::Scalar(10, 20, 30));
   detectorCalls.clear();
   EXPECT_EQ(messages->OnMessage(WM_GRAB_BACKGROUND, 0, 0), 1);
-  EXPECT_EQ(g_dwPlatformDirty, 0x600u);
-  EXPECT_EQ(g_nModifiedFlags, kModifiedPlatform);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x600u);
+  EXPECT_EQ(context.m_nModifiedFlags, kModifiedPlatform);
   const std::uint8_t* data = nullptr;
   int length = 0;
-  ASSERT_TRUE(g_pPlatformSetting->GetBackground(data, length));
+  ASSERT_TRUE(context.m_pPlatformSetting->GetBackground(data, length));
   EXPECT_EQ(length, 640 * 480 * 3);
   EXPECT_EQ(data[0], 10);
   EXPECT_EQ(data[2], 30);
@@ -198,19 +199,19 @@ TEST_F(PreviewTest, ABackgroundGrabWithoutAFrameKeepsTheOldOne) {
   EXPECT_EQ(messages->OnMessage(WM_GRAB_BACKGROUND, 0, 0), 0);  // no video open
   ASSERT_TRUE(preview->OpenCamera(0));
   std::vector<std::uint8_t> old(640 * 480 * 3, 77);
-  g_pPlatformSetting->SetBackground(old.data(), static_cast<int>(old.size()));
+  context.m_pPlatformSetting->SetBackground(old.data(), static_cast<int>(old.size()));
   cameraSource->deliver = false;
   detectorCalls.clear();
-  g_dwPlatformDirty = 0;
-  g_nModifiedFlags = 0;
+  context.m_dwPlatformDirty = 0;
+  context.m_nModifiedFlags = 0;
   EXPECT_EQ(messages->OnMessage(WM_GRAB_BACKGROUND, 0, 0), 1);
   EXPECT_EQ(prompt.shown.back().type, MB_OK | MB_ICONWARNING);
   const std::uint8_t* data = nullptr;
   int length = 0;
-  ASSERT_TRUE(g_pPlatformSetting->GetBackground(data, length));
+  ASSERT_TRUE(context.m_pPlatformSetting->GetBackground(data, length));
   EXPECT_EQ(data[0], 77);
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   EXPECT_TRUE(detectorCalls.empty());
   EXPECT_EQ(host.timers, (std::map<int, int>{{1, 50}}));  // the preview goes on as it was
 }
@@ -223,7 +224,7 @@ TEST_F(PreviewTest, AReaderPollingFasterThanTheCameraSeesEachFrameOnce) {
   ASSERT_EQ(messages->OnMessage(WM_GRAB_BACKGROUND, 0, 0), 1);
   ASSERT_EQ(host.timers[1], 125);
   std::vector<char> copy(640 * 480 * 3);
-  std::uint64_t lastSeen = g_pVideoCamera->GetFrameSequence();
+  std::uint64_t lastSeen = context.m_pVideoCamera->GetFrameSequence();
   int worked = 0, grabs = 0;
   for (int ms = 1; ms <= 1990; ++ms) {  // the last poll comes after the last grab
     if (ms % 125 == 0) {
@@ -232,7 +233,7 @@ TEST_F(PreviewTest, AReaderPollingFasterThanTheCameraSeesEachFrameOnce) {
     }
     if (ms % 66 == 0) {
       std::uint64_t sequence = 0;
-      ASSERT_TRUE(g_pVideoCamera->CopyFrame(copy.data(), &sequence));
+      ASSERT_TRUE(context.m_pVideoCamera->CopyFrame(copy.data(), &sequence));
       if (sequence == lastSeen) continue;
       lastSeen = sequence;
       ++worked;
@@ -244,22 +245,24 @@ TEST_F(PreviewTest, AReaderPollingFasterThanTheCameraSeesEachFrameOnce) {
 TEST_F(PreviewTest, ChoosingAFileDuringACameraPreviewClosesTheCamera) {
   MakePlatform(-1, 640, 480);
   ASSERT_EQ(messages->OnMessage(WM_VIDEO_SOURCE_CHOSEN, 0, 0), 1);
-  ASSERT_TRUE(g_pVideoCamera->IsOpen());
-  EXPECT_EQ(g_pPlatformSetting->VideoSourceType, 0);
+  ASSERT_TRUE(context.m_pVideoCamera->IsOpen());
+  EXPECT_EQ(context.m_pPlatformSetting->VideoSourceType, 0);
   const std::string path = Clip("file.avi", StillSpec(5));
-  ASSERT_EQ(messages->OnMessage(WM_VIDEO_SOURCE_CHOSEN, 1, reinterpret_cast<LPARAM>(path.c_str())),
+  ASSERT_EQ(messages->OnMessage(WM_VIDEO_SOURCE_CHOSEN, 1,
+                                PackPayload<WM_VIDEO_SOURCE_CHOSEN>(path.c_str())),
             1);
   // A camera test of the acquisition page reads no further frame and ends.
   std::vector<char> copy(640 * 480 * 3);
-  EXPECT_FALSE(g_pVideoCamera->CopyFrame(copy.data()));
+  EXPECT_FALSE(context.m_pVideoCamera->CopyFrame(copy.data()));
   EXPECT_EQ(preview->GetVideoMode(), CPlatformPreview::kFile);
-  EXPECT_EQ(g_pPlatformSetting->VideoSourceType, 1);
-  EXPECT_EQ(g_pPlatformSetting->GetVideoFilePath(), path);
-  EXPECT_EQ(g_dwPlatformDirty, 0x20u);
+  EXPECT_EQ(context.m_pPlatformSetting->VideoSourceType, 1);
+  EXPECT_EQ(context.m_pPlatformSetting->GetVideoFilePath(), path);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0x20u);
   // A file that cannot be opened still becomes the platform's source.
   const std::string missing = (dir.path() / "missing.avi").string();
-  messages->OnMessage(WM_VIDEO_SOURCE_CHOSEN, 1, reinterpret_cast<LPARAM>(missing.c_str()));
-  EXPECT_EQ(g_pPlatformSetting->GetVideoFilePath(), missing);
+  messages->OnMessage(WM_VIDEO_SOURCE_CHOSEN, 1,
+                      PackPayload<WM_VIDEO_SOURCE_CHOSEN>(missing.c_str()));
+  EXPECT_EQ(context.m_pPlatformSetting->GetVideoFilePath(), missing);
   EXPECT_FALSE(preview->IsVideoOpen());
 }
 

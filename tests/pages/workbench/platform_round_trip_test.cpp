@@ -140,13 +140,13 @@ class PlatformRoundTripTest : public PageHostTest {
     emit edit->textEdited(edit->text());
   }
 
-  CZoneCommands zones{pageHost, view, prompt, nullptr};
-  CListCommands lists{pageHost, prompt};
+  CZoneCommands zones{context, pageHost, view, prompt, nullptr};
+  CListCommands lists{context, pageHost, prompt};
   CToWorkbench toWorkbench{messages};
 };
 
 TEST_F(PlatformRoundTripTest, APlatformMadeOnThePagesComesBackTheSame) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   p.SetName("往返平台");
   // Zones: a subdivided outline, start and end zones, interest and hidden zones.
   Named(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460), "外框", 0);
@@ -191,8 +191,8 @@ TEST_F(PlatformRoundTripTest, APlatformMadeOnThePagesComesBackTheSame) {
   EXPECT_EQ(p.OverlappingAreaRate, 0.53f);
   EXPECT_EQ(p.EndDelay, 300);
 
-  ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(p)) << prompt.LastText();
-  std::unique_ptr<CPlatformSetting> loaded = g_pPlatformStore->LoadPlatform("往返平台");
+  ASSERT_TRUE(context.m_pPlatformStore->SaveNewPlatform(p)) << prompt.LastText();
+  std::unique_ptr<CPlatformSetting> loaded = context.m_pPlatformStore->LoadPlatform("往返平台");
   ASSERT_TRUE(loaded) << prompt.LastText();
   EXPECT_EQ(DescribeZones(*loaded), DescribeZones(p));
   EXPECT_EQ(DescribeSettings(*loaded), DescribeSettings(p));
@@ -200,14 +200,14 @@ TEST_F(PlatformRoundTripTest, APlatformMadeOnThePagesComesBackTheSame) {
   // Into a fresh tree and view: the same nodes under the zone nodes.
   const std::vector<std::string> zoneNodes = ChildrenOf(SettingsNode::Zones);
   EXPECT_EQ(zoneNodes.size(), 12u);
-  g_pPlatformSetting = std::move(loaded);
+  context.m_pPlatformSetting = std::move(loaded);
   CSettingsTree freshTree;
   for (int i = 0; i < kSettingsNodeCount; ++i) freshTree.AddNode(static_cast<SettingsNode>(i));
   CFakePageHost freshHost(freshTree, workbench);
   CMyVideoDisplayWindow freshView(prompt, &workbench);
   freshView.SetWindowSize(640, 480);
   freshView.SetSourceSize(640, 480);
-  CZoneCommands freshZones(freshHost, freshView, prompt, nullptr);
+  CZoneCommands freshZones(context, freshHost, freshView, prompt, nullptr);
   freshZones.LoadZones();
   // Loading lists the single zones first, then the general zones in order.
   EXPECT_EQ(CFakePageHost::Children(freshTree.Node(SettingsNode::Zones)),
@@ -235,7 +235,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Records(const CTr
 // in the same zone order (a sample counts for the first zone holding it), so
 // every record and every name agree.
 TEST_F(PlatformRoundTripTest, ZonesDrawnBeforeTheCellsMeasureAlikeAfterAReload) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   p.SetName("先画后分");
   Named(new CRectShape(RGB(255, 0, 0), 0, 0, 400, 400), "外框", 0);
   Named(new CEllipseShape(RGB(0, 255, 0), 150, 150, 250, 250), "mid", ZONE_ROLE_GENERAL);
@@ -259,8 +259,8 @@ TEST_F(PlatformRoundTripTest, ZonesDrawnBeforeTheCellsMeasureAlikeAfterAReload) 
   live.Finalize(track);
   ASSERT_GT(live.GetZoneCount(), 0);
 
-  ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(p)) << prompt.LastText();
-  std::unique_ptr<CPlatformSetting> loaded = g_pPlatformStore->LoadPlatform("先画后分");
+  ASSERT_TRUE(context.m_pPlatformStore->SaveNewPlatform(p)) << prompt.LastText();
+  std::unique_ptr<CPlatformSetting> loaded = context.m_pPlatformStore->LoadPlatform("先画后分");
   ASSERT_TRUE(loaded) << prompt.LastText();
   EXPECT_EQ(DescribeZones(*loaded), DescribeZones(p));
   CTrackAnalyzer recomputed(loaded.get(), samples);
@@ -294,8 +294,8 @@ TEST_F(PlatformRoundTripTest, EveryDrawnZoneComesBackSelectableAndDeletable) {
        }},
   };
   struct Page {
-    explicit Page(IPrompt& prompt, IMessageTarget& target)
-        : host(tree, target), view(prompt, &target), zones(host, view, prompt, nullptr) {
+    Page(CAppContext& context, IPrompt& prompt, IMessageTarget& target)
+        : host(tree, target), view(prompt, &target), zones(context, host, view, prompt, nullptr) {
       for (int i = 0; i < kSettingsNodeCount; ++i) tree.AddNode(static_cast<SettingsNode>(i));
       view.SetWindowSize(640, 480);
       view.SetSourceSize(640, 480);
@@ -319,10 +319,10 @@ TEST_F(PlatformRoundTripTest, EveryDrawnZoneComesBackSelectableAndDeletable) {
     for (int role = 0; role < ZONE_ROLE_COUNT; ++role) {
       SCOPED_TRACE(std::string(kind.label) + " role " + std::to_string(role));
       const std::string platformName = "重载" + std::to_string(stored++);
-      g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-      g_pPlatformSetting->SetName(platformName);
+      context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+      context.m_pPlatformSetting->SetName(platformName);
       {
-        Page drawing(prompt, workbench);
+        Page drawing(context, prompt, workbench);
         auto draw = [&drawing](CShape* raw, const std::string& name, int asRole) {
           CShapeRef zone(raw);
           zone->SetName(name);
@@ -333,11 +333,12 @@ TEST_F(PlatformRoundTripTest, EveryDrawnZoneComesBackSelectableAndDeletable) {
         if (role != ZONE_ROLE_OUTLINE)
           draw(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460), "外框", ZONE_ROLE_OUTLINE);
         draw(kind.make(), "区域", role);
-        ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(*g_pPlatformSetting)) << prompt.LastText();
+        ASSERT_TRUE(context.m_pPlatformStore->SaveNewPlatform(*context.m_pPlatformSetting))
+            << prompt.LastText();
       }
-      g_pPlatformSetting = g_pPlatformStore->LoadPlatform(platformName);
-      ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
-      Page reloaded(prompt, workbench);
+      context.m_pPlatformSetting = context.m_pPlatformStore->LoadPlatform(platformName);
+      ASSERT_TRUE(context.m_pPlatformSetting) << prompt.LastText();
+      Page reloaded(context, prompt, workbench);
       reloaded.zones.LoadZones();
       CShapeRef shown;
       EXPECT_TRUE(reloaded.view.HasShape("区域", shown));
@@ -350,7 +351,7 @@ TEST_F(PlatformRoundTripTest, EveryDrawnZoneComesBackSelectableAndDeletable) {
       prompt.Clear();
       reloaded.zones.OnDeleteZone();
       EXPECT_NE(prompt.LastText(), CZoneCommands::kCellDeleteText);
-      EXPECT_FALSE(CZoneCommands::HasZoneName(*g_pPlatformSetting, "区域"));
+      EXPECT_FALSE(CZoneCommands::HasZoneName(*context.m_pPlatformSetting, "区域"));
       EXPECT_FALSE(reloaded.view.HasShape("区域", shown));
       EXPECT_EQ(reloaded.Node(role, "区域"), nullptr);
     }

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <array>
 #include <functional>
 
 #include "core/model/event_key_table.h"
+#include "core/platform/message_payload.h"
 #include "core/platform/scripted_prompt.h"
 #include "pages/workbench/animal_field_dlg.h"
 #include "pages/workbench/detect_background_dlg.h"
@@ -122,7 +124,7 @@ TEST_F(SettingsPagesTest, ARefusedNumberPutsTheOldValueBack) {
     std::vector<long long> values;
     LRESULT OnMessage(unsigned id, WPARAM, LPARAM lParam) override {
       if (id == WM_MOUSE_SIZE_CHANGED) {
-        const int* size = reinterpret_cast<const int*>(lParam);
+        const std::array<int, 4>& size = *UnpackPayload<WM_MOUSE_SIZE_CHANGED>(lParam);
         return size[0] <= size[1] ? 1 : 0;
       }
       values.push_back(lParam);
@@ -179,8 +181,8 @@ TEST_F(SettingsPagesTest, SlidersSendEveryMoveAndTheSizeButtonSendsTheFourValues
   Type(thresh, 1138, "");
   thresh.Control<QPushButton>(1135)->click();
   ASSERT_EQ(Last().id, WM_MOUSE_SIZE_CHANGED);
-  const int* size = reinterpret_cast<const int*>(Last().lParam);
-  EXPECT_EQ(std::vector<int>(size, size + 4), (std::vector<int>{10, 250, 20, 400}));
+  const std::array<int, 4>& size = *UnpackPayload<WM_MOUSE_SIZE_CHANGED>(Last().lParam);
+  EXPECT_EQ(size, (std::array<int, 4>{10, 250, 20, 400}));
 }
 
 TEST_F(SettingsPagesTest, RadiosAndCombosSendTheirIndex) {
@@ -245,7 +247,7 @@ TEST_F(SettingsPagesTest, TheVideoSourceListsTheCamerasAndAsksForAFile) {
   prompt.paths.push_back("/data/鼠.avi");
   page.OnSelChange(2);
   ASSERT_EQ(Last().wParam, 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(Last().lParam), "/data/鼠.avi");
+  EXPECT_STREQ(UnpackPayload<WM_VIDEO_SOURCE_CHOSEN>(Last().lParam), "/data/鼠.avi");
   page.OnSelChange(1);
   EXPECT_EQ(Last(), (SentMessage{"workbench", WM_VIDEO_SOURCE_CHOSEN, 0, 1}));
 

@@ -32,9 +32,9 @@ class SettingsTreeTest : public WorkbenchTest {
  protected:
   void SetUp() override {
     WorkbenchTest::SetUp();
-    g_pPlatformSetting = std::make_unique<CPlatformSetting>();
-    g_pPlatformSetting->SetName("旷场");
-    page = std::make_unique<CExprPlatform>(ProcessContext());
+    context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
+    context.m_pPlatformSetting->SetName("旷场");
+    page = std::make_unique<CExprPlatform>(context);
     page->resize(1280, 720);
     page->show();
   }
@@ -79,7 +79,7 @@ class SettingsTreeTest : public WorkbenchTest {
 };
 
 TEST_F(SettingsTreeTest, TheNodesOfALoadedPlatformWithTheirIconsAndPages) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   p.SetOutline(Zone(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460), "外框", 0));
   p.AddGeneralZone(Zone(new CRectShape(RGB(1, 1, 1), 100, 100, 200, 200), "中心", 1));
   p.AddInterestZone(Zone(new CEllipseShape(RGB(1, 1, 1), 300, 300, 340, 340), "物体", 5));
@@ -114,8 +114,10 @@ TEST_F(SettingsTreeTest, ANewPlatformHasOnlyTheFixedNodes) {
 }
 
 TEST_F(SettingsTreeTest, SelectingAnItemShowsItsPageAndAPagelessItemKeepsTheShownOne) {
-  g_pPlatformSetting->SetOutline(Zone(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460), "外框", 0));
-  g_pPlatformSetting->AddHiddenZone(Zone(new CRectShape(RGB(1, 1, 1), 30, 30, 60, 60), "反光", 6));
+  context.m_pPlatformSetting->SetOutline(
+      Zone(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460), "外框", 0));
+  context.m_pPlatformSetting->AddHiddenZone(
+      Zone(new CRectShape(RGB(1, 1, 1), 30, 30, 60, 60), "反光", 6));
   page->BuildSettingsTree();
   CSettingsTree* tree = page->Tree();
   QTreeWidgetItem* thresh = tree->Node(SettingsNode::StateThresh);
@@ -149,8 +151,10 @@ TEST_F(SettingsTreeTest, SelectingAnItemShowsItsPageAndAPagelessItemKeepsTheShow
 }
 
 TEST_F(SettingsTreeTest, KeysMoveNothingUnlessTheCursorRestsOnAnItem) {
-  g_pPlatformSetting->SetOutline(Zone(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460), "外框", 0));
-  g_pPlatformSetting->AddGeneralZone(Zone(new CRectShape(RGB(1, 1, 1), 40, 40, 90, 90), "中心", 1));
+  context.m_pPlatformSetting->SetOutline(
+      Zone(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460), "外框", 0));
+  context.m_pPlatformSetting->AddGeneralZone(
+      Zone(new CRectShape(RGB(1, 1, 1), 40, 40, 90, 90), "中心", 1));
   page->BuildSettingsTree();
   CSettingsTree* tree = page->Tree();
   QTreeWidgetItem* centre = tree->Node(SettingsNode::Zones)->child(1);
@@ -193,7 +197,7 @@ TEST_F(SettingsTreeTest, TheBackgroundPageFollowsAMethodChangeAndTheKeyPageTheLo
 }
 
 TEST_F(SettingsTreeTest, AnEditedLabelIsNotKept) {
-  g_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
+  context.m_pPlatformSetting->AddAnimalField("体重", 0, "g", "");
   page->BuildSettingsTree();
   CSettingsTree* tree = page->Tree();
   QTreeWidgetItem* field = tree->Node(SettingsNode::AnimalFields)->child(0);
@@ -206,18 +210,18 @@ TEST_F(SettingsTreeTest, AnEditedLabelIsNotKept) {
   ASSERT_EQ(index.data().toString(), "体重");
   tree->itemDelegate()->setModelData(&editor, tree->model(), index);
   EXPECT_EQ(field->text(0), "体重");
-  EXPECT_TRUE(g_pPlatformSetting->HasAnimalField("体重"));
+  EXPECT_TRUE(context.m_pPlatformSetting->HasAnimalField("体重"));
 }
 
 TEST_F(SettingsTreeTest, EveryPageFitsThePageAreaOverASubdividedArena) {
   CShapeRef outline = Zone(new CRectShape(RGB(255, 0, 0), 20, 20, 620, 460), "外框", 0);
   const std::vector<std::string> names = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
   outline->SetGrid(3, 3, names);
-  g_pPlatformSetting->SetOutline(outline);
+  context.m_pPlatformSetting->SetOutline(outline);
   const CShapeGrid grid(3, 3, outline);
   for (int i = 0; i < grid.GetCellCount(); ++i)
-    g_pPlatformSetting->AddGeneralZone(grid.GetCell(i / 3, i % 3));
-  g_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达中心", "五", 3));
+    context.m_pPlatformSetting->AddGeneralZone(grid.GetCell(i / 3, i % 3));
+  context.m_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达中心", "五", 3));
   page->BuildSettingsTree();
   const char* shotDir = std::getenv("KESTROVA_SHOT_DIR");
   int shots = 0;

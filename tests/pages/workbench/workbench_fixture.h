@@ -1,5 +1,5 @@
 // The workbench's plain classes over a real user database in the test's data
-// root, with the process-wide objects set as start-up would, a scripted prompt,
+// root, with a context of the test's own filled as start-up would, a scripted prompt,
 // page items whose windows record what they are sent, a detector link that
 // records every call (and forwards to the real detector), a fake camera and a
 // host that stands for the page widget.
@@ -25,7 +25,7 @@
 #include "core/storage/platform_store.h"
 #include "core/storage/storage_fixture.h"
 #include "core/tracks/track_manager.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/detector.h"
 #include "pages/workbench/platform_life_cycle.h"
 #include "pages/workbench/platform_preview.h"
@@ -156,6 +156,8 @@ class CFakeCameraSource : public ICameraFrameSource {
 // Stands for the page widget: answers the dialogs from a script and records the rest.
 class CFakeHost : public IWorkbenchHost, public IPreviewHost {
  public:
+  explicit CFakeHost(const CAppContext& context) : m_context(context) {}
+
   bool AskPlatformName(bool saveAs, std::string& name) override {
     asked.push_back(saveAs ? "save-as" : "new");
     if (names.empty()) return false;
@@ -173,8 +175,8 @@ class CFakeHost : public IWorkbenchHost, public IPreviewHost {
   bool HasTree() const override { return hasTree; }
   void BuildSettingsTree() override {
     ++builds;
-    hasTree = g_pPlatformSetting != nullptr;
-    rootName = hasTree ? g_pPlatformSetting->GetName() : "";
+    hasTree = m_context.m_pPlatformSetting != nullptr;
+    rootName = hasTree ? m_context.m_pPlatformSetting->GetName() : "";
   }
   void ClearSettingsTree() override {
     hasTree = false;
@@ -213,77 +215,82 @@ class CFakeHost : public IWorkbenchHost, public IPreviewHost {
   int framesShown = 0;
   int shownWidth = 0, shownHeight = 0;
   int sourceWidth = 0, sourceHeight = 0;
+
+ private:
+  const CAppContext& m_context;
 };
 
 class WorkbenchTest : public StorageTest {
  protected:
   void SetUp() override {
     StorageTest::SetUp();
-    g_pPrompt = &prompt;
-    g_pPlatformStore = std::make_unique<CPlatformStore>(*db);
-    g_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
-    g_pEventLog = std::make_unique<CEventLog>();
-    g_pTrackManager = std::make_unique<CTrackManager>(*db, *g_pTrackPointBuffer, *g_pEventLog);
-    g_pExperimentTable = std::make_unique<CExperimentResultTable>(*db);
-    g_pExperiment = g_pExperimentTable->CreateExperiment();
-    ASSERT_TRUE(g_pExperiment);
+    context.m_pPrompt = &prompt;
+    context.m_pPlatformStore = std::make_unique<CPlatformStore>(*db);
+    context.m_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
+    context.m_pEventLog = std::make_unique<CEventLog>();
+    context.m_pTrackManager =
+        std::make_unique<CTrackManager>(*db, *context.m_pTrackPointBuffer, *context.m_pEventLog);
+    context.m_pExperimentTable = std::make_unique<CExperimentResultTable>(*db);
+    context.m_pExperiment = context.m_pExperimentTable->CreateExperiment();
+    ASSERT_TRUE(context.m_pExperiment);
     auto camera = std::make_unique<CFakeCameraSource>();
     cameraSource = camera.get();
-    g_pVideoCamera = std::make_unique<CVideoCamera>(640, 480, std::move(camera));
-    g_nModifiedFlags = 0;
-    g_dwPlatformDirty = 0;
-    g_nExperimentMode = kExperimentNew;
-    g_bExperimentStarted = false;
-    g_bTestRunning = false;
-    g_bAcquisitionBusy = false;
+    context.m_pVideoCamera = std::make_unique<CVideoCamera>(640, 480, std::move(camera));
+    context.m_nModifiedFlags = 0;
+    context.m_dwPlatformDirty = 0;
+    context.m_nExperimentMode = kExperimentNew;
+    context.m_bExperimentStarted = false;
+    context.m_bTestRunning = false;
+    context.m_bAcquisitionBusy = false;
     acquisitionItem.SetWnd(nullptr, &acquisitionPage);
     resultsItem.SetWnd(nullptr, &resultsPage);
     designItem.SetWnd(nullptr, &designPage);
-    g_pTrackAnalyzeFormTab = &acquisitionItem;
-    g_pDataManagementTab = &resultsItem;
-    g_pNewExprFormTab = &designItem;
+    context.m_pTrackAnalyzeFormTab = &acquisitionItem;
+    context.m_pDataManagementTab = &resultsItem;
+    context.m_pNewExprFormTab = &designItem;
     preview = std::make_unique<CPlatformPreview>(
-        prompt, host, [] { return g_pPlatformSetting.get(); }, [this] { return life->Detector(); },
-        [] { return g_pVideoCamera.get(); });
-    life = std::make_unique<CPlatformLifeCycle>(host, *preview, [this](CQuorvex& q) {
+        prompt, host, [this] { return context.m_pPlatformSetting.get(); },
+        [this] { return life->Detector(); }, [this] { return context.m_pVideoCamera.get(); });
+    life = std::make_unique<CPlatformLifeCycle>(context, host, *preview, [this](CQuorvex& q) {
       auto d = std::make_unique<CRecordingDetector>(q, detectorCalls);
       recorder = d.get();
       return d;
     });
-    messages = std::make_unique<CWorkbenchMessages>(host, *life, *preview);
+    messages = std::make_unique<CWorkbenchMessages>(context, host, *life, *preview);
   }
 
   void TearDown() override {
     messages.reset();
     life.reset();
     preview.reset();
-    g_pQuorvex.reset();
-    g_pPlatformSetting.reset();
-    g_pExperiment.reset();
-    g_pTrackManager.reset();
-    g_pExperimentTable.reset();
-    g_pPlatformStore.reset();
-    g_pTrackPointBuffer.reset();
-    g_pEventLog.reset();
-    g_pVideoCamera.reset();
-    g_pTrackAnalyzeFormTab = g_pDataManagementTab = g_pNewExprFormTab = nullptr;
-    g_pPrompt = nullptr;
-    g_nExperimentMode = kExperimentNone;
+    context.m_pQuorvex.reset();
+    context.m_pPlatformSetting.reset();
+    context.m_pExperiment.reset();
+    context.m_pTrackManager.reset();
+    context.m_pExperimentTable.reset();
+    context.m_pPlatformStore.reset();
+    context.m_pTrackPointBuffer.reset();
+    context.m_pEventLog.reset();
+    context.m_pVideoCamera.reset();
+    context.m_pTrackAnalyzeFormTab = context.m_pDataManagementTab = context.m_pNewExprFormTab =
+        nullptr;
+    context.m_pPrompt = nullptr;
+    context.m_nExperimentMode = kExperimentNone;
   }
 
   // A stored platform of the name (a default one unless given).
   void StorePlatform(const std::string& name, std::unique_ptr<CPlatformSetting> p = nullptr) {
     if (!p) p = std::make_unique<CPlatformSetting>();
     p->SetName(name);
-    ASSERT_TRUE(g_pPlatformStore->SaveNewPlatform(*p)) << prompt.LastText();
+    ASSERT_TRUE(context.m_pPlatformStore->SaveNewPlatform(*p)) << prompt.LastText();
   }
 
   // Makes the named stored platform current, as a Load would.
   void LoadCurrent(const std::string& name) {
     host.names.push_back(name);
     life->OnLoadPlatform();
-    ASSERT_TRUE(g_pPlatformSetting) << prompt.LastText();
-    ASSERT_EQ(g_pPlatformSetting->GetName(), name);
+    ASSERT_TRUE(context.m_pPlatformSetting) << prompt.LastText();
+    ASSERT_EQ(context.m_pPlatformSetting->GetName(), name);
   }
 
   // A stored track naming the platform, with its analyzer in the manager.
@@ -293,16 +300,17 @@ class WorkbenchTest : public StorageTest {
     record->SetPlatformName(platform);
     record->FrameRate = 25;
     CTrackRecord* raw = record.get();
-    ASSERT_TRUE(g_pTrackManager->AddTrack(std::move(record)));
-    ASSERT_TRUE(g_pTrackManager->BeginTest(*raw));
+    ASSERT_TRUE(context.m_pTrackManager->AddTrack(std::move(record)));
+    ASSERT_TRUE(context.m_pTrackManager->BeginTest(*raw));
     raw->HasData = true;
-    ASSERT_TRUE(g_pTrackManager->SaveTrack(*raw, g_pExperiment.get())) << prompt.LastText();
+    ASSERT_TRUE(context.m_pTrackManager->SaveTrack(*raw, context.m_pExperiment.get()))
+        << prompt.LastText();
   }
 
   // The experiment row's PlatformName column as stored.
   std::string StoredExperimentPlatform() {
     CStatement s = db->Prepare("SELECT PlatformName FROM ExperimentResult WHERE id = ?");
-    s.BindInt(1, g_pExperiment->GetId());
+    s.BindInt(1, context.m_pExperiment->GetId());
     EXPECT_EQ(s.Next(), CStatement::Step::Row);
     return s.GetText(0);
   }
@@ -313,6 +321,8 @@ class WorkbenchTest : public StorageTest {
     return out;
   }
 
+  // First, so that everything referring to it goes before it.
+  CAppContext context;
   std::vector<SentMessage> sent;
   CMessageRecorder acquisitionPage{"acquisition", sent};
   CMessageRecorder resultsPage{"results", sent};
@@ -321,7 +331,7 @@ class WorkbenchTest : public StorageTest {
   TVisualItem resultsItem{3, "数据管理"};
   TVisualItem designItem{0, "实验设计"};
   CFakeCameraSource* cameraSource = nullptr;
-  CFakeHost host;
+  CFakeHost host{context};
   std::vector<std::string> detectorCalls;
   CRecordingDetector* recorder = nullptr;
   std::unique_ptr<CPlatformPreview> preview;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/model/event_option.h"
 #include "core/model/ruler.h"
+#include "core/platform/message_payload.h"
 #include "pages/workbench/workbench_fixture.h"
 
 namespace kestrova::test {
@@ -16,12 +18,12 @@ class WorkbenchMessagesTest : public WorkbenchTest {
     WorkbenchTest::SetUp();
     host.names = {"平台"};
     life->OnNewPlatform();
-    ASSERT_TRUE(g_pPlatformSetting);
+    ASSERT_TRUE(context.m_pPlatformSetting);
     Reset();
   }
   void Reset() {
-    g_dwPlatformDirty = 0;
-    g_nModifiedFlags = 0;
+    context.m_dwPlatformDirty = 0;
+    context.m_nModifiedFlags = 0;
     detectorCalls.clear();
     sent.clear();
     prompt.Clear();
@@ -30,15 +32,15 @@ class WorkbenchMessagesTest : public WorkbenchTest {
 };
 
 TEST_F(WorkbenchMessagesTest, EachEditSetsItsBitAndMarksTheExperimentsPlatformChanged) {
-  int size[4] = {5, 50, 6, 60};
-  g_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达", "区0", 3));
+  const std::array<int, 4> size = {5, 50, 6, 60};
+  context.m_pPlatformSetting->SetTrigger(std::make_unique<CEventOption>("到达", "区0", 3));
   struct Case {
     unsigned id;
     WPARAM w;
     LPARAM l;
     std::uint32_t bit;
   } cases[] = {
-      {WM_SHAPE_NAMED, 1, reinterpret_cast<LPARAM>("区1"), 0x4},
+      {WM_SHAPE_NAMED, 1, PackPayload<WM_SHAPE_NAMED>("区1"), 0x4},
       {WM_OUTLINE_DELETED, 0, 0, 0x4},
       {WM_DETECT_METHOD_CHANGED, 0, 1, 0x200},
       {WM_BINARY_THRESH_CHANGED, 0, 240, 0x200},
@@ -50,7 +52,7 @@ TEST_F(WorkbenchMessagesTest, EachEditSetsItsBitAndMarksTheExperimentsPlatformCh
       {WM_RULER_MOVED, 0, 0, 0x1},
       {WM_SHAPE_EDITED, 1, 0, 0x2},
       {WM_EVENT_KEYS_CHANGED, 0, 0, 0x100},
-      {WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(size), 0x200},
+      {WM_MOUSE_SIZE_CHANGED, 0, PackPayload<WM_MOUSE_SIZE_CHANGED>(&size), 0x200},
       {WM_TRIGGER_TIME_CHANGED, 9, 0, 0x2000},
       {WM_MOUSE_CONTRAST_CHANGED, 0, 2, 0x200},
       {WM_DILATE_EROSION_CHANGED, 1, 3, 0x200},
@@ -63,13 +65,13 @@ TEST_F(WorkbenchMessagesTest, EachEditSetsItsBitAndMarksTheExperimentsPlatformCh
     SCOPED_TRACE(c.id);
     Reset();
     EXPECT_EQ(Send(c.id, c.w, c.l), 1);
-    EXPECT_EQ(g_dwPlatformDirty, c.bit);
-    EXPECT_EQ(g_nModifiedFlags, c.bit ? kModifiedPlatform : 0);
+    EXPECT_EQ(context.m_dwPlatformDirty, c.bit);
+    EXPECT_EQ(context.m_nModifiedFlags, c.bit ? kModifiedPlatform : 0);
   }
 }
 
 TEST_F(WorkbenchMessagesTest, SettingMessagesStoreTheValueAndCallTheDetector) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   Send(WM_BINARY_THRESH_CHANGED, 0, 240);
   Send(WM_BINARY_THRESH_CHANGED, 1, 20);
   Send(WM_BINARY_THRESH_CHANGED, 2, 40);
@@ -77,8 +79,8 @@ TEST_F(WorkbenchMessagesTest, SettingMessagesStoreTheValueAndCallTheDetector) {
   Send(WM_DILATE_EROSION_CHANGED, 0, 2);
   Send(WM_DILATE_EROSION_CHANGED, 1, 3);
   Send(WM_DILATE_EROSION_CHANGED, 2, 0);
-  int size[4] = {5, 50, 6, 60};
-  Send(WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(size));
+  const std::array<int, 4> size = {5, 50, 6, 60};
+  Send(WM_MOUSE_SIZE_CHANGED, 0, PackPayload<WM_MOUSE_SIZE_CHANGED>(&size));
   Send(WM_DETECT_POSITION_CHANGED, 0, 7);
   EXPECT_TRUE(host.headTailEnabled);
   Send(WM_DETECT_POSITION_CHANGED, 0, 0);
@@ -102,7 +104,7 @@ TEST_F(WorkbenchMessagesTest, SettingMessagesStoreTheValueAndCallTheDetector) {
 }
 
 TEST_F(WorkbenchMessagesTest, AMethodChangePushesWhatTheMethodReads) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   std::vector<std::uint8_t> picture(640 * 480 * 3, 80);
   p.SetBackground(picture.data(), static_cast<int>(picture.size()));
   p.MouseContrast = 1;
@@ -115,11 +117,11 @@ TEST_F(WorkbenchMessagesTest, AMethodChangePushesWhatTheMethodReads) {
                                              "SetCurrentImageWeight(10%)"};
   EXPECT_EQ(detectorCalls, expected);
   EXPECT_EQ(p.Arithmetic, -1);
-  EXPECT_TRUE(g_pQuorvex->HasBackground());
+  EXPECT_TRUE(context.m_pQuorvex->HasBackground());
 }
 
 TEST_F(WorkbenchMessagesTest, ThresholdAndScaleChangesTellTheAcquisitionPageAndRecomputeThePixels) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   p.SetRuler(CRulerRef(new CRuler(100, 300, 240)));  // 200 px
   p.CalibrationValue = 400;                          // 2 mm per pixel
   Send(WM_IMMOBILITY_SPEED_CHANGED, 0, 40);
@@ -144,7 +146,7 @@ TEST_F(WorkbenchMessagesTest, ThresholdAndScaleChangesTellTheAcquisitionPageAndR
 }
 
 TEST_F(WorkbenchMessagesTest, TimingTriggerAndRefusalMessages) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   Send(WM_TEST_DELAY_CHANGED, 0, 12);
   Send(WM_TEST_DELAY_CHANGED, 1, 300);
   EXPECT_EQ(p.StartDelay, 12);
@@ -152,8 +154,8 @@ TEST_F(WorkbenchMessagesTest, TimingTriggerAndRefusalMessages) {
   Reset();
   // Without a trigger there is nothing to change and nothing to store.
   EXPECT_EQ(Send(WM_TRIGGER_TIME_CHANGED, 9), 1);
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
   p.SetTrigger(std::make_unique<CEventOption>("到达", "区0", 3));
   Send(WM_TRIGGER_TIME_CHANGED, 9);
   EXPECT_EQ(p.GetTrigger()->GetContinuesTimeThresh(), 9);
@@ -163,7 +165,7 @@ TEST_F(WorkbenchMessagesTest, TimingTriggerAndRefusalMessages) {
             "该平台下已经保存了实验记录,标尺或图元不能移动,请先执行平台另存为操作");
   EXPECT_EQ(prompt.shown.back().caption, "平台另存为");
   prompt.Clear();
-  g_nExperimentMode = kExperimentOpened;
+  context.m_nExperimentMode = kExperimentOpened;
   EXPECT_EQ(Send(WM_EDIT_REFUSED), 0);
   EXPECT_TRUE(prompt.shown.empty());
 }
@@ -172,10 +174,10 @@ TEST_F(WorkbenchMessagesTest, TimingTriggerAndRefusalMessages) {
 // naming its range: the answer is 0, the platform, the detector, the dirty bits
 // and the other pages are left as they were.
 TEST_F(WorkbenchMessagesTest, NumbersOutOfTheirRangeAreRefusedAndChangeNothing) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   const float rate = p.OverlappingAreaRate, speed = p.MobilityThreshold;
   const int delay = p.StartDelay, duration = p.EndDelay, widthMin = p.MouseWidthMin;
-  int crossed[4] = {350, 300, 10, 300};
+  const std::array<int, 4> crossed = {350, 300, 10, 300};
   struct Case {
     unsigned id;
     WPARAM w;
@@ -187,7 +189,7 @@ TEST_F(WorkbenchMessagesTest, NumbersOutOfTheirRangeAreRefusedAndChangeNothing) 
       {WM_IMMOBILITY_SPEED_CHANGED, 0, 999999999, "静止速度应在0到1000mm/s之间"},
       {WM_TEST_DELAY_CHANGED, 0, 3601, "延迟开始应在0到3600秒之间"},
       {WM_TEST_DELAY_CHANGED, 1, 0, "测试时长应在1到86400秒之间"},
-      {WM_MOUSE_SIZE_CHANGED, 0, reinterpret_cast<LPARAM>(crossed),
+      {WM_MOUSE_SIZE_CHANGED, 0, PackPayload<WM_MOUSE_SIZE_CHANGED>(&crossed),
        "最小宽度(350)不能大于最大宽度(300)"},
   };
   for (const Case& c : cases) {
@@ -197,8 +199,8 @@ TEST_F(WorkbenchMessagesTest, NumbersOutOfTheirRangeAreRefusedAndChangeNothing) 
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.LastText(), c.message);
     EXPECT_EQ(prompt.shown.back().caption, "警告");
-    EXPECT_EQ(g_dwPlatformDirty, 0u);
-    EXPECT_EQ(g_nModifiedFlags, 0);
+    EXPECT_EQ(context.m_dwPlatformDirty, 0u);
+    EXPECT_EQ(context.m_nModifiedFlags, 0);
     EXPECT_TRUE(detectorCalls.empty());
     EXPECT_TRUE(sent.empty());
   }
@@ -215,7 +217,7 @@ TEST_F(WorkbenchMessagesTest, NumbersOutOfTheirRangeAreRefusedAndChangeNothing) 
 }
 
 TEST_F(WorkbenchMessagesTest, ZoneSetChangesReloadTheOtherPages) {
-  Send(WM_SHAPE_NAMED, 5, reinterpret_cast<LPARAM>("兴趣1"));
+  Send(WM_SHAPE_NAMED, 5, PackPayload<WM_SHAPE_NAMED>("兴趣1"));
   Send(WM_OUTLINE_DELETED);
   EXPECT_EQ(detectorCalls, std::vector<std::string>{"ClearDetectZone()"});
   const std::vector<SentMessage> expected = {{"acquisition", WM_SHAPE_EDITED, 0, 0},
@@ -231,8 +233,8 @@ TEST_F(WorkbenchMessagesTest, WithoutAPlatformMessagesChangeNothing) {
   EXPECT_EQ(Send(WM_GRAB_BACKGROUND), 0);
   EXPECT_EQ(Send(WM_DETECT_METHOD_CHANGED, 0, 1), 1);
   EXPECT_EQ(Send(WM_TEST_DELAY_CHANGED, 0, 3), 1);
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
 }
 
 }  // namespace

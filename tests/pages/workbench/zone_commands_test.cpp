@@ -53,9 +53,9 @@ class ZoneCommandsTest : public PageHostTest {
   std::vector<std::string> GeneralNames() const {
     std::vector<std::string> out;
     std::string name;
-    for (int i = 0; i < g_pPlatformSetting->GetGeneralZoneCount(); ++i) {
+    for (int i = 0; i < context.m_pPlatformSetting->GetGeneralZoneCount(); ++i) {
       CShapeRef zone;
-      g_pPlatformSetting->GetGeneralZone(i, zone, name);
+      context.m_pPlatformSetting->GetGeneralZone(i, zone, name);
       out.push_back(name);
     }
     return out;
@@ -67,7 +67,7 @@ class ZoneCommandsTest : public PageHostTest {
   }
 
   CScriptedNamer dialog;
-  CZoneCommands zones{pageHost, view, prompt, &dialog};
+  CZoneCommands zones{context, pageHost, view, prompt, &dialog};
 };
 
 TEST_F(ZoneCommandsTest, DrawingIsRefusedWithoutVideoBeforeTheColourDialog) {
@@ -90,7 +90,7 @@ TEST_F(ZoneCommandsTest, ARingOutlineAddsItsFourQuadrantsBeforeItsOwnNode) {
             (std::vector<std::string>{"第一象限", "第二象限", "第三象限", "第四象限", "圆环"}));
   EXPECT_EQ(GeneralNames(),
             (std::vector<std::string>{"第一象限", "第二象限", "第三象限", "第四象限"}));
-  EXPECT_TRUE(g_pPlatformSetting->GetOutline());
+  EXPECT_TRUE(context.m_pPlatformSetting->GetOutline());
   EXPECT_EQ(detectorCalls, (std::vector<std::string>{"SetDetectContour()"}));
   EXPECT_EQ(CountSent(WM_DESIGN_LISTS_CHANGED, 0), 1);
   // The outline's node is the last one added: its page shows.
@@ -98,7 +98,7 @@ TEST_F(ZoneCommandsTest, ARingOutlineAddsItsFourQuadrantsBeforeItsOwnNode) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Control<QLabel>(1022)->text().toStdString(), "平台轮廓图");
   EXPECT_TRUE(pageHost.deleteEnabled);
-  EXPECT_TRUE(g_dwPlatformDirty & PLATFORM_DIRTY_ZONES);
+  EXPECT_TRUE(context.m_dwPlatformDirty & PLATFORM_DIRTY_ZONES);
   // A quadrant is a view zone of nobody: its delete is refused and it stays.
   Select(SettingsNode::Zones, "第二象限");
   zones.OnDeleteZone();
@@ -123,7 +123,7 @@ TEST_F(ZoneCommandsTest, NineCellsInRowMajorOrderThenTheOutlineDeleteTakesEveryZ
   EXPECT_EQ(GeneralNames(), names);
   CShapeRef cell;
   std::string cellName;
-  g_pPlatformSetting->GetGeneralZone(5, cell, cellName);
+  context.m_pPlatformSetting->GetGeneralZone(5, cell, cellName);
   EXPECT_EQ(cell->GetKind(), SHAPE_GRID_CELL);
   EXPECT_FALSE(pageHost.cross || pageHost.others);
 
@@ -138,12 +138,12 @@ TEST_F(ZoneCommandsTest, NineCellsInRowMajorOrderThenTheOutlineDeleteTakesEveryZ
   zones.OnDeleteZone();
   EXPECT_EQ(prompt.shown.at(0).text, "是否删除区域:外框?");
   EXPECT_TRUE(ChildrenOf(SettingsNode::Zones).empty());
-  EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 0);
-  EXPECT_FALSE(g_pPlatformSetting->GetOutline());
+  EXPECT_EQ(context.m_pPlatformSetting->GetGeneralZoneCount(), 0);
+  EXPECT_FALSE(context.m_pPlatformSetting->GetOutline());
   EXPECT_FALSE(pageHost.cross || pageHost.others);
   EXPECT_EQ(tree.currentItem(), Node(SettingsNode::Zones));
   // Interest zones outlive the outline.
-  EXPECT_EQ(g_pPlatformSetting->GetInterestZoneCount(), 1);
+  EXPECT_EQ(context.m_pPlatformSetting->GetInterestZoneCount(), 1);
   EXPECT_EQ(ChildrenOf(SettingsNode::InterestZones), std::vector<std::string>{"兴趣"});
 }
 
@@ -156,7 +156,7 @@ TEST_F(ZoneCommandsTest, TheLastGeneralZoneGoneReenablesTheSubdivisionsByTheOutl
                         {new CEllipseShape(RGB(1, 1, 1), 20, 20, 620, 460), true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outline->GetKind());
-    g_pPlatformSetting = std::make_unique<CPlatformSetting>();
+    context.m_pPlatformSetting = std::make_unique<CPlatformSetting>();
     view.ClearShapes();
     for (QTreeWidgetItem* item : tree.Node(SettingsNode::Zones)->takeChildren()) delete item;
     Named(c.outline, "外框", 0);
@@ -178,21 +178,21 @@ TEST_F(ZoneCommandsTest, AMovedSubdividedOutlineReplacesItsCellsUnderTheSameName
   zones.OnSubdivide(2);
   CShapeRef before;
   std::string name;
-  g_pPlatformSetting->GetGeneralZone(3, before, name);
+  context.m_pPlatformSetting->GetGeneralZone(3, before, name);
   const POINT old = before->GetPoint(0);
 
   outline->Move(-10, -10);
   zones.OnShapeEdited(0);
   EXPECT_EQ(GeneralNames(), (std::vector<std::string>{"左上", "右上", "左下", "右下"}));
   CShapeRef after;
-  g_pPlatformSetting->GetGeneralZone(3, after, name);
+  context.m_pPlatformSetting->GetGeneralZone(3, after, name);
   EXPECT_FALSE(after.SameObject(before));
   EXPECT_EQ(after->GetPoint(0).x, old.x - 10);
   EXPECT_EQ(zones.ZoneOfNode(Child(SettingsNode::Zones, "右下")).Get(), after.Get());
   // The node now removes the new cell: the outline delete leaves nothing behind.
   Select(SettingsNode::Zones, "外框");
   zones.OnDeleteZone();
-  EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 0);
+  EXPECT_EQ(context.m_pPlatformSetting->GetGeneralZoneCount(), 0);
 }
 
 TEST_F(ZoneCommandsTest, EveryZoneNameIsUniqueAndASecondStartOrEndZoneIsRefused) {
@@ -218,7 +218,7 @@ TEST_F(ZoneCommandsTest, EveryZoneNameIsUniqueAndASecondStartOrEndZoneIsRefused)
 }
 
 TEST_F(ZoneCommandsTest, LoadingGivesNodesInOrderAndInterestAndHiddenZonesNoPages) {
-  CPlatformSetting& p = *g_pPlatformSetting;
+  CPlatformSetting& p = *context.m_pPlatformSetting;
   auto zone = [](CShape* raw, const char* name, int role) {
     CShapeRef z(raw);
     z->SetName(name);
@@ -253,7 +253,7 @@ TEST_F(ZoneCommandsTest, LoadingGivesNodesInOrderAndInterestAndHiddenZonesNoPage
 }
 
 TEST_F(ZoneCommandsTest, AnEmptyRectangleOutlineLoadsWithEverySubdivision) {
-  g_pPlatformSetting->SetOutline(CShapeRef(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460)));
+  context.m_pPlatformSetting->SetOutline(CShapeRef(new CRectShape(RGB(1, 1, 1), 20, 20, 620, 460)));
   zones.LoadZones();
   EXPECT_TRUE(pageHost.cross && pageHost.others);
 }
@@ -292,7 +292,7 @@ TEST_F(ZoneCommandsTest, TheAcquisitionPageHearsOfEverySubdivisionAndDelete) {
     EXPECT_TRUE(acquisitionToldLast());
     EXPECT_EQ(CountSent(WM_DESIGN_LISTS_CHANGED, -1), 1);
   }
-  EXPECT_EQ(g_pPlatformSetting->GetGeneralZoneCount(), 0);
+  EXPECT_EQ(context.m_pPlatformSetting->GetGeneralZoneCount(), 0);
 }
 
 }  // namespace
@@ -302,10 +302,10 @@ namespace kestrova::test {
 namespace {
 
 TEST_F(ZoneCommandsTest, ARulerDraggedToNoLengthIsRefusedAndPutBack) {
-  g_pPlatformSetting->SetRuler(CRulerRef(new CRuler(10, 210, 20)));
-  view.SetRuler(g_pPlatformSetting->GetRuler());
+  context.m_pPlatformSetting->SetRuler(CRulerRef(new CRuler(10, 210, 20)));
+  view.SetRuler(context.m_pPlatformSetting->GetRuler());
   zones.LoadZones();
-  CRuler& ruler = *g_pPlatformSetting->GetRuler();
+  CRuler& ruler = *context.m_pPlatformSetting->GetRuler();
   ruler.x2 = 110;  // an accepted drag becomes the one to go back to
   EXPECT_TRUE(zones.OnRulerMoved());
   ruler.x2 = ruler.x1;
@@ -313,7 +313,7 @@ TEST_F(ZoneCommandsTest, ARulerDraggedToNoLengthIsRefusedAndPutBack) {
   EXPECT_EQ(prompt.LastText(), CZoneCommands::kRulerTooShortText);
   EXPECT_EQ(ruler.GetLength(), 100);
   EXPECT_EQ(view.Controller().WindowRuler().GetLength(), 100);
-  EXPECT_GT(g_pPlatformSetting->GetMmPerPixel(), 0.0f);
+  EXPECT_GT(context.m_pPlatformSetting->GetMmPerPixel(), 0.0f);
 }
 
 }  // namespace
