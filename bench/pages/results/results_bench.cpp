@@ -43,7 +43,7 @@
 #include "pages/results/data_management_rules.h"
 #include "pages/results/grid_export.h"
 #include "pages/results/result_grid.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "pages/workbench/offscreen_app.h"
 #include "widgets/controls/grid_model.h"
 
@@ -98,36 +98,31 @@ std::unique_ptr<CPlatformSetting> MakeWidePlatform() {
 }
 
 // A user database with kTracks stored tracks on platform, each with its
-// recomputed metrics, samples and a few manual events; the page's globals
-// point at its objects.
+// recomputed metrics, samples and a few manual events, held by the context
+// the page's rules are handed.
 struct StoredTracks : BenchDatabase {
   StoredTracks(std::unique_ptr<CPlatformSetting> p, int samplesPerTrack) {
-    g_pPlatformSetting = std::move(p);
-    g_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
-    g_pEventLog = std::make_unique<CEventLog>();
-    g_pExperimentDesign = std::make_unique<CExperimentDesign>();
+    context.m_pPlatformSetting = std::move(p);
+    context.m_pTrackPointBuffer = std::make_unique<CTrackPointBuffer>();
+    context.m_pEventLog = std::make_unique<CEventLog>();
+    context.m_pExperimentDesign = std::make_unique<CExperimentDesign>();
     for (int g = 0; g < 4; ++g)
-      g_pExperimentDesign->SetGroup(g, "组" + std::to_string(g), kTracks / 4, {"250", "雄"});
-    g_pTrackManager = std::make_unique<CTrackManager>(*db, *g_pTrackPointBuffer, *g_pEventLog);
-    g_pTrackManager->SetPlatform(g_pPlatformSetting.get());
-    g_pTrackManager->SetExperimentDesign(g_pExperimentDesign.get());
-    g_pAdoConnection.reset(db.get());  // lent: the base owns it
-    g_pPrompt = &prompt;
-    g_pMainFrame = &progress;
-    g_bTestRunning = false;
+      context.m_pExperimentDesign->SetGroup(g, "组" + std::to_string(g), kTracks / 4,
+                                            {"250", "雄"});
+    context.m_pTrackManager =
+        std::make_unique<CTrackManager>(*db, *context.m_pTrackPointBuffer, *context.m_pEventLog);
+    context.m_pTrackManager->SetPlatform(context.m_pPlatformSetting.get());
+    context.m_pTrackManager->SetExperimentDesign(context.m_pExperimentDesign.get());
+    context.m_pAdoConnection.reset(db.get());  // lent: the base owns it
+    context.m_pPrompt = &prompt;
+    context.m_pMainFrame = &progress;
     for (int t = 0; t < kTracks; ++t) {
       if (!StoreTrack(t, samplesPerTrack)) std::abort();
     }
   }
   ~StoredTracks() {
-    g_pTrackManager.reset();  // while the database is open
-    (void)g_pAdoConnection.release();
-    g_pExperimentDesign.reset();
-    g_pEventLog.reset();
-    g_pTrackPointBuffer.reset();
-    g_pPlatformSetting.reset();
-    g_pPrompt = nullptr;
-    g_pMainFrame = nullptr;
+    (void)context.m_pAdoConnection.release();
+    context.Reset();  // while the database is open
   }
   StoredTracks(const StoredTracks&) = delete;
   StoredTracks& operator=(const StoredTracks&) = delete;
@@ -135,30 +130,32 @@ struct StoredTracks : BenchDatabase {
   bool StoreTrack(int t, int sampleCount) {
     auto owned = std::make_unique<CTrackRecord>(AnimalOf(t));
     owned->SetTrackName(TrackNameOf(t));
-    owned->SetPlatformName(g_pPlatformSetting->PlatformName);
+    owned->SetPlatformName(context.m_pPlatformSetting->PlatformName);
     owned->FrameRate = 25;
     CTrackRecord& record = *owned;
-    if (!g_pTrackManager->AddTrack(std::move(owned)) || !g_pTrackManager->BeginTest(record))
+    if (!context.m_pTrackManager->AddTrack(std::move(owned)) ||
+        !context.m_pTrackManager->BeginTest(record))
       return false;
-    bench::FillTrack(*g_pTrackPointBuffer, sampleCount, static_cast<unsigned>(t + 1));
+    bench::FillTrack(*context.m_pTrackPointBuffer, sampleCount, static_cast<unsigned>(t + 1));
     const float duration = static_cast<float>(sampleCount) / 25.0f;
     for (int e = 0; e < 6; ++e)
-      g_pEventLog->Add(CEventLog::kDurationEvent, kEventNames[e % 3],
-                       duration * static_cast<float>(e) / 6.0f, 0.5f);
+      context.m_pEventLog->Add(CEventLog::kDurationEvent, kEventNames[e % 3],
+                               duration * static_cast<float>(e) / 6.0f, 0.5f);
     record.HasData = true;
     record.TrackDuration = duration;
     record.SetTrackDate("2024-03-01 10:00:00");
-    g_pTrackManager->FindAnalyzer(record.GetTrackName())->Recompute(record);
-    return g_pTrackManager->SaveTrack(record);
+    context.m_pTrackManager->FindAnalyzer(record.GetTrackName())->Recompute(record);
+    return context.m_pTrackManager->SaveTrack(record);
   }
 
+  CAppContext context;
   ProgressRecorder progress;
 };
 
 // Every track's stored samples recomputed, timing only the recomputes.
-double SumOfRecomputes() {
+double SumOfRecomputes(CAppContext& context) {
   double total = 0;
-  CTrackManager& manager = *g_pTrackManager;
+  CTrackManager& manager = *context.m_pTrackManager;
   for (bool on = manager.MoveFirst(); on; on = manager.MoveNext()) {
     CTrackRecord* record = nullptr;
     CTrackAnalyzer* analyzer = nullptr;
@@ -169,8 +166,8 @@ double SumOfRecomputes() {
     analyzer->Recompute(*record);
     total += Seconds(Clock::now() - start);
     benchmark::DoNotOptimize(analyzer->GetArenaMetrics());
-    g_pTrackPointBuffer->Clear();
-    g_pEventLog->Clear();
+    context.m_pTrackPointBuffer->Clear();
+    context.m_pEventLog->Clear();
   }
   return total;
 }
@@ -183,29 +180,32 @@ bool Refreshed(CDataManagementRules& rules, StoredTracks& stored) {
 
 void BM_Refresh200StoredTracks(benchmark::State& state) {
   StoredTracks stored(bench::MakeHeavyPlatform(), 45000);
+  CAppContext& context = stored.context;
   CGridModel grid;
-  CDataManagementRules rules(grid);
+  CDataManagementRules rules(context, grid);
   rules.SetGridRect(1200, 600);
   rules.DesignListsChanged(ResultNameLists::kAll);
 
   // One refresh checked: progress to 100, the rows show the recomputed
   // metrics, and the stored samples are still there.
-  g_nModifiedFlags = 0;
-  CTrackRecord* first = g_pTrackManager->FindTrack(TrackNameOf(0));
-  CTrackAnalyzer* firstAnalyzer = g_pTrackManager->FindAnalyzer(TrackNameOf(0));
-  bool ok = SumOfRecomputes() > 0 && Refreshed(rules, stored) &&
-            stored.progress.percents.size() >= 3 &&
-            stored.progress.percents[stored.progress.percents.size() - 2] == 100 &&
-            (g_nModifiedFlags & kModifiedTracks) != 0 && grid.GetUsedRowCount() == kTracks + 2 &&
-            grid.GetItemText(2, 3) == TrackNameOf(0) &&
-            grid.GetItemText(kTracks + 1, 3) == g_pTrackManager->GetAllTrackNames().back() &&
-            g_pTrackPointBuffer->GetCount() == 0 && g_pTrackManager->LoadTrackPoints(*first);
+  context.m_nModifiedFlags = 0;
+  CTrackRecord* first = context.m_pTrackManager->FindTrack(TrackNameOf(0));
+  CTrackAnalyzer* firstAnalyzer = context.m_pTrackManager->FindAnalyzer(TrackNameOf(0));
+  bool ok =
+      SumOfRecomputes(context) > 0 && Refreshed(rules, stored) &&
+      stored.progress.percents.size() >= 3 &&
+      stored.progress.percents[stored.progress.percents.size() - 2] == 100 &&
+      (context.m_nModifiedFlags & kModifiedTracks) != 0 && grid.GetUsedRowCount() == kTracks + 2 &&
+      grid.GetItemText(2, 3) == TrackNameOf(0) &&
+      grid.GetItemText(kTracks + 1, 3) == context.m_pTrackManager->GetAllTrackNames().back() &&
+      context.m_pTrackPointBuffer->GetCount() == 0 &&
+      context.m_pTrackManager->LoadTrackPoints(*first);
   if (ok) {
-    ok = g_pTrackPointBuffer->GetCount() == 45000;
+    ok = context.m_pTrackPointBuffer->GetCount() == 45000;
     firstAnalyzer->Recompute(*first);
     ok = ok && grid.GetItemText(2, 5) ==
                    FormatFloat2(static_cast<double>(firstAnalyzer->GetArenaMetrics().Distance));
-    g_pTrackPointBuffer->Clear();
+    context.m_pTrackPointBuffer->Clear();
   }
   if (!ok) {
     state.SkipWithError("the refresh did not recompute, store and show every track");
@@ -218,7 +218,7 @@ void BM_Refresh200StoredTracks(benchmark::State& state) {
   double recomputes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    recomputes += SumOfRecomputes();
+    recomputes += SumOfRecomputes(context);
     state.ResumeTiming();
     const auto start = Clock::now();
     benchmark::DoNotOptimize(Refreshed(rules, stored));
@@ -234,13 +234,13 @@ BENCHMARK(BM_Refresh200StoredTracks)->Unit(benchmark::kMillisecond)->Iterations(
 // The page's layout of every option on the wide platform, by segments.
 struct SegmentGrid {
   SegmentGrid() : stored(MakeWidePlatform(), 25 * 2 * kSegments) {
-    lists.Load(g_pPlatformSetting.get(), ResultNameLists::kAll);
+    lists.Load(stored.context.m_pPlatformSetting.get(), ResultNameLists::kAll);
     options.arenaBits = ResultOptions::kArenaMaxSpeed | ResultOptions::kArenaStillRate |
                         ResultOptions::kArenaEventDurations;
     options.zoneBits.assign(lists.zoneNames.size(), 0x7F);
-    source.platform = g_pPlatformSetting.get();
-    source.design = g_pExperimentDesign.get();
-    source.events = g_pEventLog.get();
+    source.platform = stored.context.m_pPlatformSetting.get();
+    source.design = stored.context.m_pExperimentDesign.get();
+    source.events = stored.context.m_pEventLog.get();
     source.experimentName = "水迷宫实验";
     source.lists = &lists;
     source.options = &options;
@@ -252,7 +252,8 @@ struct SegmentGrid {
     CResultGrid layout(grid);
     layout.Create(source, kTracks);
     layout.BuildColumnHeaders(source, true);
-    layout.FillResultRows(source, true, *g_pTrackManager, *g_pTrackPointBuffer, *g_pEventLog);
+    layout.FillResultRows(source, true, *stored.context.m_pTrackManager,
+                          *stored.context.m_pTrackPointBuffer, *stored.context.m_pEventLog);
   }
 
   // Every row of every track and segment, under 233 columns.

@@ -15,7 +15,7 @@
 #include "pages/results/cell_text_width.h"
 #include "pages/results/data_management_rules.h"
 #include "pages/results/list_option_dlg.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/grid_ctrl.h"
 #include "widgets/controls/grid_default_cell.h"
 #include "widgets/controls/grid_model.h"
@@ -56,9 +56,10 @@ QIcon CommandIcon(const QString& glyph, QColor tile) {
   return QIcon(QPixmap::fromImage(image));
 }
 
-QLabel* MakeLabel(const QString& text, QWidget* parent, bool title = false) {
+// title: the shared title font, when there is one.
+QLabel* MakeLabel(const QString& text, QWidget* parent, const QFont* title = nullptr) {
   auto* label = new QLabel(text, parent);
-  if (title && g_fontTitle) label->setFont(*g_fontTitle);
+  if (title) label->setFont(*title);
   return label;
 }
 
@@ -82,7 +83,8 @@ void SetBackground(QWidget* w, const QColor& colour) {
 CDataManagement::CDataManagement(CAppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   SetBackground(this, kPageColour);
-  m_pTitle = MakeLabel(QStringLiteral("实验数据"), this, true);
+  const QFont* titleFont = m_context.m_fontTitle.get();
+  m_pTitle = MakeLabel(QStringLiteral("实验数据"), this, titleFont);
   SetBackground(m_pTitle, kAmber);
   m_pStrip = new QLabel(this);
   SetBackground(m_pStrip, kBlue);
@@ -94,14 +96,14 @@ CDataManagement::CDataManagement(CAppContext& context, QWidget* parent)
     box->SetPenWidth(5);
     box->SetFrameStyle(CGroupBox::kFrameSingle);
   }
-  m_pCommandsTitle = MakeLabel(QStringLiteral("操作"), this, true);
+  m_pCommandsTitle = MakeLabel(QStringLiteral("操作"), this, titleFont);
   m_pRefresh = MakeCommand(QStringLiteral("↻"), QColor(40, 150, 60), this);
   m_pRefreshLabel = MakeLabel(QStringLiteral("刷新实验结果"), this);
   m_pFilter = MakeCommand(QStringLiteral("☰"), QColor(45, 106, 231), this);
   m_pFilterLabel = MakeLabel(QStringLiteral("轨迹显示选项"), this);
   m_pExport = MakeCommand(QStringLiteral("⇩"), QColor(200, 110, 30), this);
   m_pExportLabel = MakeLabel(QStringLiteral("导出数据至表格"), this);
-  m_pChoiceTitle = MakeLabel(QStringLiteral("设置"), this, true);
+  m_pChoiceTitle = MakeLabel(QStringLiteral("设置"), this, titleFont);
   m_pApply = MakeCommand(QStringLiteral("✓"), QColor(45, 106, 231), this);
   m_pApplyLabel = MakeLabel(QStringLiteral("请选择你需要的指标项"), this);
   m_pSeparator = new QWidget(this);
@@ -125,7 +127,7 @@ CDataManagement::CDataManagement(CAppContext& context, QWidget* parent)
   for (bool fixedRow : {false, true})
     for (bool fixedCol : {false, true})
       m_pGrid->Model().GetDefaultCell(fixedRow, fixedCol)->SetFont(&gridFont);
-  m_pRules = std::make_unique<CDataManagementRules>(m_pGrid->Model());
+  m_pRules = std::make_unique<CDataManagementRules>(m_context, m_pGrid->Model());
   m_pRules->SetLineHeight(QFontMetrics(cellFont).height());
   const CGridDefaultCell* cell = m_pGrid->Model().GetDefaultCell(false, false);
   auto width = std::make_shared<CCellTextWidth>(m_pGrid->CellFont(*cell), cell->GetMargin());
@@ -315,19 +317,20 @@ void CDataManagement::OnRefreshResults() {
 
 void CDataManagement::OnTrackFilter() {
   if (m_pRules->RefuseWhileTestRuns()) return;
-  CListOptionDlg dlg(this);
+  CListOptionDlg dlg(m_context, this);
   QTreeWidget* source = nullptr;
-  if (g_pTrackAnalyzeFormTab && g_pTrackAnalyzeFormTab->GetWidget())
-    source = g_pTrackAnalyzeFormTab->GetWidget()->findChild<QTreeWidget*>("trackTree");
+  TVisualItem* acquisition = m_context.m_pTrackAnalyzeFormTab;
+  if (acquisition && acquisition->GetWidget())
+    source = acquisition->GetWidget()->findChild<QTreeWidget*>("trackTree");
   dlg.CopyTree(source);
   if (dlg.exec() != QDialog::Accepted) return;
   if (m_pRules->Filter(dlg.GetChosenTracks())) ShowGrid();
 }
 
 void CDataManagement::OnExportToExcel() {
-  if (g_pPrompt == nullptr) return;
-  const std::string path = g_pPrompt->GetSaveFileNameEx("请选择导出表格文件路径", g_strUserFolder,
-                                                        "", "excel file(*.xls)", "xls");
+  if (m_context.m_pPrompt == nullptr) return;
+  const std::string path = m_context.m_pPrompt->GetSaveFileNameEx(
+      "请选择导出表格文件路径", m_context.m_strUserFolder, "", "excel file(*.xls)", "xls");
   if (path.empty()) return;
   m_pRules->Export(path);
 }

@@ -1,7 +1,7 @@
 // What the results page does, without its window: the name lists and option
 // bits it keeps, the rebuilds each message asks for, apply, refresh, the track
 // filter and the export, with their refusals. It works on the page's grid
-// table and reads the shared objects of the running program.
+// table and reads the shared objects of the context it is handed.
 //
 // A rebuild is always: the grid made again, the columns laid out, the rows
 // filled. Segment rows show only after apply or a change of time segments, and
@@ -16,6 +16,7 @@
 
 namespace kestrova {
 
+class CAppContext;
 class CGridModel;
 
 class CDataManagementRules {
@@ -24,7 +25,7 @@ class CDataManagementRules {
   static constexpr const char* kTestRunningText = "正在采集分析数据,此时不能刷新指标";
   static constexpr const char* kStoreFailedText = "更新轨迹记录异常";
 
-  explicit CDataManagementRules(CGridModel& grid);
+  CDataManagementRules(CAppContext& context, CGridModel& grid);
 
   // The grid's rectangle on the page; the row count and filler follow it.
   void SetGridRect(int width, int height);
@@ -79,6 +80,7 @@ class CDataManagementRules {
   // False when tested tracks would get metrics of a platform the user declined to save.
   bool PlatformSavedForRefresh() const;
 
+  CAppContext& m_context;
   CGridModel& m_grid;
   CResultGrid m_layout;
   ResultNameLists m_lists;

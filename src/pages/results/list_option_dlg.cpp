@@ -13,7 +13,7 @@
 #include "core/model/experiment_design.h"
 #include "core/storage/experiment.h"
 #include "core/tracks/track_manager.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/ok_cancel_row.h"
 #include "widgets/controls/shade_button.h"
 #include "widgets/controls/tree_ctrl_x.h"
@@ -52,7 +52,8 @@ QIcon DialogIcon() {
 
 }  // namespace
 
-CListOptionDlg::CListOptionDlg(QWidget* parent) : QDialog(parent) {
+CListOptionDlg::CListOptionDlg(const CAppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context) {
   setWindowTitle(QStringLiteral("列表选项"));
   setWindowIcon(DialogIcon());
   auto* text = new QLabel(QStringLiteral("请选择在列表中显示的实验/动物/轨迹项目"), this);
@@ -94,23 +95,26 @@ void CListOptionDlg::CopyTree(const QTreeWidget* source) {
 }
 
 void CListOptionDlg::BuildFromExperiment() {
+  const CExperiment* experiment = m_context.m_pExperiment.get();
+  const CExperimentDesign* design = m_context.m_pExperimentDesign.get();
+  const CTrackManager* tracks = m_context.m_pTrackManager.get();
   const QString name =
-      g_pExperiment ? QString::fromStdString(g_pExperiment->GetName()) : QStringLiteral("实验");
+      experiment ? QString::fromStdString(experiment->GetName()) : QStringLiteral("实验");
   auto* root = new QTreeWidgetItem(m_pTree, QStringList(name));
   root->setFlags(root->flags() | Qt::ItemIsUserCheckable);
   root->setCheckState(0, Qt::Checked);
-  if (g_pExperimentDesign) {
-    for (int g = 0; g < g_pExperimentDesign->GetGroupCount(); ++g) {
+  if (design) {
+    for (int g = 0; g < design->GetGroupCount(); ++g) {
       std::string group;
       int count = 0;
       std::vector<std::string> values;
-      if (!g_pExperimentDesign->GetGroup(g, group, count, values)) continue;
+      if (!design->GetGroup(g, group, count, values)) continue;
       QTreeWidgetItem* groupItem = AddChecked(root, QString::fromStdString(group));
       for (int n = 1; n <= count; ++n) {
         const std::string animal = CExperimentDesign::AnimalName(group, n);
         QTreeWidgetItem* animalItem = AddChecked(groupItem, QString::fromStdString(animal));
-        if (g_pTrackManager) {
-          for (const std::string& track : g_pTrackManager->GetTrackNamesOfAnimal(animal))
+        if (tracks) {
+          for (const std::string& track : tracks->GetTrackNamesOfAnimal(animal))
             AddChecked(animalItem, QString::fromStdString(track));
         }
         animalItem->setExpanded(true);

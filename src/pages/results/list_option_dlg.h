@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 
 namespace kestrova {
 
+class CAppContext;
 class CShadeButton;
 class CTreeCtrlX;
 
@@ -19,7 +20,9 @@ class CListOptionDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CListOptionDlg(QWidget* parent = nullptr);
+  // context: the open experiment, whose design and tracks make the tree when
+  // there is no tree to copy.
+  explicit CListOptionDlg(const CAppContext& context, QWidget* parent = nullptr);
 
   // Copies source, every item checked and expanded; without a source the same
   // tree is made from the open experiment's design and tracks.
@@ -35,6 +38,7 @@ class CListOptionDlg : public QDialog {
  private:
   void BuildFromExperiment();
 
+  const CAppContext& m_context;
   CTreeCtrlX* m_pTree = nullptr;
   CShadeButton* m_pOk = nullptr;
   CShadeButton* m_pCancel = nullptr;

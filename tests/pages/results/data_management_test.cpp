@@ -19,7 +19,7 @@
 #include "core/tracks/track_store_fixture.h"
 #include "pages/results/data_management.h"
 #include "pages/results/grid_export.h"
-#include "pages/shared/globals.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/grid_cell_base.h"
 #include "widgets/controls/grid_ctrl.h"
 #include "widgets/controls/grid_model.h"
@@ -28,12 +28,12 @@
 namespace kestrova {
 namespace {
 
-// A global that holds an object the fixture owns, for the test's length.
+// A context member that holds an object the fixture owns, for the test's length.
 template <class T>
 struct Lend {
-  std::unique_ptr<T>& global;
-  Lend(std::unique_ptr<T>& g, T* object) : global(g) { global.reset(object); }
-  ~Lend() { (void)global.release(); }
+  std::unique_ptr<T>& member;
+  Lend(std::unique_ptr<T>& m, T* object) : member(m) { member.reset(object); }
+  ~Lend() { (void)member.release(); }
   Lend(const Lend&) = delete;
   Lend& operator=(const Lend&) = delete;
 };
@@ -50,26 +50,20 @@ class ResultsPageTest : public test::TrackStoreTest {
  protected:
   void SetUp() override {
     TrackStoreTest::SetUp();
-    g_pPrompt = &prompt;
-    g_pMainFrame = &progress;
-    g_bTestRunning = false;
-    g_bAcquisitionBusy = false;
-    g_nModifiedFlags = 0;
-    lends.push_back(std::make_shared<Lend<CTrackManager>>(g_pTrackManager, manager.get()));
-    lends.push_back(std::make_shared<Lend<CPlatformSetting>>(g_pPlatformSetting, platform.get()));
-    lends.push_back(std::make_shared<Lend<CTrackPointBuffer>>(g_pTrackPointBuffer, &samples));
-    lends.push_back(std::make_shared<Lend<CEventLog>>(g_pEventLog, &events));
-    lends.push_back(std::make_shared<Lend<CExperimentDesign>>(g_pExperimentDesign, &design));
-    lends.push_back(std::make_shared<Lend<CExperiment>>(g_pExperiment, experiment.get()));
+    context.m_pPrompt = &prompt;
+    context.m_pMainFrame = &progress;
+    lends.push_back(std::make_shared<Lend<CTrackManager>>(context.m_pTrackManager, manager.get()));
+    lends.push_back(
+        std::make_shared<Lend<CPlatformSetting>>(context.m_pPlatformSetting, platform.get()));
+    lends.push_back(
+        std::make_shared<Lend<CTrackPointBuffer>>(context.m_pTrackPointBuffer, &samples));
+    lends.push_back(std::make_shared<Lend<CEventLog>>(context.m_pEventLog, &events));
+    lends.push_back(
+        std::make_shared<Lend<CExperimentDesign>>(context.m_pExperimentDesign, &design));
+    lends.push_back(std::make_shared<Lend<CExperiment>>(context.m_pExperiment, experiment.get()));
     rules.SetGridRect(600, 400);
   }
-  void TearDown() override {
-    lends.clear();
-    g_pPrompt = nullptr;
-    g_pMainFrame = nullptr;
-    g_bTestRunning = false;
-    g_bAcquisitionBusy = false;
-  }
+  void TearDown() override { lends.clear(); }
 
   // Two tested tracks and one without a test.
   void AddTracks() {
@@ -88,10 +82,11 @@ class ResultsPageTest : public test::TrackStoreTest {
     return cells;
   }
 
+  CAppContext context;
   std::vector<std::shared_ptr<void>> lends;
   ProgressRecorder progress;
   CGridModel grid;
-  CDataManagementRules rules{grid};
+  CDataManagementRules rules{context, grid};
 };
 
 TEST_F(ResultsPageTest, RebuildShowsOneRowPerTrackWithDataUnderItsColumns) {
@@ -112,7 +107,7 @@ TEST_F(ResultsPageTest, RefreshAnsweredNoChangesNothing) {
   EXPECT_FALSE(rules.Refresh());
   EXPECT_EQ(Row(2), before);
   EXPECT_TRUE(progress.percents.empty());
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
 }
 
 TEST_F(ResultsPageTest, RefreshRecomputesStoresAndShowsRealProgress) {
@@ -122,7 +117,7 @@ TEST_F(ResultsPageTest, RefreshRecomputesStoresAndShowsRealProgress) {
   ASSERT_TRUE(rules.Refresh());
   // Three tracks, one without data: progress by tracks done, then hidden.
   EXPECT_EQ(progress.percents, (std::vector<int>{0, 33, 66, 100, 0}));
-  EXPECT_EQ(g_nModifiedFlags & kModifiedTracks, kModifiedTracks);
+  EXPECT_EQ(context.m_nModifiedFlags & kModifiedTracks, kModifiedTracks);
   // The stored metrics are now the recompute of the stored samples.
   CTrackRecord* track = manager->FindTrack("组1-动物 1-1");
   CTrackAnalyzer* analyzer = manager->FindAnalyzer("组1-动物 1-1");
@@ -141,7 +136,7 @@ TEST_F(ResultsPageTest, RefreshRecomputesStoresAndShowsRealProgress) {
 // metrics) and the stored samples must stay as they were.
 TEST_F(ResultsPageTest, RefreshCommitsEveryTrackAndKeepsTheStoredSamples) {
   AddTracks();
-  Lend<CAdoConnection> connection(g_pAdoConnection, db.get());
+  Lend<CAdoConnection> connection(context.m_pAdoConnection, db.get());
   const std::string samplesQuery =
       "SELECT group_concat(hex(TrackSet)) FROM (SELECT TrackSet FROM TrackSamples "
       "ORDER BY TrackRecordID)";
@@ -171,8 +166,8 @@ TEST_F(ResultsPageTest, RefreshCommitsEveryTrackAndKeepsTheStoredSamples) {
 // neither the stored platform nor the stored metrics nor the grid.
 TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOrDoesNothing) {
   AddTracks();
-  Lend<CPlatformStore> stores(g_pPlatformStore, store.get());
-  g_dwPlatformDirty = 0;
+  Lend<CPlatformStore> stores(context.m_pPlatformStore, store.get());
+  context.m_dwPlatformDirty = 0;
   auto storedDistances = [this] {
     CStatement s = db->Prepare(
         "SELECT group_concat(Distance) FROM (SELECT Distance FROM TrackAnalyze ORDER BY rowid)");
@@ -183,10 +178,10 @@ TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOr
   ASSERT_TRUE(rules.Refresh());
   const auto rowBefore = Row(2);
   const std::string distancesBefore = storedDistances();
-  g_nModifiedFlags = 0;
+  context.m_nModifiedFlags = 0;
 
   platform->CalibrationValue = 200;  // the ruler's 400 mm become 200 mm, not saved
-  g_dwPlatformDirty = PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS;
+  context.m_dwPlatformDirty = PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS;
   prompt.Clear();
   prompt.answers = {IDYES, IDNO};
   EXPECT_FALSE(rules.Refresh());
@@ -196,12 +191,12 @@ TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOr
   EXPECT_EQ(Row(2), rowBefore);
   EXPECT_EQ(storedDistances(), distancesBefore);
   EXPECT_EQ(store->LoadPlatform("迷宫")->CalibrationValue, 400);
-  EXPECT_EQ(g_dwPlatformDirty, PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS);
-  EXPECT_EQ(g_nModifiedFlags, 0);
+  EXPECT_EQ(context.m_dwPlatformDirty, PLATFORM_DIRTY_THRESHOLDS | PLATFORM_DIRTY_TIME_SEGMENTS);
+  EXPECT_EQ(context.m_nModifiedFlags, 0);
 
   prompt.answers = {IDYES, IDYES};
   ASSERT_TRUE(rules.Refresh());
-  EXPECT_EQ(g_dwPlatformDirty, 0u);
+  EXPECT_EQ(context.m_dwPlatformDirty, 0u);
   std::unique_ptr<CPlatformSetting> reloaded = store->LoadPlatform("迷宫");
   ASSERT_TRUE(reloaded);
   EXPECT_EQ(reloaded->CalibrationValue, 200);
@@ -218,12 +213,12 @@ TEST_F(ResultsPageTest, RefreshWithUnsavedPlatformChangesSavesThePlatformFirstOr
   EXPECT_EQ(Cell(2, 5), text);
 
   // Saved, or only time segments changed (they are never stored): no question.
-  g_dwPlatformDirty = PLATFORM_DIRTY_TIME_SEGMENTS;
+  context.m_dwPlatformDirty = PLATFORM_DIRTY_TIME_SEGMENTS;
   prompt.Clear();
   prompt.answers = {IDYES};
   ASSERT_TRUE(rules.Refresh());
   EXPECT_EQ(prompt.shown.size(), 1u);
-  g_dwPlatformDirty = 0;
+  context.m_dwPlatformDirty = 0;
 }
 
 // The chosen metrics stay with the experiment: applied, then the experiment
@@ -236,7 +231,7 @@ TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
   ASSERT_TRUE(first->WriteTemp(experiment->GetId()));
   first->SetPath(saved);
   ASSERT_TRUE(first->WriteSaved(experiment->GetId())) << first->GetLastError();
-  Lend<CExperimentFile> files(g_pExperimentFile, first.get());
+  Lend<CExperimentFile> files(context.m_pExperimentFile, first.get());
   rules.DesignListsChanged(ResultNameLists::kAll);
   ASSERT_TRUE(rules.Apply(0x3, {0, 0x41, 0}));
   const auto titles = Row(1);
@@ -245,9 +240,9 @@ TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
   // Opened again in a later run: a new file object, a new page.
   CExperimentFile reopened(dir.path(), saved);
   ASSERT_TRUE(reopened.Read());
-  (void)g_pExperimentFile.release();
-  g_pExperimentFile.reset(&reopened);
-  CDataManagement page(ProcessContext());
+  (void)context.m_pExperimentFile.release();
+  context.m_pExperimentFile.reset(&reopened);
+  CDataManagement page(context);
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   page.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
   const CGridModel& cells = page.Grid()->Model();
@@ -266,7 +261,7 @@ TEST_F(ResultsPageTest, ChosenMetricsComeBackWhenTheExperimentIsReopened) {
 
   // A zone put before the others meanwhile: the options stay with 区1.
   platform->AddPriorityZone(test::NamedRect("入口", 2, 0, 400, 50, 450));
-  CDataManagement later(ProcessContext());
+  CDataManagement later(context);
   later.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   later.OnMessage(WM_EXPERIMENT_OPENED, 0, 0);
   EXPECT_EQ(later.Rules().Options().zoneBits, (std::vector<int>{0, 0, 0x41, 0}));
@@ -276,7 +271,7 @@ TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
   AddTracks();
   rules.DesignListsChanged(ResultNameLists::kAll);
   const auto before = Row(2);
-  g_bTestRunning = true;
+  context.m_bTestRunning = true;
   prompt.Clear();
   EXPECT_FALSE(rules.Refresh());
   EXPECT_FALSE(rules.Apply(0x3, {}));
@@ -288,8 +283,8 @@ TEST_F(ResultsPageTest, CommandsAreRefusedWhileATestRuns) {
   }
   EXPECT_EQ(Row(2), before);
   // A replay, or a batch between two of its tests, holds the tracks as well.
-  g_bTestRunning = false;
-  g_bAcquisitionBusy = true;
+  context.m_bTestRunning = false;
+  context.m_bAcquisitionBusy = true;
   prompt.Clear();
   EXPECT_FALSE(rules.Refresh());
   ASSERT_EQ(prompt.shown.size(), 1u);
@@ -360,7 +355,7 @@ TEST_F(ResultsPageTest, MoreThanTenSegmentsAreSaidAndLaidOutAsTen) {
 
 TEST_F(ResultsPageTest, WithoutAPlatformNothingIsReadAndTheExportIsEmpty) {
   AddTracks();
-  g_pPlatformSetting.release();
+  context.m_pPlatformSetting.release();
   rules.DesignListsChanged(ResultNameLists::kAll);
   rules.RebuildWithPlatformSegments();
   EXPECT_EQ(grid.GetUsedRowCount(), 0);
@@ -371,7 +366,7 @@ TEST_F(ResultsPageTest, WithoutAPlatformNothingIsReadAndTheExportIsEmpty) {
   rules.Export(path.string());
   EXPECT_EQ(prompt.LastText(), "表格导出成功");
   EXPECT_TRUE(std::filesystem::exists(path));
-  g_pPlatformSetting.reset(platform.get());
+  context.m_pPlatformSetting.reset(platform.get());
 }
 
 TEST_F(ResultsPageTest, ExportRefusesMoreThan255ColumnsOrRowsASheetCannotHold) {
@@ -445,7 +440,7 @@ TEST_F(ResultsPageTest, PageTreeTakesTheArenaNodeByItsPlace) {
   // A zone called 总区域 must not take the arena's options.
   platform->AddGeneralZone(test::NamedRect("总区域", 1, 300, 300, 400, 400));
   AddTracks();
-  CDataManagement page(ProcessContext());
+  CDataManagement page(context);
   // The page starts with the six information columns and no data.
   EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 6);
   EXPECT_EQ(page.Grid()->Model().GetItemText(0, 5), "");
@@ -518,7 +513,7 @@ TEST_F(ResultsPageTest, EveryOptionBitShowsItsLabelTitleAndField) {
     std::snprintf(out, sizeof out, "%.2f", static_cast<double>(v));
     return std::string(out);
   };
-  CDataManagement page(ProcessContext());
+  CDataManagement page(context);
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   QTreeWidgetItem* root = page.MetricTree()->topLevelItem(0);
   ASSERT_NE(root, nullptr);
@@ -586,7 +581,7 @@ TEST_F(ResultsPageTest, EveryOptionBitShowsItsLabelTitleAndField) {
 
 TEST_F(ResultsPageTest, ExportAsksItsTitledDialogWhichAddsTheExtension) {
   AddTracks();
-  CDataManagement page(ProcessContext());
+  CDataManagement page(context);
   page.OnMessage(WM_TRACK_RESULTS_STORED, 0, 0);
   // The extension is the dialog's, so its overwrite question is about this file.
   prompt.paths.push_back((dir.path() / "结果").string());
@@ -606,10 +601,10 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
   const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
   const QFont before = QApplication::font();
   if (!chinese.isEmpty()) QApplication::setFont(QFont(chinese.front()));
-  g_fontTitle = std::make_unique<QFont>(QStringLiteral("Arial "));
-  g_fontTitle->setPixelSize(24);
+  context.m_fontTitle = std::make_unique<QFont>(QStringLiteral("Arial "));
+  context.m_fontTitle->setPixelSize(24);
   AddTracks();
-  CDataManagement page(ProcessContext());
+  CDataManagement page(context);
   page.resize(1100, 600);
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   page.show();
@@ -646,7 +641,7 @@ TEST_F(ResultsPageTest, PageGrabShowsTheFilledGrid) {
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
         << label->text().toStdString();
   }
-  g_fontTitle.reset();
+  context.m_fontTitle.reset();
   QApplication::setFont(before);
 }
 
@@ -663,7 +658,7 @@ TEST_F(ResultsPageTest, ColumnsHoldTheirTextsWholeInTheChineseFont) {
   design.SetGroup(0, "control", 1, {});
   RunTest(AddTrack("control-动物 1", 1), 1, 200);
   ASSERT_TRUE(manager->SaveTrack(*manager->FindTrack("control-动物 1-1"), experiment.get()));
-  CDataManagement page(ProcessContext());
+  CDataManagement page(context);
   page.resize(1100, 600);
   page.OnMessage(WM_DESIGN_LISTS_CHANGED, static_cast<WPARAM>(-1), 0);
   const CGridModel& cells = page.Grid()->Model();

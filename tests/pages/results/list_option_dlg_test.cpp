@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
+#include "core/model/experiment_design.h"
+#include "pages/shared/app_context.h"
 #include "widgets/controls/tree_ctrl_x.h"
 
 namespace kestrova {
@@ -30,7 +32,8 @@ struct SourceTree {
 
 TEST(ListOptionDlg, CopiesTheTreeCheckedAndCollectsTheCheckedTracks) {
   SourceTree source;
-  CListOptionDlg dlg;
+  CAppContext context;
+  CListOptionDlg dlg(context);
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("列表选项"));
   EXPECT_FALSE(dlg.windowIcon().isNull());
   dlg.CopyTree(&source.tree);
@@ -66,9 +69,28 @@ TEST(ListOptionDlg, CopiesTheTreeCheckedAndCollectsTheCheckedTracks) {
             (std::vector<std::string>{"组1-动物 1-1", "组1-动物 1-2", "组2-动物 1-1"}));
 }
 
+// Without the acquisition page's tree, the handed experiment's design makes it.
+TEST(ListOptionDlg, WithoutASourceTheContextsDesignMakesTheTree) {
+  CAppContext context;
+  context.m_pExperimentDesign = std::make_unique<CExperimentDesign>();
+  ASSERT_TRUE(context.m_pExperimentDesign->SetGroup(0, "组1", 2, {}));
+  CListOptionDlg dlg(context);
+  dlg.CopyTree(nullptr);
+  QTreeWidgetItem* root = dlg.Tree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text(0), QStringLiteral("实验"));
+  ASSERT_EQ(root->childCount(), 1);
+  QTreeWidgetItem* group = root->child(0);
+  EXPECT_EQ(group->text(0), QStringLiteral("组1"));
+  ASSERT_EQ(group->childCount(), 2);
+  EXPECT_EQ(group->child(1)->text(0), QStringLiteral("组1-动物 2"));
+  EXPECT_EQ(group->child(1)->checkState(0), Qt::Checked);
+}
+
 TEST(ListOptionDlg, GrabShowsTheTreeAndBothButtons) {
   SourceTree source;
-  CListOptionDlg dlg;
+  CAppContext context;
+  CListOptionDlg dlg(context);
   dlg.CopyTree(&source.tree);
   dlg.show();
   QApplication::processEvents();
