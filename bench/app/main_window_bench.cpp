@@ -25,7 +25,6 @@
 #include "pages/acquisition/track_analyze_form.h"
 #include "pages/results/data_management.h"
 #include "pages/shared/app_context.h"
-#include "pages/shared/globals.h"
 #include "widgets/controls/grid_ctrl.h"
 #include "widgets/controls/tree_ctrl_x.h"
 #include "widgets/tabs/tab_wnd.h"
@@ -86,7 +85,7 @@ void BM_OpenExperiment200Tracks(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CAppContext context;
   CreateSharedGdiObjects(context);
   bool checked = false;
   for (auto _ : state) {
@@ -119,7 +118,7 @@ void BM_QuitAfterOpen200Tracks(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CAppContext context;
   CreateSharedGdiObjects(context);
   const bool saving = state.range(0) != 0;
   bool listed = true, closed = true;
@@ -173,7 +172,7 @@ void BM_SwitchFourTabs(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CAppContext context;
   CreateSharedGdiObjects(context);
   const bool firstRound = state.range(0) != 0;
   std::unique_ptr<CMainFrame> frame;

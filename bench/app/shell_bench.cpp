@@ -21,7 +21,6 @@
 #include "pages/accounts/log_up_dlg.h"
 #include "pages/accounts/program_database.h"
 #include "pages/shared/app_context.h"
-#include "pages/shared/globals.h"
 
 namespace kestrova {
 namespace {
@@ -60,7 +59,7 @@ void BM_LogInToMainWindowShown(benchmark::State& state) {
   CScriptedPrompt prompt;
   EnsureProgramDatabase(prompt);
   const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext& context = ProcessContext();  // the one the real pages are made with
+  CAppContext context;
   CreateSharedGdiObjects(context);
   for (auto _ : state) {
     auto frame = bench::StartMainWindow(context, prompt, user);

@@ -25,11 +25,10 @@
 #include "pages/accounts/log_up_dlg.h"
 #include "pages/accounts/program_database.h"
 #include "pages/shared/app_context.h"
-#include "pages/shared/globals.h"
 
 namespace kestrova {
 
-CKestrovaApp::CKestrovaApp(CAppContext& context) : m_context(context) {
+CKestrovaApp::CKestrovaApp() {
   const char* echo = std::getenv(CEchoPrompt::kEnvironmentName);
   if (echo != nullptr && *echo != '\0')
     m_pPrompt = std::make_unique<CEchoPrompt>();
@@ -147,7 +146,7 @@ int RunKestrova(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  CKestrovaApp kestrova(ProcessContext());
+  CKestrovaApp kestrova;
   return kestrova.Run();
 }
 

@@ -11,10 +11,10 @@
 
 #include "app/single_instance_lock.h"
 #include "core/storage/ado_connection.h"
+#include "pages/shared/app_context.h"
 
 namespace kestrova {
 
-class CAppContext;
 class CMainFrame;
 class IPrompt;
 
@@ -25,7 +25,7 @@ class CKestrovaApp {
       "提示:上次试验由于未知原因未正确保存,临时文件temp.kestrova中保存了该试验信息,"
       "您可以加载它以继续上次未完成的试验";
 
-  explicit CKestrovaApp(CAppContext& context);
+  CKestrovaApp();
   ~CKestrovaApp();
 
   // The whole run inside an existing QApplication; the process's exit code.
@@ -52,9 +52,11 @@ class CKestrovaApp {
   IPrompt& GetPrompt() const { return *m_pPrompt; }
 
  private:
-  CAppContext& m_context;
-  CSingleInstanceLock m_lock;
+  // Torn down from the bottom: the main window before the shared objects it
+  // uses, and those (the connection shows its errors) before the prompt.
   std::unique_ptr<IPrompt> m_pPrompt;
+  CAppContext m_context;
+  CSingleInstanceLock m_lock;
   std::unique_ptr<CMainFrame> m_pMainFrame;
 };
 

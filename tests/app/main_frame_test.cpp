@@ -19,7 +19,6 @@
 #include "pages/design/new_expr_form.h"
 #include "pages/results/data_management.h"
 #include "pages/shared/app_context.h"
-#include "pages/shared/globals.h"
 #include "pages/workbench/expr_platform.h"
 #include "widgets/tabs/tab_item.h"
 #include "widgets/tabs/tab_wnd.h"
@@ -178,7 +177,7 @@ TEST_F(MainFrameTest, ZeroHidesTheBarAfterItsPauseWithoutBlocking) {
 
 TEST(MainFrameDefaultPages, TheFourRealPagesTakeTheirTabs) {
   CScriptedPrompt prompt;
-  CAppContext& context = ProcessContext();
+  CAppContext context;
   context.m_pPrompt = &prompt;  // the pages show their boxes through it from the start
   CMainFrame frame(context, prompt);
   frame.resize(1000, 700);

@@ -65,7 +65,6 @@
 #include "pages/results/data_management.h"
 #include "pages/results/data_management_rules.h"
 #include "pages/shared/app_context.h"
-#include "pages/shared/globals.h"
 #include "pages/workbench/cell_names_dlg.h"
 #include "pages/workbench/event_and_option_input_dlg.h"
 #include "pages/workbench/expr_platform.h"
@@ -440,8 +439,8 @@ class ResearcherRoadTest : public ::testing::Test {
   std::string m_clip;
   std::vector<test::AnimalPose> m_truths;
   CScriptedPrompt prompt;
-  // The one the real pages are made with.
-  CAppContext& m_context = ProcessContext();
+  // What each run of the program is handed; every run leaves it empty.
+  CAppContext m_context;
 
  private:
   std::string m_savedHome;

@@ -1,4 +1,4 @@
-// The process-wide camera wrapper: opens one capture device and keeps the last
+// The shared camera wrapper: opens one capture device and keeps the last
 // frame grabbed in a shared frame of the wrapper's size, which the acquisition
 // page copies on its own timer.
 //

@@ -75,7 +75,7 @@ class ITestRunView {
   virtual void ControlsChanged() = 0;
 };
 
-// Where the loop finds the shared objects. The page fills it from the globals
+// Where the loop finds the shared objects. The page fills it from its context
 // before every call; tests fill it once. Null members are allowed where noted.
 struct TestRunContext {
   CPlatformSetting* platform = nullptr;
