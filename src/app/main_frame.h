@@ -78,11 +78,11 @@ class CMainFrame : public QMainWindow, public IMessageTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CAppContext& m_context;
   void BuildMenu();
   void BuildToolBar();
   void BuildClientArea(const PageMaker& pageMaker);
 
+  CAppContext& m_context;
   IPrompt& m_prompt;
   CExperimentCommands m_commands;
   TVisualFramework m_framework;

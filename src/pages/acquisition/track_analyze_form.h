@@ -134,7 +134,6 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CAppContext& m_context;
   struct Outbox : IMessageTarget {
     explicit Outbox(CAppContext& context) : m_context(context) {}
     LRESULT OnMessage(unsigned id, WPARAM wParam, LPARAM lParam) override;
@@ -157,6 +156,7 @@ class CTrackAnalyzeForm : public QWidget, public IMessageTarget, public ITestRun
   // The context's m_bAcquisitionBusy follows IsBusy.
   void UpdateBusy();
 
+  CAppContext& m_context;
   TestRunContext m_ctx;
   Outbox m_outbox;
   std::unique_ptr<CTestRun> m_pRun;

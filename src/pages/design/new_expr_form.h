@@ -65,12 +65,12 @@ class CNewExprForm : public QWidget, public IMessageTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CAppContext& m_context;
   void Layout();
   void InitGrid();
   void Repaint();
   void ApplyTitleFont();
 
+  CAppContext& m_context;
   QLabel* m_pInfoTitle = nullptr;   // "实验信息"
   QLabel* m_pGroupTitle = nullptr;  // "分组信息"
   QLabel* m_pBand = nullptr;        // the empty band along the left edge

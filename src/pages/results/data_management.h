@@ -58,13 +58,13 @@ class CDataManagement : public QWidget, public IMessageTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CAppContext& m_context;
   void LayoutControls();
   void CascadeCheck(QTreeWidgetItem* item);
   // Checks the options the rules hold, as an opened experiment chose them.
   void ShowOptionsInTree();
   void ShowGrid();
 
+  CAppContext& m_context;
   std::unique_ptr<CDataManagementRules> m_pRules;
   CGridCtrl* m_pGrid = nullptr;
   CTreeCtrlX* m_pTree = nullptr;

@@ -154,7 +154,6 @@ class CExprPlatform : public QWidget,
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CAppContext& m_context;
   void CreateControls();
   void Layout();
   void MakePage(SettingsNode node, QTreeWidgetItem* item);
@@ -163,6 +162,7 @@ class CExprPlatform : public QWidget,
   void OnTreeContextMenu(const QPoint& pos);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  CAppContext& m_context;
   CPlatformPreview m_preview;
   CPlatformLifeCycle m_lifeCycle;
   CWorkbenchMessages m_messages;
