@@ -163,6 +163,18 @@ inline const BenchUser& GetBenchUser(IPrompt& prompt) {
   return user;
 }
 
+// What a benchmark of the running program starts from, as start-up leaves it
+// before the log-in: the shell, the program's database, the bench user and a
+// context with the drawing objects.
+struct ProgramBench {
+  ProgramBench() : user((GetShell(), EnsureProgramDatabase(prompt), GetBenchUser(prompt))) {
+    CreateSharedGdiObjects(context);
+  }
+  CScriptedPrompt prompt;
+  const BenchUser& user;
+  CAppContext context;
+};
+
 // Start-up's own steps after an accepted log-in of the bench user, to the
 // main window shown (not yet painted: the caller processes events).
 inline std::unique_ptr<CMainFrame> StartMainWindow(CAppContext& context, IPrompt& prompt,

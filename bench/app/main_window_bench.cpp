@@ -81,12 +81,10 @@ std::unique_ptr<CMainFrame> StartAndOpen(CAppContext& context, CScriptedPrompt& 
 }
 
 void BM_OpenExperiment200Tracks(benchmark::State& state) {
-  bench::GetShell();
-  CScriptedPrompt prompt;
-  EnsureProgramDatabase(prompt);
-  const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext context;
-  CreateSharedGdiObjects(context);
+  bench::ProgramBench program;
+  CScriptedPrompt& prompt = program.prompt;
+  const bench::BenchUser& user = program.user;
+  CAppContext& context = program.context;
   bool checked = false;
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,12 +112,10 @@ BENCHMARK(BM_OpenExperiment200Tracks)
 // count as changed, so the close also saves the experiment, with the status
 // bar's progress shown as the user sees it.
 void BM_QuitAfterOpen200Tracks(benchmark::State& state) {
-  bench::GetShell();
-  CScriptedPrompt prompt;
-  EnsureProgramDatabase(prompt);
-  const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext context;
-  CreateSharedGdiObjects(context);
+  bench::ProgramBench program;
+  CScriptedPrompt& prompt = program.prompt;
+  const bench::BenchUser& user = program.user;
+  CAppContext& context = program.context;
   const bool saving = state.range(0) != 0;
   bool listed = true, closed = true;
   std::vector<std::string> shown;
@@ -168,12 +164,10 @@ void ClickTab(TTabWnd& tabs, const QPoint& at) {
 // workbench, acquisition and results pages, and back. The first round in a
 // window shows each page for the first time; later rounds show them again.
 void BM_SwitchFourTabs(benchmark::State& state) {
-  bench::GetShell();
-  CScriptedPrompt prompt;
-  EnsureProgramDatabase(prompt);
-  const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext context;
-  CreateSharedGdiObjects(context);
+  bench::ProgramBench program;
+  CScriptedPrompt& prompt = program.prompt;
+  const bench::BenchUser& user = program.user;
+  CAppContext& context = program.context;
   const bool firstRound = state.range(0) != 0;
   std::unique_ptr<CMainFrame> frame;
   std::vector<QPoint> labels;

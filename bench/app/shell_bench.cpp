@@ -55,12 +55,10 @@ void BM_StartToLogInShown(benchmark::State& state) {
 BENCHMARK(BM_StartToLogInShown)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LogInToMainWindowShown(benchmark::State& state) {
-  GetShell();
-  CScriptedPrompt prompt;
-  EnsureProgramDatabase(prompt);
-  const bench::BenchUser& user = bench::GetBenchUser(prompt);
-  CAppContext context;
-  CreateSharedGdiObjects(context);
+  bench::ProgramBench program;
+  CScriptedPrompt& prompt = program.prompt;
+  const bench::BenchUser& user = program.user;
+  CAppContext& context = program.context;
   for (auto _ : state) {
     auto frame = bench::StartMainWindow(context, prompt, user);
     QApplication::processEvents();

@@ -314,23 +314,31 @@ double KnownDistance(const CTrackPointBuffer& samples,
   return length;
 }
 
-// The results page with the arena's metrics chosen in its tree and applied;
-// null (with a failure) when the page or its tree is missing.
-CDataManagement* ApplyArenaMetrics(CRunningProgram& program) {
+// The results page with the metrics that choose() checks in its tree (given
+// the tree's root) applied; null (with a failure) when the page is missing or
+// its tree has fewer than minGroups groups.
+CDataManagement* ApplyMetrics(CRunningProgram& program, int minGroups,
+                              const std::function<void(QTreeWidgetItem&)>& choose) {
   program.ShowTab(3);
   CDataManagement* results = program.Results();
   if (results == nullptr) {
     ADD_FAILURE() << "no results page";
     return nullptr;
   }
-  QTreeWidgetItem* metrics = results->MetricTree()->topLevelItem(0);
-  if (metrics == nullptr || metrics->childCount() == 0) {
-    ADD_FAILURE() << "no metric tree";
+  QTreeWidgetItem* root = results->MetricTree()->topLevelItem(0);
+  if (root == nullptr || root->childCount() < minGroups) {
+    ADD_FAILURE() << "the metric tree has fewer than " << minGroups << " groups";
     return nullptr;
   }
-  metrics->child(0)->setCheckState(0, Qt::Checked);
+  choose(*root);
   results->ApplyButton()->click();
   return results;
+}
+
+// The results page with the arena's metrics (its whole group) applied.
+CDataManagement* ApplyArenaMetrics(CRunningProgram& program) {
+  return ApplyMetrics(program, 1,
+                      [](QTreeWidgetItem& root) { root.child(0)->setCheckState(0, Qt::Checked); });
 }
 
 // The used part of a grid, its non-empty cells.
@@ -769,22 +777,11 @@ namespace zone_order {
 
 // Every metric the results page offers, arena and zones, chosen and applied.
 CDataManagement* ApplyEveryMetric(CRunningProgram& program) {
-  program.ShowTab(3);
-  CDataManagement* results = program.Results();
-  if (results == nullptr) {
-    ADD_FAILURE() << "no results page";
-    return nullptr;
-  }
-  QTreeWidgetItem* root = results->MetricTree()->topLevelItem(0);
-  if (root == nullptr || root->childCount() < 2) {
-    ADD_FAILURE() << "the metric tree lists no zones";
-    return nullptr;
-  }
-  for (int n = 0; n < root->childCount(); ++n)
-    for (int i = 0; i < root->child(n)->childCount(); ++i)
-      root->child(n)->child(i)->setCheckState(0, Qt::Checked);
-  results->ApplyButton()->click();
-  return results;
+  return ApplyMetrics(program, 2, [](QTreeWidgetItem& root) {
+    for (int n = 0; n < root.childCount(); ++n)
+      for (int i = 0; i < root.child(n)->childCount(); ++i)
+        root.child(n)->child(i)->setCheckState(0, Qt::Checked);
+  });
 }
 
 std::vector<ZoneMetrics> Records(const CTrackAnalyzer& analyzer) {

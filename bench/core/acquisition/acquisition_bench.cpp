@@ -148,6 +148,21 @@ bool ReadsTheClip(CStramel& reader, CQuorvex* q) {
   return reader.reStartCapture() && ok;
 }
 
+// Opens the clip and checks its first frame (decoded and, with a detector, the
+// animal found in it); false with the benchmark's error set otherwise.
+bool OpenTheClip(benchmark::State& state, CStramel& reader, CQuorvex* q) {
+  if (!reader.StratCapture()) {
+    state.SkipWithError("cannot open the clip");
+    return false;
+  }
+  if (!ReadsTheClip(reader, q)) {
+    state.SkipWithError(q ? "the animal is not found in the clip's first frame"
+                          : "the clip does not decode to its frames");
+    return false;
+  }
+  return true;
+}
+
 void BM_Detect(benchmark::State& state) {
   const std::vector<cv::Mat>& frames = Frames();
   CQuorvex q;
@@ -200,14 +215,7 @@ BENCHMARK(BM_DecodeOpenCV)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ReadStramel(benchmark::State& state) {
   CStramel reader(Clip(), true);
-  if (!reader.StratCapture()) {
-    state.SkipWithError("cannot open the clip");
-    return;
-  }
-  if (!ReadsTheClip(reader, nullptr)) {
-    state.SkipWithError("the clip does not decode to its frames");
-    return;
-  }
+  if (!OpenTheClip(state, reader, nullptr)) return;
   char* frame = nullptr;
   for (auto _ : state) {
     if (!reader.GrabFrame(&frame)) {
@@ -224,16 +232,9 @@ BENCHMARK(BM_ReadStramel)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ReadAndDetect(benchmark::State& state) {
   CStramel reader(Clip(), true);
-  if (!reader.StratCapture()) {
-    state.SkipWithError("cannot open the clip");
-    return;
-  }
   CQuorvex q;
   Configure(q, static_cast<int>(state.range(0)));
-  if (!ReadsTheClip(reader, &q)) {
-    state.SkipWithError("the animal is not found in the clip's first frame");
-    return;
-  }
+  if (!OpenTheClip(state, reader, &q)) return;
   char* frame = nullptr;
   QV_MouseTarget t{};
   for (auto _ : state) {
@@ -256,16 +257,9 @@ BENCHMARK(BM_ReadAndDetect)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Us
 // of each and their ratio; rewinding is left out of both.
 void BM_ReadDetectRatio(benchmark::State& state) {
   CStramel reader(Clip(), true);
-  if (!reader.StratCapture()) {
-    state.SkipWithError("cannot open the clip");
-    return;
-  }
   CQuorvex q;
   Configure(q, static_cast<int>(state.range(0)));
-  if (!ReadsTheClip(reader, &q)) {
-    state.SkipWithError("the animal is not found in the clip's first frame");
-    return;
-  }
+  if (!OpenTheClip(state, reader, &q)) return;
   constexpr int kStretch = 20;
   char* frame = nullptr;
   QV_MouseTarget t{};
