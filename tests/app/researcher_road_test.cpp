@@ -314,6 +314,19 @@ double KnownDistance(const CTrackPointBuffer& samples,
   return length;
 }
 
+// The recording chosen as the platform's video on the workbench's source page,
+// as a user picks it in the file dialog; the preview then plays it.
+void ChooseRecording(CExprPlatform& workbench, CScriptedPrompt& prompt, const std::string& clip) {
+  QTreeWidgetItem* sourceNode = workbench.Tree()->Node(SettingsNode::VideoSource);
+  ASSERT_NE(sourceNode, nullptr);
+  emit workbench.Tree()->itemClicked(sourceNode, 0);
+  auto* source = dynamic_cast<CVideoSourceDlg*>(workbench.ShownPage());
+  ASSERT_NE(source, nullptr);
+  prompt.paths.push_back(clip);
+  source->OnSelChange(source->Combo()->count() - 1);
+  ASSERT_TRUE(workbench.Preview().IsVideoOpen()) << prompt.LastText();
+}
+
 // The results page with the metrics that choose() checks in its tree (given
 // the tree's root) applied; null (with a failure) when the page is missing or
 // its tree has fewer than minGroups groups.
@@ -501,14 +514,7 @@ TEST_F(ResearcherRoadTest, ADayOfTestsIsStoredExportedAndOpensUnchanged) {
     EXPECT_EQ(workbench->Tree()->Root()->text(0).toStdString(), kPlatformName);
 
     // Its video: the recording chosen on the source page.
-    QTreeWidgetItem* sourceNode = workbench->Tree()->Node(SettingsNode::VideoSource);
-    ASSERT_NE(sourceNode, nullptr);
-    emit workbench->Tree()->itemClicked(sourceNode, 0);
-    auto* source = dynamic_cast<CVideoSourceDlg*>(workbench->ShownPage());
-    ASSERT_NE(source, nullptr);
-    prompt.paths.push_back(m_clip);
-    source->OnSelChange(source->Combo()->count() - 1);
-    ASSERT_TRUE(workbench->Preview().IsVideoOpen()) << prompt.LastText();
+    ASSERT_NO_FATAL_FAILURE(ChooseRecording(*workbench, prompt, m_clip));
     EXPECT_EQ(m_context.m_pPlatformSetting->GetVideoFilePath(), m_clip);
 
     // The outline drawn with the rectangle tool and named in its dialog.
@@ -829,14 +835,7 @@ TEST_F(ResearcherRoadTest, ZonesDrawnBeforeTheCellsKeepTheirResultsAfterReopenAn
     });
     workbench->OnCommand(CExprPlatform::IDC_NEW_PLATFORM);
     ASSERT_TRUE(m_context.m_pPlatformSetting) << prompt.LastText();
-    QTreeWidgetItem* sourceNode = workbench->Tree()->Node(SettingsNode::VideoSource);
-    ASSERT_NE(sourceNode, nullptr);
-    emit workbench->Tree()->itemClicked(sourceNode, 0);
-    auto* source = dynamic_cast<CVideoSourceDlg*>(workbench->ShownPage());
-    ASSERT_NE(source, nullptr);
-    prompt.paths.push_back(m_clip);
-    source->OnSelChange(source->Combo()->count() - 1);
-    ASSERT_TRUE(workbench->Preview().IsVideoOpen()) << prompt.LastText();
+    ASSERT_NO_FATAL_FAILURE(ChooseRecording(*workbench, prompt, m_clip));
 
     // The outline, then the general zone "mid", then the 2 x 2 cells.
     const std::pair<const char*, int> drawn[] = {{"外框", ZONE_ROLE_OUTLINE},
